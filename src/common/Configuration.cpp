@@ -1,0 +1,84 @@
+#include "Configuration.h"
+
+#include "Fichier_Ini.h"
+
+Parametres_Demarrage Lire_Parametres_Demarrage() {
+    const Fichier_Ini ini(Config::Parametres);
+    Parametres_Demarrage p;
+    p.en_developpement = ini.lire_booleen(Config::Section_Parametres, QStringLiteral("En_Developpement"), false);
+    p.adresse_serveur =
+        ini.lire_texte(Config::Section_Parametres, QStringLiteral("Server_Adress_ZV"), QStringLiteral("LOCALHOST"));
+    p.port = ini.lire_entier(Config::Section_Parametres, QStringLiteral("Port_ZV"), Config::Port_Par_Defaut);
+    if (p.port <= 0 || p.port > 65535)
+        p.port = Config::Port_Par_Defaut;
+    return p;
+}
+
+Choix_Login Lire_Choix_Login() {
+    const Fichier_Ini ini(Config::Structure);
+    Choix_Login c;
+    c.nom_utilisateur = ini.lire_texte(Config::Section_Login, QStringLiteral("UserName_ZV"), QStringLiteral("TEST"));
+    c.base = ini.lire_entier(Config::Section_Login, QStringLiteral("BDD"), 0);
+    if (c.base != 0 && c.base != 1)
+        c.base = 0;
+    return c;
+}
+
+void Ecrire_Connexion_Structure(const QString& hote, int base) {
+    Fichier_Ini ini(Config::Structure);
+    ini.ecrire_texte(Config::Section_Parametres, QStringLiteral("Server_Adress"), hote);
+    ini.ecrire_entier(Config::Section_Login, QStringLiteral("BDD"), base);
+}
+
+void Ecrire_Nom_Utilisateur_Structure(const QString& nom) {
+    Fichier_Ini(Config::Structure).ecrire_texte(Config::Section_Login, QStringLiteral("UserName_ZV"), nom);
+}
+
+bool Lire_Et_Effacer_Premiere_Fois() {
+    Fichier_Ini ini(Config::Structure);
+    const bool premiere = ini.lire_booleen(Config::Section_Parametres, QStringLiteral("Premiere_Fois"), true);
+    ini.ecrire_booleen(Config::Section_Parametres, QStringLiteral("Premiere_Fois"), false);
+    return premiere;
+}
+
+namespace {
+QString cle_interrupteur(Interrupteur_Impression quoi) {
+    switch (quoi) {
+    case Interrupteur_Impression::Ticket:
+        return QStringLiteral("Impr_Tick");
+    case Interrupteur_Impression::Bon_Livraison:
+        return QStringLiteral("Impr_Bon");
+    case Interrupteur_Impression::Facture:
+        break;
+    }
+    return QStringLiteral("Impr_Fact");
+}
+
+QString cle_imprimante(Genre_Imprimante genre) {
+    switch (genre) {
+    case Genre_Imprimante::Ticket:
+        return QStringLiteral("Nom_Imprimante_Ticket");
+    case Genre_Imprimante::A4:
+        return QStringLiteral("Nom_Imprimante_A4");
+    case Genre_Imprimante::Code_Barre:
+        break;
+    }
+    return QStringLiteral("Nom_Imprimante_Code_Barre");
+}
+} // namespace
+
+bool Lire_Interrupteur_Impression(Interrupteur_Impression quoi) {
+    return Fichier_Ini(Config::Structure).lire_booleen(Config::Section_Parametres, cle_interrupteur(quoi), false);
+}
+
+void Ecrire_Interrupteur_Impression(Interrupteur_Impression quoi, bool valeur) {
+    Fichier_Ini(Config::Structure).ecrire_booleen(Config::Section_Parametres, cle_interrupteur(quoi), valeur);
+}
+
+QString Lire_Nom_Imprimante(Genre_Imprimante genre) {
+    return Fichier_Ini(Config::Parametres).lire_texte(Config::Section_Imprimantes, cle_imprimante(genre));
+}
+
+void Ecrire_Nom_Imprimante(Genre_Imprimante genre, const QString& nom) {
+    Fichier_Ini(Config::Parametres).ecrire_texte(Config::Section_Imprimantes, cle_imprimante(genre), nom);
+}

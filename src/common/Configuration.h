@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+
+// Every settings file, section and key the program reads or writes, with its default.
+namespace Config {
+inline const QString Parametres = QStringLiteral("Parametres.ini");
+inline const QString Parametre = QStringLiteral("Parametre.ini"); // upgrade flags only
+inline const QString Structure = QStringLiteral("Structure.ini");
+
+inline const QString Section_Parametres = QStringLiteral("Parametres");
+inline const QString Section_MAJ = QStringLiteral("MAJ");
+inline const QString Section_Imprimantes = QStringLiteral("Imrimantes"); // sic: other workstations read this name
+inline const QString Section_Login = QStringLiteral("Login");
+
+inline constexpr int Port_Par_Defaut = 3306;
+} // namespace Config
+
+// Read once at start-up and kept for the whole run.
+struct Parametres_Demarrage {
+    bool en_developpement = false;
+    QString adresse_serveur = QStringLiteral("LOCALHOST");
+    int port = Config::Port_Par_Defaut; // "Port_ZV": lets a machine whose 3306 is taken use another port
+};
+
+Parametres_Demarrage Lire_Parametres_Demarrage();
+
+// Structure.ini: what the login offers at the next start, and the print switches.
+struct Choix_Login {
+    QString nom_utilisateur;
+    int base = 0; // 0 retail, 1 wholesale
+};
+Choix_Login Lire_Choix_Login();
+void Ecrire_Connexion_Structure(const QString& hote, int base);
+void Ecrire_Nom_Utilisateur_Structure(const QString& nom);
+// Reads the first-run flag and records that the next run is not the first.
+bool Lire_Et_Effacer_Premiere_Fois();
+
+enum class Interrupteur_Impression { Ticket, Bon_Livraison, Facture };
+bool Lire_Interrupteur_Impression(Interrupteur_Impression quoi);
+void Ecrire_Interrupteur_Impression(Interrupteur_Impression quoi, bool valeur);
+
+enum class Genre_Imprimante { Ticket = 1, A4 = 2, Code_Barre = 3 };
+QString Lire_Nom_Imprimante(Genre_Imprimante genre);
+void Ecrire_Nom_Imprimante(Genre_Imprimante genre, const QString& nom);

@@ -1,0 +1,303 @@
+#include "Connexion.h"
+
+#include "Erreur_BDD.h"
+
+#include <charconv>
+#include <cstring>
+#include <mutex>
+#include <mysql.h>
+#include <errmsg.h>
+
+namespace {
+void initialiser_bibliotheque() {
+    static std::once_flag fait;
+    std::call_once(fait, [] { mysql_library_init(0, nullptr, nullptr); });
+}
+
+Type_Champ type_de(const MYSQL_FIELD& f) {
+    const bool binaire = f.charsetnr == 63;
+    switch (f.type) {
+    case MYSQL_TYPE_TINY:
+    case MYSQL_TYPE_SHORT:
+    case MYSQL_TYPE_LONG:
+    case MYSQL_TYPE_INT24:
+    case MYSQL_TYPE_LONGLONG:
+    case MYSQL_TYPE_YEAR:
+    case MYSQL_TYPE_BIT:
+        return Type_Champ::Entier;
+    case MYSQL_TYPE_DECIMAL:
+    case MYSQL_TYPE_NEWDECIMAL:
+    case MYSQL_TYPE_FLOAT:
+    case MYSQL_TYPE_DOUBLE:
+        return Type_Champ::Reel;
+    case MYSQL_TYPE_DATE:
+    case MYSQL_TYPE_NEWDATE:
+        return Type_Champ::Date;
+    case MYSQL_TYPE_DATETIME:
+    case MYSQL_TYPE_TIMESTAMP:
+        return Type_Champ::Date_Heure;
+    case MYSQL_TYPE_TIME:
+        return Type_Champ::Heure;
+    case MYSQL_TYPE_TINY_BLOB:
+    case MYSQL_TYPE_MEDIUM_BLOB:
+    case MYSQL_TYPE_LONG_BLOB:
+    case MYSQL_TYPE_BLOB:
+    case MYSQL_TYPE_VAR_STRING:
+    case MYSQL_TYPE_STRING:
+    case MYSQL_TYPE_VARCHAR:
+        return binaire ? Type_Champ::Binaire : Type_Champ::Texte;
+    case MYSQL_TYPE_GEOMETRY:
+        return Type_Champ::Binaire;
+    default:
+        return Type_Champ::Texte;
+    }
+}
+
+int chiffres(const char* p, int n) {
+    int v = 0;
+    for (int i = 0; i < n; ++i) {
+        if (p[i] < '0' || p[i] > '9')
+            return -1;
+        v = v * 10 + (p[i] - '0');
+    }
+    return v;
+}
+
+// "YYYY-MM-DD"; the zero date and other impossible dates read as NULL.
+bool lire_date(const char* p, unsigned long n, qint64& jour) {
+    if (n < 10)
+        return false;
+    const QDate d(chiffres(p, 4), chiffres(p + 5, 2), chiffres(p + 8, 2));
+    if (!d.isValid())
+        return false;
+    jour = d.toJulianDay();
+    return true;
+}
+
+bool lire_heure(const char* p, unsigned long n, qint64& ms) {
+    if (n < 8)
+        return false;
+    const int h = chiffres(p, 2), m = chiffres(p + 3, 2), s = chiffres(p + 6, 2);
+    if (h < 0 || m < 0 || s < 0)
+        return false;
+    int milli = 0;
+    if (n > 9 && p[8] == '.') {
+        int k = 0;
+        for (unsigned long i = 9; i < n && k < 3; ++i, ++k)
+            milli = milli * 10 + (p[i] - '0');
+        for (; k < 3; ++k)
+            milli *= 10;
+    }
+    ms = ((qint64(h) * 60 + m) * 60 + s) * 1000 + milli;
+    return true;
+}
+
+Donnees_Ptr convertir(MYSQL_RES* res) {
+    const unsigned nb = mysql_num_fields(res);
+    MYSQL_FIELD* champs = mysql_fetch_fields(res);
+    std::vector<Champ> liste;
+    liste.reserve(nb);
+    for (unsigned i = 0; i < nb; ++i)
+        liste.push_back(Champ{QString::fromUtf8(champs[i].name, int(champs[i].name_length)), type_de(champs[i])});
+    auto d = std::make_shared<Donnees>(std::move(liste));
+    d->reserver(int(mysql_num_rows(res)));
+    while (MYSQL_ROW row = mysql_fetch_row(res)) {
+        const unsigned long* tailles = mysql_fetch_lengths(res);
+        const int l = d->ajouter_ligne();
+        for (unsigned c = 0; c < nb; ++c) {
+            const char* p = row[c];
+            if (!p)
+                continue;
+            const unsigned long n = tailles[c];
+            switch (d->champ(int(c)).type) {
+            case Type_Champ::Entier: {
+                qint64 v = 0;
+                if (champs[c].type == MYSQL_TYPE_BIT) {
+                    for (unsigned long i = 0; i < n; ++i)
+                        v = (v << 8) | static_cast<unsigned char>(p[i]);
+                } else {
+                    std::from_chars(p, p + n, v);
+                }
+                d->definir_entier(l, int(c), v);
+                break;
+            }
+            case Type_Champ::Reel: {
+                double v = 0;
+                std::from_chars(p, p + n, v);
+                d->definir_reel(l, int(c), v);
+                break;
+            }
+            case Type_Champ::Date: {
+                qint64 jour;
+                if (lire_date(p, n, jour))
+                    d->definir_entier(l, int(c), jour);
+                break;
+            }
+            case Type_Champ::Date_Heure: {
+                qint64 jour, ms = 0;
+                if (lire_date(p, n, jour)) {
+                    if (n >= 19)
+                        lire_heure(p + 11, n - 11, ms);
+                    d->definir_entier(l, int(c), (jour - 2440588) * 86400000LL + ms);
+                }
+                break;
+            }
+            case Type_Champ::Heure: {
+                qint64 ms;
+                if (lire_heure(p, n, ms))
+                    d->definir_entier(l, int(c), ms);
+                break;
+            }
+            case Type_Champ::Texte:
+                d->definir_texte(l, int(c), QString::fromUtf8(p, qsizetype(n)));
+                break;
+            case Type_Champ::Binaire:
+                d->definir_binaire(l, int(c), QByteArray(p, qsizetype(n)));
+                break;
+            }
+        }
+    }
+    return d;
+}
+
+QString message_connexion(unsigned code, const Connexion::Parametres& p, const QString& detail) {
+    switch (code) {
+    case CR_CONNECTION_ERROR:
+    case CR_CONN_HOST_ERROR:
+    case CR_UNKNOWN_HOST:
+    case CR_SERVER_LOST:
+    case CR_SERVER_GONE_ERROR:
+        return QStringLiteral("Impossible de joindre le serveur de base de données (%1, port %2).\n"
+                              "Vérifiez que le serveur est démarré et que son adresse est correcte.\n\n%3")
+            .arg(p.hote)
+            .arg(p.port)
+            .arg(detail);
+    case 1045: // ER_ACCESS_DENIED_ERROR
+        return QStringLiteral("Le serveur de base de données a refusé le compte de connexion.\n\n%1").arg(detail);
+    case 1049: // ER_BAD_DB_ERROR
+        return QStringLiteral("La base de données « %1 » n'existe pas sur le serveur.\n\n%2").arg(p.base, detail);
+    default:
+        return detail;
+    }
+}
+
+bool connexion_perdue(unsigned code) {
+    return code == CR_SERVER_GONE_ERROR || code == CR_SERVER_LOST || code == 4031 /* client idle timeout */;
+}
+} // namespace
+
+QString Hote_Reseau(const QString& hote) {
+    const QString h = hote.trimmed();
+    if (h.isEmpty() || h.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("127.0.0.1");
+    return h;
+}
+
+Connexion::Connexion() { initialiser_bibliotheque(); }
+
+Connexion::~Connexion() { deconnecter(); }
+
+void Connexion::definir_parametres(const Parametres& p) {
+    if (p == parametres_)
+        return;
+    deconnecter();
+    parametres_ = p;
+}
+
+void Connexion::connecter() {
+    if (mysql_)
+        return;
+    MYSQL* m = mysql_init(nullptr);
+    if (!m)
+        throw Erreur_BDD(CR_OUT_OF_MEMORY, QStringLiteral("Mémoire insuffisante pour ouvrir la connexion."));
+    const unsigned protocole = MYSQL_PROTOCOL_TCP;
+    const unsigned delai = 5;
+    const my_bool non = 0;
+    mysql_options(m, MYSQL_OPT_PROTOCOL, &protocole);
+    mysql_options(m, MYSQL_OPT_CONNECT_TIMEOUT, &delai);
+    mysql_options(m, MYSQL_OPT_RECONNECT, &non);
+    mysql_options(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    const QByteArray hote = Hote_Reseau(parametres_.hote).toUtf8();
+    const QByteArray util = parametres_.utilisateur.toUtf8();
+    const QByteArray mdp = parametres_.mot_de_passe.toUtf8();
+    const QByteArray base = parametres_.base.toUtf8();
+    if (!mysql_real_connect(m, hote.constData(), util.constData(), mdp.constData(),
+                            base.isEmpty() ? nullptr : base.constData(), unsigned(parametres_.port), nullptr,
+                            CLIENT_MULTI_RESULTS)) {
+        const unsigned code = mysql_errno(m);
+        const QString detail = QString::fromUtf8(mysql_error(m));
+        mysql_close(m);
+        throw Erreur_BDD(code, message_connexion(code, parametres_, detail));
+    }
+    mysql_ = m;
+    if (rappel_connexion_)
+        rappel_connexion_();
+}
+
+void Connexion::deconnecter() {
+    if (mysql_) {
+        mysql_close(mysql_);
+        mysql_ = nullptr;
+    }
+}
+
+void Connexion::lever_erreur() {
+    const unsigned code = mysql_errno(mysql_);
+    const QString texte = QString::fromUtf8(mysql_error(mysql_));
+    if (connexion_perdue(code)) {
+        const QString message = message_connexion(code, parametres_, texte);
+        deconnecter();
+        throw Erreur_BDD(code, message);
+    }
+    throw Erreur_BDD(code, texte);
+}
+
+void Connexion::envoyer(const QString& sql) {
+    connecter();
+    const QByteArray q = sql.toUtf8();
+    if (mysql_real_query(mysql_, q.constData(), static_cast<unsigned long>(q.size())) != 0)
+        lever_erreur();
+}
+
+void Connexion::executer(const QString& sql) {
+    envoyer(sql);
+    for (;;) {
+        if (MYSQL_RES* r = mysql_store_result(mysql_))
+            mysql_free_result(r);
+        else if (mysql_field_count(mysql_) != 0)
+            lever_erreur();
+        const int suite = mysql_next_result(mysql_);
+        if (suite == -1)
+            break;
+        if (suite > 0)
+            lever_erreur();
+    }
+}
+
+Donnees_Ptr Connexion::interroger(const QString& sql) {
+    envoyer(sql);
+    Donnees_Ptr premier;
+    for (;;) {
+        if (MYSQL_RES* r = mysql_store_result(mysql_)) {
+            if (!premier) {
+                try {
+                    premier = convertir(r);
+                } catch (...) {
+                    mysql_free_result(r);
+                    throw;
+                }
+            }
+            mysql_free_result(r);
+        } else if (mysql_field_count(mysql_) != 0) {
+            lever_erreur();
+        }
+        const int suite = mysql_next_result(mysql_);
+        if (suite == -1)
+            break;
+        if (suite > 0)
+            lever_erreur();
+    }
+    return premier ? premier : std::make_shared<const Donnees>();
+}
+
+quint64 Connexion::dernier_id() const { return mysql_ ? mysql_insert_id(mysql_) : 0; }

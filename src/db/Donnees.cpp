@@ -1,0 +1,325 @@
+#include "Donnees.h"
+
+namespace {
+bool stocke_entier(Type_Champ t) {
+    return t == Type_Champ::Entier || t == Type_Champ::Date || t == Type_Champ::Date_Heure || t == Type_Champ::Heure;
+}
+} // namespace
+
+Donnees::Donnees(std::vector<Champ> champs) {
+    colonnes_.reserve(champs.size());
+    for (auto& ch : champs) {
+        Colonne col;
+        col.champ = std::move(ch);
+        colonnes_.push_back(std::move(col));
+    }
+    majuscules_.resize(colonnes_.size());
+}
+
+int Donnees::indice_champ(QStringView nom) const {
+    for (size_t i = 0; i < colonnes_.size(); ++i)
+        if (colonnes_[i].champ.nom.compare(nom, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+QVariant Donnees::valeur(int ligne, int c) const {
+    const Colonne& col = colonnes_[size_t(c)];
+    if (col.nuls[size_t(ligne)])
+        return QVariant();
+    switch (col.champ.type) {
+    case Type_Champ::Entier:
+        return QVariant(col.entiers[size_t(ligne)]);
+    case Type_Champ::Reel:
+        return QVariant(col.reels[size_t(ligne)]);
+    case Type_Champ::Texte:
+        return QVariant(col.textes[size_t(ligne)]);
+    case Type_Champ::Date:
+        return QVariant(QDate::fromJulianDay(col.entiers[size_t(ligne)]));
+    case Type_Champ::Date_Heure:
+        return QVariant(QDateTime::fromMSecsSinceEpoch(col.entiers[size_t(ligne)], Qt::UTC));
+    case Type_Champ::Heure:
+        return QVariant(QTime::fromMSecsSinceStartOfDay(int(col.entiers[size_t(ligne)])));
+    case Type_Champ::Binaire:
+        return QVariant(col.binaires[size_t(ligne)]);
+    }
+    return QVariant();
+}
+
+qint64 Donnees::entier(int ligne, int c) const {
+    const Colonne& col = colonnes_[size_t(c)];
+    if (col.nuls[size_t(ligne)])
+        return 0;
+    switch (col.champ.type) {
+    case Type_Champ::Entier:
+        return col.entiers[size_t(ligne)];
+    case Type_Champ::Reel:
+        return qRound64(col.reels[size_t(ligne)]);
+    case Type_Champ::Texte:
+        return col.textes[size_t(ligne)].trimmed().toLongLong();
+    default:
+        return valeur(ligne, c).toLongLong();
+    }
+}
+
+double Donnees::reel(int ligne, int c) const {
+    const Colonne& col = colonnes_[size_t(c)];
+    if (col.nuls[size_t(ligne)])
+        return 0.0;
+    switch (col.champ.type) {
+    case Type_Champ::Reel:
+        return col.reels[size_t(ligne)];
+    case Type_Champ::Entier:
+        return double(col.entiers[size_t(ligne)]);
+    case Type_Champ::Texte:
+        return col.textes[size_t(ligne)].trimmed().toDouble();
+    default:
+        return valeur(ligne, c).toDouble();
+    }
+}
+
+QString Donnees::texte(int ligne, int c) const {
+    const Colonne& col = colonnes_[size_t(c)];
+    if (col.nuls[size_t(ligne)])
+        return QString();
+    switch (col.champ.type) {
+    case Type_Champ::Texte:
+        return col.textes[size_t(ligne)];
+    case Type_Champ::Entier:
+        return QString::number(col.entiers[size_t(ligne)]);
+    case Type_Champ::Reel:
+        return QString::number(col.reels[size_t(ligne)], 'g', 15);
+    case Type_Champ::Date:
+        return date(ligne, c).toString(QStringLiteral("dd/MM/yyyy"));
+    case Type_Champ::Date_Heure:
+        return date_heure(ligne, c).toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+    case Type_Champ::Heure:
+        return QTime::fromMSecsSinceStartOfDay(int(col.entiers[size_t(ligne)])).toString(QStringLiteral("hh:mm:ss"));
+    case Type_Champ::Binaire:
+        return QString::fromUtf8(col.binaires[size_t(ligne)]);
+    }
+    return QString();
+}
+
+QDate Donnees::date(int ligne, int c) const {
+    const Colonne& col = colonnes_[size_t(c)];
+    if (col.nuls[size_t(ligne)])
+        return QDate();
+    if (col.champ.type == Type_Champ::Date)
+        return QDate::fromJulianDay(col.entiers[size_t(ligne)]);
+    if (col.champ.type == Type_Champ::Date_Heure)
+        return date_heure(ligne, c).date();
+    return valeur(ligne, c).toDate();
+}
+
+QDateTime Donnees::date_heure(int ligne, int c) const {
+    const Colonne& col = colonnes_[size_t(c)];
+    if (col.nuls[size_t(ligne)])
+        return QDateTime();
+    if (col.champ.type == Type_Champ::Date_Heure)
+        return QDateTime::fromMSecsSinceEpoch(col.entiers[size_t(ligne)], Qt::UTC);
+    if (col.champ.type == Type_Champ::Date)
+        return QDateTime(date(ligne, c), QTime(0, 0), Qt::UTC);
+    return valeur(ligne, c).toDateTime();
+}
+
+QByteArray Donnees::binaire(int ligne, int c) const {
+    const Colonne& col = colonnes_[size_t(c)];
+    if (col.nuls[size_t(ligne)])
+        return QByteArray();
+    if (col.champ.type == Type_Champ::Binaire)
+        return col.binaires[size_t(ligne)];
+    return texte(ligne, c).toUtf8();
+}
+
+void Donnees::reserver(int n) {
+    for (auto& col : colonnes_) {
+        col.nuls.reserve(size_t(n));
+        switch (col.champ.type) {
+        case Type_Champ::Reel:
+            col.reels.reserve(size_t(n));
+            break;
+        case Type_Champ::Texte:
+            col.textes.reserve(size_t(n));
+            break;
+        case Type_Champ::Binaire:
+            col.binaires.reserve(size_t(n));
+            break;
+        default:
+            col.entiers.reserve(size_t(n));
+        }
+    }
+}
+
+int Donnees::ajouter_ligne() {
+    for (auto& col : colonnes_) {
+        col.nuls.push_back(1);
+        switch (col.champ.type) {
+        case Type_Champ::Reel:
+            col.reels.push_back(0.0);
+            break;
+        case Type_Champ::Texte:
+            col.textes.emplace_back();
+            break;
+        case Type_Champ::Binaire:
+            col.binaires.emplace_back();
+            break;
+        default:
+            col.entiers.push_back(0);
+        }
+    }
+    majuscules_.assign(colonnes_.size(), nullptr);
+    return nb_lignes_++;
+}
+
+void Donnees::definir_nul(int ligne, int c) {
+    Colonne& col = colonnes_[size_t(c)];
+    col.nuls[size_t(ligne)] = 1;
+    if (col.champ.type == Type_Champ::Texte)
+        col.textes[size_t(ligne)].clear();
+    else if (col.champ.type == Type_Champ::Binaire)
+        col.binaires[size_t(ligne)].clear();
+    majuscules_[size_t(c)].reset();
+}
+
+void Donnees::definir_entier(int ligne, int c, qint64 v) {
+    Colonne& col = colonnes_[size_t(c)];
+    if (col.champ.type == Type_Champ::Reel)
+        col.reels[size_t(ligne)] = double(v);
+    else if (stocke_entier(col.champ.type))
+        col.entiers[size_t(ligne)] = v;
+    else
+        return definir(ligne, c, QVariant(v));
+    col.nuls[size_t(ligne)] = 0;
+}
+
+void Donnees::definir_reel(int ligne, int c, double v) {
+    Colonne& col = colonnes_[size_t(c)];
+    if (col.champ.type == Type_Champ::Reel)
+        col.reels[size_t(ligne)] = v;
+    else if (col.champ.type == Type_Champ::Entier)
+        col.entiers[size_t(ligne)] = qRound64(v);
+    else
+        return definir(ligne, c, QVariant(v));
+    col.nuls[size_t(ligne)] = 0;
+}
+
+void Donnees::definir_texte(int ligne, int c, QString v) {
+    Colonne& col = colonnes_[size_t(c)];
+    if (col.champ.type != Type_Champ::Texte)
+        return definir(ligne, c, QVariant(v));
+    col.textes[size_t(ligne)] = std::move(v);
+    col.nuls[size_t(ligne)] = 0;
+    majuscules_[size_t(c)].reset();
+}
+
+void Donnees::definir_binaire(int ligne, int c, QByteArray v) {
+    Colonne& col = colonnes_[size_t(c)];
+    if (col.champ.type != Type_Champ::Binaire)
+        return definir(ligne, c, QVariant(v));
+    col.binaires[size_t(ligne)] = std::move(v);
+    col.nuls[size_t(ligne)] = 0;
+}
+
+void Donnees::definir(int ligne, int c, const QVariant& v) {
+    Colonne& col = colonnes_[size_t(c)];
+    if (!v.isValid() || v.isNull())
+        return definir_nul(ligne, c);
+    const size_t l = size_t(ligne);
+    switch (col.champ.type) {
+    case Type_Champ::Entier:
+        col.entiers[l] = v.toLongLong();
+        break;
+    case Type_Champ::Reel:
+        col.reels[l] = v.toDouble();
+        break;
+    case Type_Champ::Texte:
+        col.textes[l] = v.toString();
+        majuscules_[size_t(c)].reset();
+        break;
+    case Type_Champ::Date: {
+        const QDate d = v.toDate();
+        if (!d.isValid())
+            return definir_nul(ligne, c);
+        col.entiers[l] = d.toJulianDay();
+        break;
+    }
+    case Type_Champ::Date_Heure: {
+        QDateTime dt = v.toDateTime();
+        if (!dt.isValid())
+            return definir_nul(ligne, c);
+        dt.setTimeSpec(Qt::UTC);
+        col.entiers[l] = dt.toMSecsSinceEpoch();
+        break;
+    }
+    case Type_Champ::Heure: {
+        const QTime t = v.toTime();
+        if (!t.isValid())
+            return definir_nul(ligne, c);
+        col.entiers[l] = t.msecsSinceStartOfDay();
+        break;
+    }
+    case Type_Champ::Binaire:
+        col.binaires[l] = v.toByteArray();
+        break;
+    }
+    col.nuls[l] = 0;
+}
+
+void Donnees::supprimer_ligne(int ligne) {
+    const auto i = size_t(ligne);
+    for (auto& col : colonnes_) {
+        col.nuls.erase(col.nuls.begin() + long(i));
+        switch (col.champ.type) {
+        case Type_Champ::Reel:
+            col.reels.erase(col.reels.begin() + long(i));
+            break;
+        case Type_Champ::Texte:
+            col.textes.erase(col.textes.begin() + long(i));
+            break;
+        case Type_Champ::Binaire:
+            col.binaires.erase(col.binaires.begin() + long(i));
+            break;
+        default:
+            col.entiers.erase(col.entiers.begin() + long(i));
+        }
+    }
+    majuscules_.assign(colonnes_.size(), nullptr);
+    --nb_lignes_;
+}
+
+int Donnees::ajouter_champ(const Champ& champ) {
+    Colonne col;
+    col.champ = champ;
+    const auto n = size_t(nb_lignes_);
+    col.nuls.assign(n, 1);
+    switch (champ.type) {
+    case Type_Champ::Reel:
+        col.reels.assign(n, 0.0);
+        break;
+    case Type_Champ::Texte:
+        col.textes.assign(n, QString());
+        break;
+    case Type_Champ::Binaire:
+        col.binaires.assign(n, QByteArray());
+        break;
+    default:
+        col.entiers.assign(n, 0);
+    }
+    colonnes_.push_back(std::move(col));
+    majuscules_.push_back(nullptr);
+    return int(colonnes_.size()) - 1;
+}
+
+const std::vector<QString>& Donnees::textes_majuscules(int c) const {
+    auto& cache = majuscules_[size_t(c)];
+    if (!cache) {
+        auto v = std::make_shared<std::vector<QString>>();
+        const Colonne& col = colonnes_[size_t(c)];
+        v->reserve(size_t(nb_lignes_));
+        for (int l = 0; l < nb_lignes_; ++l)
+            v->push_back(col.champ.type == Type_Champ::Texte ? col.textes[size_t(l)].toUpper() : texte(l, c).toUpper());
+        cache = std::move(v);
+    }
+    return *cache;
+}

@@ -1,0 +1,137 @@
+#include "Literaux.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QRegularExpression>
+#include <cmath>
+#include <cstdio>
+
+QString Echapper_Quotes(const QString& texte) {
+    QString r;
+    r.reserve(texte.size() + 4);
+    for (const QChar c : texte) {
+        if (c == QLatin1Char('\''))
+            r += QLatin1String("''");
+        else
+            r += c;
+    }
+    return r;
+}
+
+QString Reel_Vers_SQL(double valeur) {
+    if (!std::isfinite(valeur))
+        return QStringLiteral("NULL");
+    if (valeur == 0.0)
+        return QStringLiteral("0");
+    char tampon[40];
+    std::snprintf(tampon, sizeof tampon, "%.14e", valeur);
+    // tampon: [-]d.dddddddddddddde[+-]xx
+    const char* p = tampon;
+    QString signe;
+    if (*p == '-') {
+        signe = QStringLiteral("-");
+        ++p;
+    }
+    QString chiffres;
+    chiffres += QLatin1Char(*p++);
+    if (*p == '.')
+        ++p;
+    while (*p >= '0' && *p <= '9')
+        chiffres += QLatin1Char(*p++);
+    const int exposant = std::atoi(p + 1); // skips 'e'
+    while (chiffres.size() > 1 && chiffres.endsWith(QLatin1Char('0')))
+        chiffres.chop(1);
+
+    if (exposant >= 15 || exposant < -5) {
+        QString r = signe + chiffres.left(1);
+        if (chiffres.size() > 1)
+            r += QLatin1Char('.') + chiffres.mid(1);
+        return r + QLatin1Char('E') + QString::number(exposant);
+    }
+    if (exposant < 0)
+        return signe + QStringLiteral("0.") + QString(-exposant - 1, QLatin1Char('0')) + chiffres;
+    const int entiers = exposant + 1;
+    if (chiffres.size() <= entiers)
+        return signe + chiffres + QString(entiers - chiffres.size(), QLatin1Char('0'));
+    return signe + chiffres.left(entiers) + QLatin1Char('.') + chiffres.mid(entiers);
+}
+
+namespace {
+bool chiffres_aux(const QString& t, std::initializer_list<int> positions) {
+    for (int p : positions)
+        if (p >= t.size() || !t.at(p).isDigit() || t.at(p).unicode() > 127)
+            return false;
+    return true;
+}
+
+// Year, month and day of a "DD/MM/YYYY" or "DD/MM/YY" text, or an empty text.
+QString date_iso(const QString& t) {
+    if (t.size() == 10) {
+        if (!chiffres_aux(t, {0, 1, 3, 4, 6, 7, 8, 9}))
+            return {};
+        return t.mid(6, 4) + QLatin1Char('-') + t.mid(3, 2) + QLatin1Char('-') + t.mid(0, 2);
+    }
+    if (t.size() == 8) {
+        if (!chiffres_aux(t, {0, 1, 3, 4, 6, 7}))
+            return {};
+        return QStringLiteral("20") + t.mid(6, 2) + QLatin1Char('-') + t.mid(3, 2) + QLatin1Char('-') + t.mid(0, 2);
+    }
+    return {};
+}
+} // namespace
+
+QString Date_Vers_SQL(const QString& texte_date) {
+    if (texte_date == QLatin1String("30/12/1899") || texte_date == QLatin1String("30-12-1899") ||
+        texte_date == QLatin1String("1899-12-30"))
+        return QStringLiteral("NULL");
+    const QString iso = date_iso(texte_date);
+    if (iso.isEmpty())
+        return QStringLiteral("NULL");
+    return QLatin1Char('\'') + iso + QLatin1Char('\'');
+}
+
+QString Date_Valeur_Vers_SQL(const QDate& date) {
+    if (!date.isValid() || date == Date_Zero())
+        return QStringLiteral("NULL");
+    return QStringLiteral("'%1-%2-%3'")
+        .arg(date.year())
+        .arg(date.month(), 2, 10, QLatin1Char('0'))
+        .arg(date.day(), 2, 10, QLatin1Char('0'));
+}
+
+QString Date_Heure_Vers_SQL(const QString& texte_date, const QString& texte_heure) {
+    static const QRegularExpression heure(QStringLiteral("^\\d{1,2}:\\d{2}(:\\d{2}(\\.\\d{1,6})?)?$"));
+    const QString iso = date_iso(texte_date);
+    if (iso.isEmpty() || !heure.match(texte_heure).hasMatch())
+        return QStringLiteral("NULL");
+    return QLatin1Char('\'') + iso + QLatin1Char(' ') + texte_heure + QLatin1Char('\'');
+}
+
+QString Image_Vers_SQL(const QByteArray& image) {
+    if (image.isNull())
+        return QStringLiteral("null");
+    QByteArray donnees = image;
+    if (image.startsWith("BM")) {
+        QImage bmp;
+        if (bmp.loadFromData(image, "BMP")) {
+            QByteArray jpeg;
+            QBuffer tampon(&jpeg);
+            tampon.open(QIODevice::WriteOnly);
+            if (bmp.save(&tampon, "JPEG"))
+                donnees = jpeg;
+        }
+    }
+    if (donnees.isEmpty())
+        return QStringLiteral("null");
+    return QStringLiteral("0x") + QString::fromLatin1(donnees.toHex().toUpper());
+}
+
+bool Date_Texte_Valide(const QString& texte_date) {
+    return texte_date.size() >= 10 && chiffres_aux(texte_date, {0, 1, 3, 4, 6, 7, 8, 9});
+}
+
+bool Date_Renseignee(const QDateTime& valeur) {
+    return valeur.isValid() && valeur.date().isValid() && valeur != QDateTime(Date_Zero(), QTime(0, 0), valeur.timeSpec());
+}
+
+bool Date_Renseignee(const QDate& valeur) { return valeur.isValid() && valeur != Date_Zero(); }

@@ -1,0 +1,52 @@
+#include "Sql.h"
+
+#include "Base_Donnees.h"
+#include "Erreur_BDD.h"
+#include "Literaux.h"
+
+#include <QDateTime>
+
+void Executer_SQL(const QString& sql) {
+    QString texte = sql.trimmed();
+    if (texte.endsWith(QLatin1Char(';')))
+        texte.chop(1);
+    if (texte.trimmed().isEmpty())
+        return;
+    Base_Donnees::Instructions().executer(texte);
+}
+
+Donnees_Ptr Interroger_SQL(const QString& sql) { return Base_Donnees::Lecture().interroger(sql); }
+
+qint64 Inserer_Et_Lire_ID(const QString& insertion) {
+    Executer_SQL(insertion);
+    return qint64(Base_Donnees::Instructions().dernier_id());
+}
+
+QString Horodatage_DateHeure() {
+    const QDateTime maintenant = QDateTime::currentDateTime();
+    return maintenant.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")) + QLatin1Char(':') +
+           QString::number(maintenant.time().msec());
+}
+
+qint64 Nouvel_ID(const QString& table, const QString& cle) {
+    Q_UNUSED(cle)
+    const QString insertion =
+        QStringLiteral("Insert INTO %1 (DateHeure) VALUES ('%2')").arg(table, Echapper_Quotes(Horodatage_DateHeure()));
+    try {
+        return Inserer_Et_Lire_ID(insertion);
+    } catch (const Erreur_BDD&) {
+        Corriger_Auto_Increment(table, Base_Donnees::Nom_Base());
+        return Inserer_Et_Lire_ID(insertion);
+    }
+}
+
+qint64 Corriger_Auto_Increment(const QString& table, const QString& base) {
+    const Donnees_Ptr d = Interroger_SQL(
+        QStringLiteral("(SELECT AUTO_INCREMENT + 2 AS AUTO_INCREMENT FROM INFORMATION_SCHEMA.TABLES WHERE "
+                       "TABLE_SCHEMA='%1' AND TABLE_NAME='%2')")
+            .arg(Echapper_Quotes(base), Echapper_Quotes(table)));
+    const int c = d->indice_champ(u"AUTO_INCREMENT");
+    const qint64 n = (d->nb_lignes() > 0 && c >= 0) ? d->entier(0, c) : 0;
+    Executer_SQL(QStringLiteral("ALTER TABLE %1 AUTO_INCREMENT = %2").arg(table).arg(n));
+    return n;
+}

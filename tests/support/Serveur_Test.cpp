@@ -1,0 +1,176 @@
+#include "Serveur_Test.h"
+
+#include "Base_Donnees.h"
+#include "Connexion.h"
+#include "Fichier_Ini.h"
+#include "Scripts_SQL.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <arpa/inet.h>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#ifndef ZV_STAGE_MYSQL
+#error "ZV_STAGE_MYSQL must point at the staged mysql folder"
+#endif
+
+Serveur_Test& Serveur_Test::instance() {
+    static Serveur_Test s;
+    return s;
+}
+
+int Serveur_Test::port_libre() {
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = 0;
+    socklen_t l = sizeof a;
+    int port = 0;
+    if (::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+        ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &l) == 0)
+        port = ntohs(a.sin_port);
+    ::close(s);
+    return port;
+}
+
+QStringList Serveur_Test::options_rapides() {
+    // Test data need not survive a power cut.
+    return {QStringLiteral("--"), QStringLiteral("--innodb-flush-log-at-trx-commit=0"),
+            QStringLiteral("--innodb-doublewrite=0"), QStringLiteral("--innodb-buffer-pool-size=64M"),
+            QStringLiteral("--performance-schema=0")};
+}
+
+QString Preparer_Installation(const QString& dossier) {
+    QDir d(dossier);
+    d.mkpath(QStringLiteral("mysql/bin"));
+    d.mkpath(QStringLiteral("mysql/share"));
+    const QString lanceur = d.filePath(QStringLiteral("mysql/bin/mysqld"));
+    QFile::remove(lanceur);
+    QFile::copy(QStringLiteral(ZV_STAGE_MYSQL "/bin/mysqld"), lanceur);
+    QFile::setPermissions(lanceur, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::link(QStringLiteral(ZV_STAGE_MYSQL "/share/zelvamor"), d.filePath(QStringLiteral("mysql/share/zelvamor")));
+    return dossier;
+}
+
+int Serveur_Test::lancer(const QString& dossier_installation, const QStringList& arguments, QString* sortie) {
+    QProcess p;
+    p.setWorkingDirectory(dossier_installation);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QDir(dossier_installation).filePath(QStringLiteral("mysql/bin/mysqld")), arguments);
+    if (!p.waitForStarted(10000))
+        return -1;
+    p.waitForFinished(180000);
+    if (sortie)
+        *sortie = QString::fromUtf8(p.readAll());
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+QString Serveur_Test::dossier_installation() const { return dossier_ ? dossier_->path() : QString(); }
+
+void Serveur_Test::demarrer() {
+    if (port_)
+        return;
+    // A short path: the server's socket lives inside it.
+    dossier_ = std::make_unique<QTemporaryDir>(QStringLiteral("/tmp/zvtest-XXXXXX"));
+    ASSERT_TRUE(dossier_->isValid());
+    Preparer_Installation(dossier_->path());
+    QString sortie;
+    int code = -1;
+    for (int essai = 0; essai < 3 && code != 0; ++essai) {
+        const int port = port_libre();
+        code = lancer(dossier_->path(), QStringList{QStringLiteral("--port=%1").arg(port)} + options_rapides(), &sortie);
+        if (code == 0)
+            port_ = port;
+    }
+    ASSERT_EQ(code, 0) << "Le serveur de test ne démarre pas:\n" << sortie.toStdString();
+}
+
+void Serveur_Test::arreter() {
+    if (!port_)
+        return;
+    Base_Donnees::Lecture().deconnecter();
+    Base_Donnees::Instructions().deconnecter();
+    QString sortie;
+    const int code = lancer(dossier_->path(), {QStringLiteral("--arreter")}, &sortie);
+    EXPECT_EQ(code, 0) << sortie.toStdString();
+    port_ = 0;
+    dossier_.reset();
+}
+
+namespace {
+Connexion& connexion_admin() {
+    static Connexion c;
+    Connexion::Parametres p;
+    p.hote = QStringLiteral("127.0.0.1");
+    p.port = Serveur_Test::instance().port();
+    c.definir_parametres(p);
+    return c;
+}
+
+std::atomic<int> compteur{0};
+} // namespace
+
+QString Base_Test::creer_base_vide(const QString& prefixe) {
+    const QString nom = QStringLiteral("%1_%2_%3").arg(prefixe).arg(::getpid()).arg(++compteur);
+    connexion_admin().executer(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(nom));
+    connexion_admin().executer(
+        QStringLiteral("CREATE DATABASE %1 CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci").arg(nom));
+    return nom;
+}
+
+void Base_Test::installer_schema(const QString& base, bool donnees_initiales) {
+    Connexion& c = connexion_admin();
+    c.executer(QStringLiteral("USE %1").arg(base));
+    for (const QString& i : Instructions_Script(QStringLiteral("schema.sql")))
+        c.executer(i);
+    for (const QString& p : Noms_Procedures())
+        c.executer(Texte_Procedure(p));
+    if (donnees_initiales)
+        for (const QString& i : Instructions_Script(QStringLiteral("donnees_initiales.sql")))
+            c.executer(i);
+}
+
+void Base_Test::supprimer_base(const QString& base) {
+    connexion_admin().executer(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(base));
+}
+
+Base_Test::Base_Test(bool donnees_initiales) {
+    Serveur_Test::instance().demarrer();
+    dossier_ = std::make_unique<QTemporaryDir>();
+    Definir_Dossier_Programme(dossier_->path());
+    nom_ = creer_base_vide(QStringLiteral("zt"));
+    installer_schema(nom_, donnees_initiales);
+    Base_Donnees::Definir(QStringLiteral("127.0.0.1"), Serveur_Test::instance().port(), nom_);
+}
+
+Base_Test::~Base_Test() {
+    Base_Donnees::Lecture().deconnecter();
+    Base_Donnees::Instructions().deconnecter();
+    try {
+        supprimer_base(nom_);
+    } catch (...) {
+    }
+    Definir_Dossier_Programme(QString());
+}
+
+void Base_Test::executer(const QString& sql) {
+    connexion_admin().executer(QStringLiteral("USE %1").arg(nom_));
+    connexion_admin().executer(sql);
+}
+
+QString Base_Test::valeur(const QString& sql) {
+    connexion_admin().executer(QStringLiteral("USE %1").arg(nom_));
+    const Donnees_Ptr d = connexion_admin().interroger(sql);
+    if (d->nb_lignes() == 0 || d->nb_champs() == 0)
+        return {};
+    return d->texte(0, 0);
+}
+
+qint64 Base_Test::entier(const QString& sql) { return valeur(sql).toLongLong(); }
+double Base_Test::reel(const QString& sql) { return valeur(sql).toDouble(); }
