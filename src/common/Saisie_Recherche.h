@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+// What a search field receives: a scanned barcode, a typed number or typed words.
+
+// A scanner set up for another layout types the AZERTY top row instead of digits; a text
+// holding no digit at all has those characters turned back into digits.
+QString Convertir_Clavier_AZERTY(const QString& texte);
+
+enum Classe_Saisie { Saisie_Vide = 0, Saisie_Code_Barre = 1, Saisie_Nombre = 2, Saisie_Texte = 3 };
+// 0 empty, 1 only digits and more than 5 of them, 2 only digits and 1 to 5 of them, 3 anything else.
+int Classer_Saisie(const QString& texte);
+
+// The in-memory filter of an article list for one to three typed words, over Designation,
+// Marque and Intitule; empty for no word or more than three.
+QString Construire_Filtre_Recherche(const QString& texte);
+
+int Compter_Espaces(const QString& texte);
+QString Reduire_Espaces(const QString& texte);
