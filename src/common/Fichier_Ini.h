@@ -1,15 +1,19 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <vector>
 
 // Settings files live beside the executable. Tests point this folder elsewhere so that
 // they never touch a real workstation's settings.
 QString Dossier_Programme();
 void Definir_Dossier_Programme(const QString& dossier);
 
-// An INI file of the program's folder. Booleans are stored as 1/0 and read as integers,
-// so files written by other workstations' versions read the same; a missing file,
-// section or key gives the caller's default. Every write reaches the disk at once.
+// An INI file of the program's folder, read when the object is made. Section and key names
+// are compared without letter case and values are kept exactly as written (a printer name
+// may hold commas), as the files of other workstations expect. Booleans are stored as 1/0
+// and read as integers; a missing file, section or key gives the caller's default. Every
+// write reaches the disk at once, replacing the file whole.
 class Fichier_Ini {
 public:
     explicit Fichier_Ini(const QString& nom_fichier);
@@ -26,5 +30,17 @@ public:
     void ecrire_booleen(const QString& section, const QString& cle, bool valeur);
 
 private:
+    struct Entree {
+        QString cle;
+        QString valeur;
+    };
+    struct Section {
+        QString nom;
+        std::vector<Entree> entrees;
+    };
+    const Entree* trouver(const QString& section, const QString& cle) const;
+    void enregistrer() const;
+
     QString chemin_;
+    std::vector<Section> sections_;
 };

@@ -1,0 +1,92 @@
+// Settings files: defaults when a file, section or key is missing; booleans as integers.
+#include "Configuration.h"
+#include "Fichier_Ini.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+class Configuration : public ::testing::Test {
+protected:
+    QTemporaryDir dossier;
+    void SetUp() override { Definir_Dossier_Programme(dossier.path()); }
+    void TearDown() override { Definir_Dossier_Programme(QString()); }
+    void ecrire(const QString& fichier, const QByteArray& contenu) {
+        QFile f(QDir(dossier.path()).filePath(fichier));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(contenu);
+    }
+};
+} // namespace
+
+TEST_F(Configuration, MissingFilesGiveTheDefaults) {
+    const Parametres_Demarrage p = Lire_Parametres_Demarrage();
+    EXPECT_FALSE(p.en_developpement);
+    EXPECT_EQ(p.adresse_serveur, "LOCALHOST");
+    EXPECT_EQ(p.port, 3306);
+    const Choix_Login c = Lire_Choix_Login();
+    EXPECT_EQ(c.nom_utilisateur, "TEST");
+    EXPECT_EQ(c.base, 0);
+    EXPECT_FALSE(Lire_Interrupteur_Impression(Interrupteur_Impression::Ticket));
+    EXPECT_TRUE(Lire_Nom_Imprimante(Genre_Imprimante::A4).isEmpty());
+    EXPECT_TRUE(Lire_Et_Effacer_Premiere_Fois());
+    EXPECT_FALSE(Lire_Et_Effacer_Premiere_Fois()) << "the first run is recorded at once";
+}
+
+TEST_F(Configuration, BooleansAreIntegers) {
+    ecrire("Parametres.ini", "[Parametres]\nEn_Developpement=-1\nServer_Adress_ZV=192.168.1.20\nPort_ZV=3307\n"
+                             "[Imrimantes]\nNom_Imprimante_Ticket=EPSON TM-T20, USB\n");
+    const Parametres_Demarrage p = Lire_Parametres_Demarrage();
+    EXPECT_TRUE(p.en_developpement) << "any non-zero integer is true";
+    EXPECT_EQ(p.adresse_serveur, "192.168.1.20");
+    EXPECT_EQ(p.port, 3307);
+    EXPECT_EQ(Lire_Nom_Imprimante(Genre_Imprimante::Ticket), "EPSON TM-T20, USB");
+
+    const struct {
+        const char* ecrit;
+        bool defaut;
+        bool lu;
+    } cas[] = {{"1", false, true}, {"0", true, false}, {"2", false, true}, {"true", true, true}, {"true", false, false}, {" 1 ", false, true},
+               {"", true, true}};
+    for (const auto& c : cas) {
+        ecrire("Essai.ini", QByteArray("[S]\nB=") + c.ecrit + "\n");
+        EXPECT_EQ(Fichier_Ini("Essai.ini").lire_booleen("S", "B", c.defaut), c.lu) << c.ecrit;
+    }
+}
+
+TEST_F(Configuration, WritesAreOneOrZeroAndSurviveARestart) {
+    Ecrire_Interrupteur_Impression(Interrupteur_Impression::Facture, true);
+    Ecrire_Connexion_Structure("LOCALHOST", 1);
+    Ecrire_Nom_Utilisateur_Structure("L''OUVRIER");
+    QFile f(QDir(dossier.path()).filePath("Structure.ini"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray texte = f.readAll();
+    EXPECT_TRUE(texte.contains("Impr_Fact=1")) << texte.constData();
+    EXPECT_TRUE(texte.contains("BDD=1")) << texte.constData();
+    EXPECT_TRUE(texte.contains("Server_Adress=LOCALHOST")) << texte.constData();
+    EXPECT_TRUE(Lire_Interrupteur_Impression(Interrupteur_Impression::Facture));
+    EXPECT_EQ(Lire_Choix_Login().base, 1);
+    EXPECT_EQ(Lire_Choix_Login().nom_utilisateur, "L''OUVRIER");
+}
+
+TEST_F(Configuration, ParametresAndParametreAreTwoFiles) {
+    Fichier_Ini("Parametre.ini").ecrire_booleen("Parametres", "Credit_Memo", true);
+    EXPECT_FALSE(Fichier_Ini("Parametres.ini").lire_booleen("Parametres", "Credit_Memo", false));
+    EXPECT_TRUE(QFile::exists(QDir(dossier.path()).filePath("Parametre.ini")));
+    EXPECT_FALSE(QFile::exists(QDir(dossier.path()).filePath("Parametres.ini")));
+}
+
+TEST_F(Configuration, SectionsAndKeysIgnoreLetterCaseAndOtherLinesSurvive) {
+    ecrire("Parametres.ini", "; réglages du poste\n[PARAMETRES]\nserver_adress_zv = 10.0.0.5 \n[MAJ]\nMAJ_2891=1\n");
+    EXPECT_EQ(Lire_Parametres_Demarrage().adresse_serveur, "10.0.0.5");
+    Fichier_Ini ini("Parametres.ini");
+    ini.ecrire_booleen("Parametres", "En_Developpement", true);
+    ini.ecrire_texte("Imrimantes", "Nom_Imprimante_A4", "HP LaserJet, bureau\nsecond");
+    const Fichier_Ini relu("Parametres.ini");
+    EXPECT_TRUE(relu.lire_booleen("MAJ", "maj_2891"));
+    EXPECT_EQ(relu.lire_texte("parametres", "Server_Adress_ZV"), "10.0.0.5");
+    EXPECT_TRUE(relu.lire_booleen("Parametres", "En_Developpement"));
+    EXPECT_EQ(relu.lire_texte("Imrimantes", "Nom_Imprimante_A4"), "HP LaserJet, bureau second");
+}
