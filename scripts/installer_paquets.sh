@@ -8,7 +8,7 @@ PAQUETS=(
     libzint-dev libzip-dev libxlsxwriter-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     poppler-utils zbar-tools xvfb xdotool imagemagick
-    fonts-dejavu-core fonts-liberation2 xdg-utils
+    fonts-dejavu-core fonts-liberation2 xdg-utils locales
 )
 manquants=()
 for p in "${PAQUETS[@]}"; do

@@ -3,8 +3,9 @@
 #include <QBuffer>
 #include <QImage>
 #include <QRegularExpression>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <cstdlib>
 
 QString Echapper_Quotes(const QString& texte) {
     QString r;
@@ -23,8 +24,10 @@ QString Reel_Vers_SQL(double valeur) {
         return QStringLiteral("NULL");
     if (valeur == 0.0)
         return QStringLiteral("0");
-    char tampon[40];
-    std::snprintf(tampon, sizeof tampon, "%.14e", valeur);
+    // to_chars, not printf: a program under a French locale would get "1,2345e+03" from
+    // printf, since the application sets the C locale from the desktop's.
+    char tampon[40] = {};
+    std::to_chars(tampon, tampon + sizeof tampon - 1, valeur, std::chars_format::scientific, 14);
     // tampon: [-]d.dddddddddddddde[+-]xx
     const char* p = tampon;
     QString signe;

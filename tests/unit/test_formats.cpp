@@ -1,0 +1,82 @@
+// The display patterns of amounts, quantities and numbers.
+#include "Formats.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+
+// Failures show the texts themselves.
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+struct Cas {
+    const char* motif;
+    double valeur;
+    const char* attendu; // with '.' as the decimal mark
+};
+
+const Cas cas[] = {
+    {"# ### ##0.00 DA", 1234567.891, "1 234 567.89 DA"},
+    {"# ### ##0.00 DA", 0, "0.00 DA"},
+    {"# ### ##0.00 DA", 0.5, "0.50 DA"},
+    {"# ### ##0.00 DA", 999.995, "1 000.00 DA"},
+    {"# ### ##0.00 DA", 2.675, "2.68 DA"}, // stored as 2.67499999...: a till still says 2.68
+    {"# ### ##0.00 DA", 1.005, "1.01 DA"},
+    {"# ### ##0.00 DA", -1234.5, "-1 234.50 DA"},
+    {"# ### ##0.00 DA", -0.004, "0.00 DA"},
+    {"# ### ##0.00 DA", 123456789012.0, "123 456 789 012.00 DA"}, // more digits than the pattern
+    {"# ### ### ##0.00", 1234567890.5, "1 234 567 890.50"},
+    {"# ### ### ##0.00", 12, "12.00"},
+    {"# ### ### ##0.00", 0.1 + 0.2, "0.30"},
+    {"# ### ##0.0 DA", 12.25, "12.3 DA"},
+    {"# ### ##0.0 DA", -12.25, "-12.3 DA"},
+    {"# ### ##0.0 DA", -0.04, "0.0 DA"},
+    {"# ### ##0.0 DA", 1500, "1 500.0 DA"},
+    {"# ### ### ##0.00 DA", 1e9, "1 000 000 000.00 DA"},
+    {"# ### ### ##0.00 DA", -50, "-50.00 DA"},
+    {"# ### #00", 5, "05"},
+    {"# ### #00", 0, "00"},
+    {"# ### #00", -5, "-05"},
+    {"# ### #00", 99.5, "100"},
+    {"# ### #00", 1234, "1 234"},
+    {"# ### ##0.00", 100, "100.00"},
+    {"# ### ##0.00", 1000, "1 000.00"},
+    {"# ### ##0", 1234567, "1 234 567"},
+    {"# ### ##0", 2.5, "3"},
+    {"# ### ##0", -2.5, "-3"},
+    {"# ### ##0", -0.4, "0"},
+    {"# ### ### #### ##0.00", 12345678901234.5, "12 345 678 901 234.50"},
+    {"# ### ### #### ##0.00", 3, "3.00"},
+    {"0.00", 1234567.891, "1234567.89"}, // no blank in the pattern, no grouping
+    {"0.00", -0.001, "0.00"},
+    {"0.00", 0.125, "0.13"},
+    {"0", 1234.5, "1235"},
+    {"0", 0.4, "0"},
+    {"N° # ### ### ##0", 7, "N° 7"},
+    {"N° # ### ### ##0", 1234, "N° 1 234"},
+};
+} // namespace
+
+TEST(Formats, PatternsWithEitherDecimalMark) {
+    for (const Cas& c : cas) {
+        const QString motif = QString::fromUtf8(c.motif);
+        const QString point = QString::fromUtf8(c.attendu);
+        EXPECT_EQ(Formater_Nombre(c.valeur, motif, QLatin1Char('.')), point) << c.motif << " " << c.valeur;
+        EXPECT_EQ(Formater_Nombre(c.valeur, motif, QLatin1Char(',')), QString(point).replace('.', ','))
+            << c.motif << " " << c.valeur;
+    }
+}
+
+// Qt reads the desktop's locale once, on first use: nothing before this test asks for it.
+TEST(Formats, AFrenchDesktopGetsADecimalComma) {
+    qputenv("LC_ALL", "fr_FR.UTF-8");
+    EXPECT_EQ(Separateur_Decimal_Systeme(), QLatin1Char(','));
+    EXPECT_EQ(Formater_Nombre(1234.5, "# ### ##0.00 DA"), "1 234,50 DA");
+}
+
+TEST(Formats, ValuesThatAreNoNumberShowNoDigits) {
+    EXPECT_EQ(Formater_Nombre(std::numeric_limits<double>::quiet_NaN(), "# ### ##0.00 DA", '.'), " DA");
+    EXPECT_EQ(Formater_Nombre(std::numeric_limits<double>::infinity(), "# ### ##0.00", '.'), "");
+}
