@@ -1,7 +1,587 @@
 #include "Mise_A_Jour.h"
 
-// Placeholder until the upgrade runner lands.
-void Creer_La_BDD() {}
-void Effecture_MAJ(const QString&) {}
-void Metre_A_J_Code_A_Barre() {}
-void Renumeroter_Articles() {}
+#include "Base_Donnees.h"
+#include "Codes_Internes.h"
+#include "Configuration.h"
+#include "Erreur_BDD.h"
+#include "Fichier_Ini.h"
+#include "Literaux.h"
+#include "Scripts_SQL.h"
+#include "Sql.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <QStringList>
+
+namespace {
+const QString Cle_Renumerotation = QStringLiteral("ARTICLECOD_1_4_4_1");
+
+struct Script {
+    QString nom;
+    QStringList instructions;
+};
+
+// Flags of Parametres.ini [MAJ], in the order the scripts are applied.
+const QList<Script>& Scripts_MAJ() {
+    static const QList<Script> s = {
+        {QStringLiteral("Modify_Vente_Table"),
+         {QStringLiteral("ALTER TABLE Vente_table MODIFY Vente_Date DateTime;"),
+          QStringLiteral("Alter table Vente_table add ( Ancien_Credit_Client Double default '0' , "
+                         "Nouveau_Credit_Client Double default '0' , Credit_ID int(11) , Verouille Int(1));"),
+          QStringLiteral("ALTER TABLE VenteArticle_table add ( PU_Original Double);"),
+          QStringLiteral("ALTER TABLE VenteArticle_table MODIFY PU_Original Double AFTER PU;")}},
+        {QStringLiteral("Contenance_String"),
+         {QStringLiteral("ALTER TABLE Article_table MODIFY Contenance VARCHAR(20);")}},
+        {QStringLiteral("MAJ_2891"),
+         {QStringLiteral("ALTER TABLE User_table MODIFY User_ID int not null Auto_Increment;")}},
+        {QStringLiteral("Ajout_Supprime_Article"),
+         {QStringLiteral("alter table article_table add ( Supprime int(1) default '0');"),
+          QStringLiteral("UPDATE Article_Table SET Supprime=0 WHERE Supprime IS NULL")}},
+        // Followed by the recomputation of every internal code.
+        {QStringLiteral("MAJ_1_4_4_1"),
+         {QStringLiteral("DROP PROCEDURE Validation_Vente;"),
+          QStringLiteral("DROP PROCEDURE Validation_Perte;"),
+          QStringLiteral("DROP PROCEDURE Validation_Retour;"),
+          QStringLiteral("DROP PROCEDURE Validation_Reception;"),
+          QStringLiteral("DROP FUNCTION Somme_Vente_Article;"),
+          QStringLiteral("DROP FUNCTION Somme_Perte_Article;"),
+          QStringLiteral("DROP FUNCTION Somme_Retour_Article;"),
+          QStringLiteral("DROP FUNCTION Somme_Reception_Article;")}},
+        // Followed by the creation of Annulation_Vente.
+        {QStringLiteral("Modif_Annul_Vent"), {QStringLiteral("DROP PROCEDURE Annulation_Vente")}},
+    };
+    return s;
+}
+
+// A column added by a script and the statement that gives it a first value. Replaying
+// that statement on a database that already had the column would wipe what was
+// recorded since, so it runs only where the script itself added the column.
+struct Colonne_Ajoutee {
+    QString table;
+    QString colonne;
+    QString ajout;
+    QString premiere_valeur;
+};
+
+const QList<Colonne_Ajoutee>& Colonnes_Operation_Date() {
+    static const QList<Colonne_Ajoutee> c = {
+        {QStringLiteral("Vente_Table"), QStringLiteral("Operation_Date"),
+         QStringLiteral("ALTER TABLE `Vente_Table` ADD(Operation_Date DateTime);"),
+         QStringLiteral("UPDATE Vente_Table SET Operation_Date=Vente_Date;")},
+        {QStringLiteral("Retour_Table"), QStringLiteral("Operation_Date"),
+         QStringLiteral("ALTER TABLE `Retour_Table` ADD(Operation_Date DateTime);"),
+         QStringLiteral("UPDATE Retour_Table SET Operation_Date=Retour_Date;")},
+        {QStringLiteral("Reception_Table"), QStringLiteral("Operation_Date"),
+         QStringLiteral("ALTER TABLE `Reception_Table` ADD(Operation_Date DateTime);"),
+         QStringLiteral("UPDATE Reception_Table SET Operation_Date=Reception_Date;")},
+        {QStringLiteral("Perte_Table"), QStringLiteral("Operation_Date"),
+         QStringLiteral("ALTER TABLE `Perte_Table` ADD(Operation_Date DateTime);"),
+         QStringLiteral("UPDATE Perte_Table SET Operation_Date=Perte_Date;")},
+        {QStringLiteral("Credit_Table"), QStringLiteral("Operation_Date"),
+         QStringLiteral("ALTER TABLE `Credit_Table` ADD(Operation_Date DateTime);"),
+         QStringLiteral("UPDATE Credit_Table SET Operation_Date=Date;")},
+    };
+    return c;
+}
+
+const QList<Colonne_Ajoutee>& Colonnes_Supprime() {
+    static const QList<Colonne_Ajoutee> c = {
+        {QStringLiteral("User_Table"), QStringLiteral("Supprime"),
+         QStringLiteral("ALTER TABLE `User_Table` ADD(Supprime int(1));"),
+         QStringLiteral("UPDATE User_Table SET Supprime=0;")},
+        {QStringLiteral("Fournisseur_Table"), QStringLiteral("Supprime"),
+         QStringLiteral("ALTER TABLE `Fournisseur_Table` ADD(Supprime int(1));"),
+         QStringLiteral("UPDATE Fournisseur_Table SET Supprime=0;")},
+        {QStringLiteral("Client_Table"), QStringLiteral("Supprime"),
+         QStringLiteral("ALTER TABLE `Client_Table` ADD(Supprime int(1));"),
+         QStringLiteral("UPDATE Client_Table SET Supprime=0;")},
+    };
+    return c;
+}
+
+QStringList Ajouts(const QList<Colonne_Ajoutee>& colonnes) {
+    QStringList l;
+    for (const Colonne_Ajoutee& c : colonnes)
+        l << c.ajout;
+    return l;
+}
+
+QString Creation_Article_BC_Table() {
+    return QStringLiteral("CREATE TABLE article_bc_table (BC_ID int(11) NOT NULL auto_increment, "
+                          "Article_ID int(11) default NULL, CodeBar varchar(15) default NULL, "
+                          "Intitule varchar(100) default NULL, Genre_ID int(11) default NULL, "
+                          "DateHeure varchar(24) default NULL, PRIMARY KEY (BC_ID)) "
+                          "ENGINE=MyISAM AUTO_INCREMENT=1094 DEFAULT CHARSET=latin1;");
+}
+
+// Keys of Parametre.ini [Parametres], in the order the scripts are applied.
+const QList<Script>& Scripts_Parametre() {
+    static const QList<Script> s = {
+        {QStringLiteral("Modifier_Retour_Table_Memo"),
+         {QStringLiteral(
+             "ALTER TABLE retour_table ADD (Montant_Total double default NULL, Montant_Rembourse double "
+             "default NULL, Ancien_Credit_Client double default NULL, Nouveau_Credit_Client double "
+             "default NULL, Credit_ID int(11) default NULL, Verouille int(11) default NULL);")}},
+        {QStringLiteral("Vente_Par_Lots_Memo"),
+         {QStringLiteral(
+             "CREATE TABLE lot_table (Article_ID int(11) default NULL, Peremption_Date date default NULL, "
+             "Prix_Achat double default NULL, Prix_Vente double default NULL, Quantite double default "
+             "NULL, KEY Article (Article_ID)) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;")}},
+        {QStringLiteral("Montant_Total_Retour_Table_Memo"),
+         {QStringLiteral("ALTER TABLE retour_table ADD (Montant_Total double default NULL);")}},
+        {QStringLiteral("Article_BC_Table_Memo"),
+         {QStringLiteral("DROP Table article_bc_table;"), Creation_Article_BC_Table(),
+          QStringLiteral("TRUNCATE Table Article_BC_Table;"),
+          QStringLiteral(
+              "INSERT INTO Article_BC_Table(Article_ID, CodeBar) (SELECT Article_ID, Code_Externe FROM "
+              "Article_Table WHERE Code_Externe<>'');")}},
+        {QStringLiteral("Suppression_1_Memo"),
+         {QStringLiteral(
+             "DELETE from article_bc_table  where Article_ID in(SELECT Article_ID FROM Article_Table "
+             "WHERE Supprime<>0);")}},
+        {QStringLiteral("Date1899_Memo"),
+         {QStringLiteral(
+             "UPDATE Article_Table SET Peremption_Date=null WHERE Peremption_Date='1899-12-30'")}},
+        {QStringLiteral("User_Access_Memo"),
+         {QStringLiteral(
+             "ALTER TABLE User_Table ADD (D1 int Default -1, D2 int Default -1, D3 int Default -1, D4 int "
+             "Default -1, D5 int Default -1, D6 int Default -1, D7 int Default -1, D8 int Default -1, D9 "
+             "int Default -1, D10 int Default -1, D11 int Default -1, D12 int Default -1, D13 int "
+             "Default -1, D14 int Default -1, D15 int Default -1);")}},
+        {QStringLiteral("User_Access16_Memo"),
+         {QStringLiteral("ALTER TABLE User_Table ADD (D16 int Default -1);")}},
+        {QStringLiteral("Credit_Memo"),
+         {QStringLiteral("ALTER TABLE `Credit_Table` ADD(Motif varchar(100))")}},
+        // Its first values are copied table by table, see Colonnes_Operation_Date().
+        {QStringLiteral("Operation_Date_Memo"), Ajouts(Colonnes_Operation_Date())},
+        {QStringLiteral("Corriger_Operation_Date_Memo"),
+         {QStringLiteral("ALTER TABLE `Vente_Table`  CHANGE  `Operation_Date`  `Operation_Date` Date;"),
+          QStringLiteral("ALTER TABLE `Retour_Table`  CHANGE  `Operation_Date`  `Operation_Date` Date;"),
+          QStringLiteral("ALTER TABLE `Reception_Table`  CHANGE  `Operation_Date`  `Operation_Date` Date;"),
+          QStringLiteral("ALTER TABLE `Perte_Table`  CHANGE  `Operation_Date`  `Operation_Date` Date;"),
+          QStringLiteral("ALTER TABLE `Credit_Table`  CHANGE  `Operation_Date`  `Operation_Date` Date;")}},
+        {QStringLiteral("BC_ID_Type_ID_Memo"),
+         {QStringLiteral("ALTER TABLE `article_bc_table` ADD(BC_ID int);"),
+          QStringLiteral("ALTER TABLE `article_bc_table` ADD(Genre_ID int);"),
+          QStringLiteral("ALTER TABLE `article_bc_table` ADD(DateHeure varchar(24));"),
+          QStringLiteral("ALTER TABLE `article_table` ADD(BC_ID int);")}},
+        {QStringLiteral("Corriger_TotalArrivage_Memo"),
+         {QStringLiteral(
+             "UPDATE Reception_Table SET Total=(SELECT SUM(Quantite * Prix_Achat) FROM "
+             "ReceptionArticle_Table WHERE ReceptionArticle_Table.Reception_ID=Reception_Table.Reception_"
+             "ID)")}},
+        // Its first values are set table by table, see Colonnes_Supprime().
+        {QStringLiteral("Add_Suprime_Memo"), Ajouts(Colonnes_Supprime())},
+        {QStringLiteral("Adminstration_Memo"),
+         {QStringLiteral("ALTER TABLE User_Table ADD (D17 int Default 0);")}},
+    };
+    return s;
+}
+
+// The secondary indexes of a new database, so that older ones search as fast.
+struct Index {
+    const char* table;
+    const char* nom;
+    const char* colonnes;
+};
+
+constexpr Index Index_Secondaires[] = {
+    {"Article_Table", "Code_Article", "Code_Article"},
+    {"Article_Table", "Article_Parent_ID", "Article_Parent_ID"},
+    {"Article_Table", "DateHeure", "DateHeure"},
+    {"Article_BC_Table", "CodeBar", "CodeBar"},
+    {"Article_BC_Table", "Article_ID", "Article_ID"},
+    {"Article_BC_Table", "DateHeure", "DateHeure"},
+    {"lot_table", "Article", "Article_ID"},
+    {"Vente_Table", "Operation_Date", "Operation_Date"},
+    {"Vente_Table", "User_ID", "User_ID"},
+    {"Vente_Table", "Exercice_ID", "Exercice_ID"},
+    {"Vente_Table", "Client_ID", "Client_ID"},
+    {"Vente_Table", "DateHeure", "DateHeure"},
+    {"VenteArticle_Table", "Vente_ID", "Vente_ID"},
+    {"VenteArticle_Table", "Article_ID", "Article_ID"},
+    {"Retour_Table", "Operation_Date", "Operation_Date"},
+    {"Retour_Table", "User_ID", "User_ID"},
+    {"Retour_Table", "Exercice_ID", "Exercice_ID"},
+    {"Retour_Table", "DateHeure", "DateHeure"},
+    {"RetourArticle_Table", "Retour_ID", "Retour_ID"},
+    {"RetourArticle_Table", "Article_ID", "Article_ID"},
+    {"Reception_Table", "Operation_Date", "Operation_Date"},
+    {"Reception_Table", "User_ID", "User_ID"},
+    {"Reception_Table", "Exercice_ID", "Exercice_ID"},
+    {"Reception_Table", "Fournisseur_ID", "Fournisseur_ID"},
+    {"Reception_Table", "DateHeure", "DateHeure"},
+    {"ReceptionArticle_Table", "Reception_ID", "Reception_ID"},
+    {"ReceptionArticle_Table", "Article_ID", "Article_ID"},
+    {"Perte_Table", "Operation_Date", "Operation_Date"},
+    {"Perte_Table", "User_ID", "User_ID"},
+    {"Perte_Table", "Exercice_ID", "Exercice_ID"},
+    {"Perte_Table", "DateHeure", "DateHeure"},
+    {"PerteArticle_Table", "Perte_ID", "Perte_ID"},
+    {"PerteArticle_Table", "Article_ID", "Article_ID"},
+    {"Credit_Table", "Personne", "Type_Person_ID, Client_ID"},
+    {"Credit_Table", "Operation_Date", "Operation_Date"},
+    {"Credit_Table", "User_ID", "User_ID"},
+    {"Credit_Table", "Exercice_ID", "Exercice_ID"},
+    {"Credit_Table", "DateHeure", "DateHeure"},
+    {"Client_Table", "Nom", "Nom"},
+    {"Client_Table", "DateHeure", "DateHeure"},
+    {"Fournisseur_Table", "Nom", "Nom"},
+    {"Fournisseur_Table", "DateHeure", "DateHeure"},
+    {"User_Table", "UserName", "UserName"},
+};
+
+// A client-library error means the server went away during the run. Stepping over it
+// would mark scripts as applied that never reached the database.
+bool Erreur_De_Connexion(const Erreur_BDD& e) {
+    return e.code() >= 2000 && e.code() < 3000;
+}
+
+// Upgrade statements are expected to fail on a database that already has their effect
+// (a column that exists, an object already dropped); that failure is not an error.
+bool Executer_Ignorer_Erreur(const QString& sql) {
+    try {
+        Executer_SQL(sql);
+        return true;
+    } catch (const Erreur_BDD& e) {
+        if (Erreur_De_Connexion(e))
+            throw;
+        return false;
+    }
+}
+
+void Executer_Tout(const QStringList& instructions) {
+    for (const QString& i : instructions)
+        Executer_Ignorer_Erreur(i);
+}
+
+// CREATE PROCEDURE texts carry ";" inside their body: each goes whole, on the reading
+// connection.
+void Creer_Procedure(const QString& nom) {
+    try {
+        Base_Donnees::Lecture().executer(Texte_Procedure(nom));
+    } catch (const Erreur_BDD& e) {
+        if (Erreur_De_Connexion(e))
+            throw;
+    }
+}
+
+void Creer_Journal() {
+    Executer_Ignorer_Erreur(QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS maj_appliquee_table (Script varchar(64) NOT NULL, DateHeure "
+        "varchar(24) DEFAULT NULL, PRIMARY KEY (Script)) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4"));
+}
+
+// The scripts this database already carries, whichever workstation applied them.
+QSet<QString> Lire_Journal() {
+    const Donnees_Ptr d = Interroger_SQL(QStringLiteral("SELECT Script FROM maj_appliquee_table"));
+    QSet<QString> s;
+    for (int l = 0; l < d->nb_lignes(); ++l)
+        s.insert(d->texte(l, 0).toLower());
+    return s;
+}
+
+bool Est_Journalise(const QSet<QString>& journal, const QString& script) {
+    return journal.contains(script.toLower());
+}
+
+void Journaliser(const QString& script) {
+    // Another workstation may have recorded it meanwhile.
+    Executer_Ignorer_Erreur(
+        QStringLiteral("INSERT IGNORE INTO maj_appliquee_table (Script, DateHeure) VALUES ('%1', '%2')")
+            .arg(Echapper_Quotes(script), Echapper_Quotes(Horodatage_DateHeure())));
+}
+
+// Lower-case names of the table's columns; empty when the table does not exist.
+QSet<QString> Colonnes(const QString& table) {
+    const Donnees_Ptr d =
+        Interroger_SQL(QStringLiteral("SELECT COLUMN_NAME FROM INFORMATION_SCHEMA.COLUMNS WHERE "
+                                      "TABLE_SCHEMA='%1' AND TABLE_NAME='%2'")
+                           .arg(Echapper_Quotes(Base_Donnees::Nom_Base()), Echapper_Quotes(table.toLower())));
+    QSet<QString> s;
+    for (int l = 0; l < d->nb_lignes(); ++l)
+        s.insert(d->texte(l, 0).toLower());
+    return s;
+}
+
+void Ajouter_Colonnes_Protege(const QList<Colonne_Ajoutee>& colonnes) {
+    QList<bool> deja_la;
+    for (const Colonne_Ajoutee& c : colonnes)
+        deja_la << Colonnes(c.table).contains(c.colonne.toLower());
+    for (const Colonne_Ajoutee& c : colonnes)
+        Executer_Ignorer_Erreur(c.ajout);
+    for (qsizetype i = 0; i < colonnes.size(); ++i)
+        if (!deja_la[i])
+            Executer_Ignorer_Erreur(colonnes[i].premiere_valeur);
+}
+
+// Rebuilds the barcode table in its current shape, filled from Code_Externe. Returns
+// false when the script must wait for a later run.
+bool Reconstruire_Codes_Barres(const Script& script) {
+    const QSet<QString> colonnes = Colonnes(QStringLiteral("article_bc_table"));
+    if (colonnes.contains(QStringLiteral("bc_id")))
+        return true; // already rebuilt: rebuilding again would lose every barcode added since
+    // The old table holds barcodes typed by hand: they are kept beside those of Code_Externe.
+    const bool anciens =
+        colonnes.contains(QStringLiteral("article_id")) && colonnes.contains(QStringLiteral("codebar"));
+    if (anciens) {
+        Executer_Ignorer_Erreur(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS Anciens_Codes_Barres"));
+        const QString intitule = colonnes.contains(QStringLiteral("intitule")) ? QStringLiteral("Intitule")
+                                                                               : QStringLiteral("NULL");
+        if (!Executer_Ignorer_Erreur(
+                QStringLiteral("CREATE TEMPORARY TABLE Anciens_Codes_Barres AS SELECT Article_ID, "
+                               "CodeBar, %1 AS Intitule FROM article_bc_table")
+                    .arg(intitule)))
+            return false; // never drop what could not be kept
+    }
+    Executer_Tout(script.instructions);
+    if (anciens) {
+        Executer_Ignorer_Erreur(
+            QStringLiteral("INSERT INTO Article_BC_Table (Article_ID, CodeBar, Intitule) "
+                           "SELECT a.Article_ID, a.CodeBar, a.Intitule FROM Anciens_Codes_Barres a "
+                           "WHERE NOT EXISTS (SELECT 1 FROM Article_BC_Table b "
+                           "WHERE b.Article_ID <=> a.Article_ID AND b.CodeBar <=> a.CodeBar)"));
+        Executer_Ignorer_Erreur(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS Anciens_Codes_Barres"));
+    }
+    return true;
+}
+
+QString Mise_A_Jour_Code(qint64 article_id) {
+    const QString id = QString::number(article_id);
+    return QStringLiteral("UpDate Article_Table SET Code_Article='%1' WHERE Article_ID=%2")
+        .arg(Echapper_Quotes(Generer_Code_Article(id)), id);
+}
+
+QString Lecture_Ids_Articles() {
+    return QStringLiteral("SELECT Article_ID FROM Article_Table");
+}
+
+// Sends a script whose effect the database does not carry yet. Returns false when it
+// must wait for a later run.
+bool Appliquer(const Script& script) {
+    if (script.nom == QLatin1String("MAJ_1_4_4_1")) {
+        Executer_Tout(script.instructions);
+        Donnees_Ptr articles;
+        try {
+            articles = Interroger_SQL(Lecture_Ids_Articles());
+        } catch (const Erreur_BDD& e) {
+            if (Erreur_De_Connexion(e))
+                throw;
+            return true;
+        }
+        for (int l = 0; l < articles->nb_lignes(); ++l)
+            Executer_Ignorer_Erreur(Mise_A_Jour_Code(articles->entier(l, 0)));
+    } else if (script.nom == QLatin1String("Modif_Annul_Vent")) {
+        Executer_Tout(script.instructions);
+        Creer_Procedure(QStringLiteral("Annulation_Vente"));
+    } else if (script.nom == QLatin1String("Article_BC_Table_Memo")) {
+        return Reconstruire_Codes_Barres(script);
+    } else if (script.nom == QLatin1String("Operation_Date_Memo")) {
+        Ajouter_Colonnes_Protege(Colonnes_Operation_Date());
+    } else if (script.nom == QLatin1String("Add_Suprime_Memo")) {
+        Ajouter_Colonnes_Protege(Colonnes_Supprime());
+    } else {
+        Executer_Tout(script.instructions);
+    }
+    return true;
+}
+
+void Effectuer(const Script& script, const QSet<QString>& journal) {
+    Fichier_Ini ini(Config::Parametre);
+    if (!ini.lire_booleen(Config::Section_Parametres, script.nom) && !Est_Journalise(journal, script.nom)) {
+        if (!Appliquer(script))
+            return;
+        Journaliser(script.nom);
+    }
+    ini.ecrire_booleen(Config::Section_Parametres, script.nom, true);
+}
+
+void Creer_Index_Secondaires() {
+    for (const Index& i : Index_Secondaires)
+        Executer_Ignorer_Erreur(
+            QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                .arg(QLatin1String(i.nom), QLatin1String(i.table), QLatin1String(i.colonnes)));
+}
+
+// The procedure as the server holds it, written as our own files write it; empty when absent.
+QString Procedure_Installee(const QString& nom) {
+    try {
+        const Donnees_Ptr d =
+            Base_Donnees::Lecture().interroger(QStringLiteral("SHOW CREATE PROCEDURE %1").arg(nom));
+        const int c = d->indice_champ(u"Create Procedure");
+        if (d->nb_lignes() == 0 || c < 0)
+            return {};
+        static const QRegularExpression entete(
+            QStringLiteral("^CREATE\\s+(DEFINER=\\S+\\s+)?PROCEDURE\\s+`?(\\w+)`?"),
+            QRegularExpression::CaseInsensitiveOption);
+        QString texte = d->texte(0, c).trimmed();
+        texte.replace(entete, QStringLiteral("CREATE PROCEDURE \\2"));
+        return texte;
+    } catch (const Erreur_BDD& e) {
+        if (Erreur_De_Connexion(e))
+            throw;
+        return {};
+    }
+}
+
+// Each procedure is replaced in one statement, and only when it differs from ours: another
+// workstation validating a sale during this login never finds the procedure missing, which
+// would leave its lines written and its stock unmoved.
+void Reinstaller_Procedure(const QString& nom) {
+    const QString texte = Texte_Procedure(nom);
+    if (Procedure_Installee(nom) == texte)
+        return;
+    QString remplacement = texte;
+    remplacement.replace(
+        QRegularExpression(QStringLiteral("^CREATE\\s+PROCEDURE"), QRegularExpression::CaseInsensitiveOption),
+        QStringLiteral("CREATE OR REPLACE PROCEDURE"));
+    try {
+        Base_Donnees::Lecture().executer(remplacement);
+    } catch (const Erreur_BDD& e) {
+        if (Erreur_De_Connexion(e))
+            throw;
+    }
+}
+
+void Reinstaller_Procedures() {
+    // The functions of older versions are gone for good.
+    Executer_Tout({QStringLiteral("DROP FUNCTION Somme_Vente_Article"),
+                   QStringLiteral("DROP FUNCTION Somme_Retour_Article"),
+                   QStringLiteral("DROP FUNCTION Somme_Reception_Article"),
+                   QStringLiteral("DROP FUNCTION Somme_Perte_Article")});
+    // Annulation_Vente too, so that a sale cancellation altered or lost by hand comes back.
+    for (const QString& nom : Noms_Procedures())
+        Reinstaller_Procedure(nom);
+}
+
+// Rolls back unless committed: the renumbering either moves every reference or none.
+class Transaction {
+public:
+    Transaction() { Executer_SQL(QStringLiteral("START TRANSACTION")); }
+    ~Transaction() {
+        if (validee_)
+            return;
+        try {
+            Executer_SQL(QStringLiteral("ROLLBACK"));
+        } catch (const Erreur_BDD&) {
+            // The error that brought us here is the one the user must see; a server that is
+            // gone rolls back by itself.
+        }
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    void valider() {
+        Executer_SQL(QStringLiteral("COMMIT"));
+        validee_ = true;
+    }
+
+private:
+    bool validee_ = false;
+};
+} // namespace
+
+void Creer_La_BDD() {
+    // Fresh connections for each attempt: one that the server dropped since the last attempt
+    // must not fail the first statements, and an unreachable server stops the login here,
+    // before any flag says that a script was applied.
+    Base_Donnees::Lecture().deconnecter();
+    Base_Donnees::Instructions().deconnecter();
+    Base_Donnees::Instructions().connecter();
+    Creer_Journal();
+    const QSet<QString> journal = Lire_Journal();
+
+    Fichier_Ini parametres(Config::Parametres);
+    for (const Script& s : Scripts_MAJ()) {
+        if (parametres.lire_booleen(Config::Section_MAJ, s.nom))
+            continue;
+        if (!Est_Journalise(journal, s.nom)) {
+            Appliquer(s);
+            Journaliser(s.nom);
+        }
+        parametres.ecrire_booleen(Config::Section_MAJ, s.nom, true);
+    }
+
+    for (const Script& s : Scripts_Parametre())
+        Effectuer(s, journal);
+
+    Creer_Index_Secondaires();
+    Reinstaller_Procedures();
+}
+
+void Effecture_MAJ(const QString& script) {
+    for (const Script& s : Scripts_Parametre()) {
+        if (s.nom == script) {
+            Creer_Journal();
+            Effectuer(s, Lire_Journal());
+            return;
+        }
+    }
+}
+
+void Metre_A_J_Code_A_Barre() {
+    const Donnees_Ptr articles = Interroger_SQL(Lecture_Ids_Articles());
+    for (int l = 0; l < articles->nb_lignes(); ++l)
+        Executer_SQL(Mise_A_Jour_Code(articles->entier(l, 0)));
+}
+
+void Renumeroter_Articles() {
+    Fichier_Ini parametres(Config::Parametres);
+    if (parametres.lire_booleen(Config::Section_MAJ, Cle_Renumerotation))
+        return;
+    Creer_Journal();
+    // Renumbered once from another workstation: doing it again would change the codes of
+    // articles labelled since.
+    if (Est_Journalise(Lire_Journal(), Cle_Renumerotation)) {
+        parametres.ecrire_booleen(Config::Section_MAJ, Cle_Renumerotation, true);
+        return;
+    }
+
+    // In ascending order each new id is at most the old one, and every id below it is
+    // already free: no update ever lands on a key still held by a later row.
+    const Donnees_Ptr articles =
+        Interroger_SQL(QStringLiteral("SELECT Article_ID FROM Article_Table ORDER BY Article_ID"));
+    const int n = articles->nb_lignes();
+
+    Executer_SQL(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS Renumerotation_Article"));
+    Executer_SQL(QStringLiteral(
+        "CREATE TEMPORARY TABLE Renumerotation_Article (Ancien_ID int NOT NULL, Nouveau_ID int "
+        "NOT NULL, PRIMARY KEY (Ancien_ID))"));
+    constexpr int Par_Envoi = 1000;
+    for (int debut = 0; debut < n; debut += Par_Envoi) {
+        QStringList valeurs;
+        for (int l = debut; l < qMin(n, debut + Par_Envoi); ++l)
+            valeurs << QStringLiteral("(%1,%2)").arg(articles->entier(l, 0)).arg(l + 1);
+        Executer_SQL(QStringLiteral("INSERT INTO Renumerotation_Article (Ancien_ID, Nouveau_ID) VALUES ") +
+                     valeurs.join(QLatin1Char(',')));
+    }
+
+    const auto suivre = [](const QString& table, const QString& colonne) {
+        Executer_SQL(
+            QStringLiteral(
+                "UPDATE %1 t JOIN Renumerotation_Article m ON t.%2=m.Ancien_ID SET t.%2=m.Nouveau_ID")
+                .arg(table, colonne));
+    };
+    {
+        Transaction t;
+        for (int l = 0; l < n; ++l) {
+            const QString nouveau = QString::number(l + 1);
+            Executer_SQL(QStringLiteral(
+                             "UpDate Article_Table SET Article_ID=%1 ,Code_Article='%2' WHERE Article_ID=%3")
+                             .arg(nouveau, Echapper_Quotes(Generer_Code_Article(nouveau)))
+                             .arg(articles->entier(l, 0)));
+        }
+        suivre(QStringLiteral("Article_Table"), QStringLiteral("Article_Parent_ID"));
+        for (const char* table : {"pertearticle_table", "receptionarticle_table", "retourarticle_table",
+                                  "ventearticle_table", "lot_table"})
+            suivre(QLatin1String(table), QStringLiteral("Article_ID"));
+        t.valider();
+    }
+    // MyISAM: outside the transaction, so only once the articles are committed.
+    suivre(QStringLiteral("Article_BC_Table"), QStringLiteral("Article_ID"));
+    Executer_SQL(QStringLiteral("ALTER TABLE article_table AUTO_INCREMENT = %1").arg(n + 1));
+    Executer_SQL(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS Renumerotation_Article"));
+
+    Journaliser(Cle_Renumerotation);
+    parametres.ecrire_booleen(Config::Section_MAJ, Cle_Renumerotation, true);
+}

@@ -2,13 +2,19 @@
 
 #include <QString>
 
-// Brings the chosen database up to date at every login: applies each upgrade script once,
-// then reinstalls the stock procedures. Every statement's error is ignored.
+// Brings the chosen database up to date at every login: applies each upgrade script once
+// per database (recorded in maj_appliquee_table) and per workstation (the INI flags),
+// makes sure of the secondary indexes, then reinstalls the stock procedures. Every
+// statement's error is ignored, except an unreachable or lost server (Erreur_BDD), which
+// sets no further flag.
 void Creer_La_BDD();
 // Applies one script of Parametre.ini's list when neither this workstation nor the
 // database records it as applied.
 void Effecture_MAJ(const QString& script);
 // Recomputes every article's internal code from its id.
 void Metre_A_J_Code_A_Barre();
-// Renumbers the articles 1..n, keeping every reference to them; once per workstation.
+// Renumbers the articles 1..n in their order, keeping every reference to them and
+// recomputing their codes; once per workstation and once per database. Errors raise
+// Erreur_BDD and leave the flag unset; one before the articles are committed leaves
+// every article and line as it was.
 void Renumeroter_Articles();
