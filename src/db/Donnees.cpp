@@ -14,6 +14,7 @@ Donnees::Donnees(std::vector<Champ> champs) {
         colonnes_.push_back(std::move(col));
     }
     majuscules_.resize(colonnes_.size());
+    continus_.resize(colonnes_.size());
 }
 
 int Donnees::indice_champ(QStringView nom) const {
@@ -169,6 +170,7 @@ int Donnees::ajouter_ligne() {
         }
     }
     majuscules_.assign(colonnes_.size(), nullptr);
+    continus_.assign(colonnes_.size(), {});
     return nb_lignes_++;
 }
 
@@ -180,6 +182,7 @@ void Donnees::definir_nul(int ligne, int c) {
     else if (col.champ.type == Type_Champ::Binaire)
         col.binaires[size_t(ligne)].clear();
     majuscules_[size_t(c)].reset();
+    continus_[size_t(c)] = {};
 }
 
 void Donnees::definir_entier(int ligne, int c, qint64 v) {
@@ -211,6 +214,7 @@ void Donnees::definir_texte(int ligne, int c, QString v) {
     col.textes[size_t(ligne)] = std::move(v);
     col.nuls[size_t(ligne)] = 0;
     majuscules_[size_t(c)].reset();
+    continus_[size_t(c)] = {};
 }
 
 void Donnees::definir_binaire(int ligne, int c, QByteArray v) {
@@ -236,6 +240,7 @@ void Donnees::definir(int ligne, int c, const QVariant& v) {
     case Type_Champ::Texte:
         col.textes[l] = v.toString();
         majuscules_[size_t(c)].reset();
+        continus_[size_t(c)] = {};
         break;
     case Type_Champ::Date: {
         const QDate d = v.toDate();
@@ -285,6 +290,7 @@ void Donnees::supprimer_ligne(int ligne) {
         }
     }
     majuscules_.assign(colonnes_.size(), nullptr);
+    continus_.assign(colonnes_.size(), {});
     --nb_lignes_;
 }
 
@@ -308,7 +314,43 @@ int Donnees::ajouter_champ(const Champ& champ) {
     }
     colonnes_.push_back(std::move(col));
     majuscules_.push_back(nullptr);
+    continus_.emplace_back();
     return int(colonnes_.size()) - 1;
+}
+
+Donnees Donnees::extraire_lignes(const std::vector<int>& lignes) const {
+    Donnees r;
+    r.colonnes_.reserve(colonnes_.size());
+    for (const Colonne& col : colonnes_) {
+        Colonne c;
+        c.champ = col.champ;
+        c.nuls.reserve(lignes.size());
+        for (const int l : lignes)
+            c.nuls.push_back(col.nuls[size_t(l)]);
+        const auto copier = [&lignes](const auto& source, auto& cible) {
+            cible.reserve(lignes.size());
+            for (const int l : lignes)
+                cible.push_back(source[size_t(l)]);
+        };
+        switch (col.champ.type) {
+        case Type_Champ::Reel:
+            copier(col.reels, c.reels);
+            break;
+        case Type_Champ::Texte:
+            copier(col.textes, c.textes);
+            break;
+        case Type_Champ::Binaire:
+            copier(col.binaires, c.binaires);
+            break;
+        default:
+            copier(col.entiers, c.entiers);
+        }
+        r.colonnes_.push_back(std::move(c));
+    }
+    r.nb_lignes_ = int(lignes.size());
+    r.majuscules_.resize(colonnes_.size());
+    r.continus_.resize(colonnes_.size());
+    return r;
 }
 
 const std::vector<QString>& Donnees::textes_majuscules(int c) const {
@@ -320,6 +362,53 @@ const std::vector<QString>& Donnees::textes_majuscules(int c) const {
         for (int l = 0; l < nb_lignes_; ++l)
             v->push_back(col.champ.type == Type_Champ::Texte ? col.textes[size_t(l)].toUpper() : texte(l, c).toUpper());
         cache = std::move(v);
+    }
+    return *cache;
+}
+
+const Donnees::Texte_Continu& Donnees::texte_continu(int c, bool majuscules) const {
+    auto& cache = continus_[size_t(c)][majuscules ? 1 : 0];
+    if (!cache) {
+        auto t = std::make_shared<Texte_Continu>();
+        const Colonne& col = colonnes_[size_t(c)];
+        const bool texte_stocke = col.champ.type == Type_Champ::Texte;
+        qsizetype total = 0;
+        if (texte_stocke)
+            for (const QString& s : col.textes)
+                total += s.size();
+        t->caracteres.reserve(size_t(total));
+        t->debuts.reserve(size_t(nb_lignes_) + 1);
+        QString autre;
+        for (int l = 0; l < nb_lignes_; ++l) {
+            t->debuts.push_back(qsizetype(t->caracteres.size()));
+            if (col.nuls[size_t(l)])
+                continue;
+            if (!texte_stocke)
+                autre = texte(l, c);
+            const QString& s = texte_stocke ? col.textes[size_t(l)] : autre;
+            const char16_t* p = reinterpret_cast<const char16_t*>(s.constData());
+            const size_t debut = t->caracteres.size();
+            t->caracteres.insert(t->caracteres.end(), p, p + s.size());
+            if (!majuscules)
+                continue;
+            bool ascii = true;
+            for (size_t i = debut; i < t->caracteres.size(); ++i) {
+                char16_t& ch = t->caracteres[i];
+                if (ch >= 0x80)
+                    ascii = false;
+                else if (ch >= u'a' && ch <= u'z')
+                    ch = char16_t(ch - 32);
+            }
+            if (!ascii) {
+                // Beyond ASCII, upper case may change the length ("ß" gives "SS").
+                t->caracteres.resize(debut);
+                const QString m = s.toUpper();
+                const char16_t* q = reinterpret_cast<const char16_t*>(m.constData());
+                t->caracteres.insert(t->caracteres.end(), q, q + m.size());
+            }
+        }
+        t->debuts.push_back(qsizetype(t->caracteres.size()));
+        cache = std::move(t);
     }
     return *cache;
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTime>
 #include <QVariant>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -62,14 +63,31 @@ public:
     void supprimer_ligne(int ligne);
     // Adds a field (a calculated one, say) filled with NULLs; returns its index.
     int ajouter_champ(const Champ& champ);
+    // A block with the same fields holding the given rows, in that order (values are
+    // shared, not deep-copied).
+    Donnees extraire_lignes(const std::vector<int>& lignes) const;
 
     // Upper-case copy of a text column, built on first use, for filters that ignore case.
     const std::vector<QString>& textes_majuscules(int c) const;
+
+    // A text column as one block of characters, row after row, so that a scan of every row
+    // reads memory in order instead of one allocation per row. Built on first use, as it is
+    // or in upper case (the same upper case as textes_majuscules); a NULL row is empty.
+    struct Texte_Continu {
+        std::vector<char16_t> caracteres;
+        std::vector<qsizetype> debuts; // one per row, plus the end
+        QStringView ligne(int l) const {
+            const qsizetype d = debuts[size_t(l)];
+            return QStringView(caracteres.data() + d, debuts[size_t(l) + 1] - d);
+        }
+    };
+    const Texte_Continu& texte_continu(int c, bool majuscules) const;
 
 private:
     std::vector<Colonne> colonnes_;
     int nb_lignes_ = 0;
     mutable std::vector<std::shared_ptr<std::vector<QString>>> majuscules_;
+    mutable std::vector<std::array<std::shared_ptr<const Texte_Continu>, 2>> continus_;
 };
 
 using Donnees_Ptr = std::shared_ptr<const Donnees>;

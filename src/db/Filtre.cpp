@@ -1,0 +1,1056 @@
+#include "Filtre.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+#include <algorithm>
+#include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+Erreur_Filtre::Erreur_Filtre(const QString& raison, const QString& expression)
+    : std::runtime_error(
+          QStringLiteral("Filtre incorrect : %1\nFiltre : %2").arg(raison, expression).toStdString()),
+      raison_(raison), expression_(expression),
+      message_(QStringLiteral("Filtre incorrect : %1\nFiltre : %2").arg(raison, expression)) {}
+
+namespace {
+
+// ---------------------------------------------------------------- reading the text
+
+enum class Genre_Jeton { Fin, Mot, Texte, Nombre, Operateur, Ouvrante, Fermante, Moins };
+
+struct Jeton {
+    Genre_Jeton genre = Genre_Jeton::Fin;
+    QString texte;
+    qsizetype position = 0;
+};
+
+bool est_chiffre(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+bool est_lettre_de_nom(QChar c) {
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
+
+std::vector<Jeton> decouper(const QString& e) {
+    std::vector<Jeton> jetons;
+    qsizetype i = 0;
+    const qsizetype n = e.size();
+    while (i < n) {
+        const QChar c = e.at(i);
+        if (c.isSpace()) {
+            ++i;
+            continue;
+        }
+        Jeton j;
+        j.position = i;
+        if (c == QLatin1Char('\'')) {
+            QString t;
+            ++i;
+            bool ferme = false;
+            while (i < n) {
+                if (e.at(i) == QLatin1Char('\'')) {
+                    if (i + 1 < n && e.at(i + 1) == QLatin1Char('\'')) {
+                        t += QLatin1Char('\'');
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    ferme = true;
+                    break;
+                }
+                t += e.at(i++);
+            }
+            if (!ferme)
+                throw Erreur_Filtre(QStringLiteral("texte non terminé (apostrophe fermante manquante)"), e);
+            j.genre = Genre_Jeton::Texte;
+            j.texte = t;
+        } else if (est_chiffre(c) || (c == QLatin1Char('.') && i + 1 < n && est_chiffre(e.at(i + 1)))) {
+            const qsizetype debut = i;
+            while (i < n && est_chiffre(e.at(i)))
+                ++i;
+            if (i < n && e.at(i) == QLatin1Char('.')) {
+                ++i;
+                while (i < n && est_chiffre(e.at(i)))
+                    ++i;
+            }
+            if (i < n && est_lettre_de_nom(e.at(i)))
+                throw Erreur_Filtre(
+                    QStringLiteral("nombre incorrect « %1 »").arg(e.mid(debut, i - debut + 1)), e);
+            j.genre = Genre_Jeton::Nombre;
+            j.texte = e.mid(debut, i - debut);
+        } else if (est_lettre_de_nom(c)) {
+            const qsizetype debut = i;
+            while (i < n && est_lettre_de_nom(e.at(i)))
+                ++i;
+            j.genre = Genre_Jeton::Mot;
+            j.texte = e.mid(debut, i - debut);
+        } else if (c == QLatin1Char('(')) {
+            j.genre = Genre_Jeton::Ouvrante;
+            ++i;
+        } else if (c == QLatin1Char(')')) {
+            j.genre = Genre_Jeton::Fermante;
+            ++i;
+        } else if (c == QLatin1Char('-')) {
+            j.genre = Genre_Jeton::Moins;
+            ++i;
+        } else if (c == QLatin1Char('=') || c == QLatin1Char('<') || c == QLatin1Char('>') ||
+                   c == QLatin1Char('!')) {
+            j.genre = Genre_Jeton::Operateur;
+            j.texte = c;
+            ++i;
+            if (i < n) {
+                const QChar s = e.at(i);
+                if ((c == QLatin1Char('<') && (s == QLatin1Char('=') || s == QLatin1Char('>'))) ||
+                    (c == QLatin1Char('>') && s == QLatin1Char('=')) ||
+                    (c == QLatin1Char('!') && s == QLatin1Char('='))) {
+                    j.texte += s;
+                    ++i;
+                }
+            }
+            if (j.texte == QLatin1String("!"))
+                throw Erreur_Filtre(QStringLiteral("caractère inattendu « ! »"), e);
+        } else {
+            throw Erreur_Filtre(QStringLiteral("caractère inattendu « %1 »").arg(c), e);
+        }
+        jetons.push_back(std::move(j));
+    }
+    Jeton fin;
+    fin.position = n;
+    jetons.push_back(fin);
+    return jetons;
+}
+
+// ---------------------------------------------------------------- syntax tree
+
+enum class Operateur { Egal, Different, Inferieur, Superieur, Inferieur_Egal, Superieur_Egal };
+
+Operateur lire_operateur(const QString& t) {
+    if (t == QLatin1String("="))
+        return Operateur::Egal;
+    if (t == QLatin1String("<>") || t == QLatin1String("!="))
+        return Operateur::Different;
+    if (t == QLatin1String("<"))
+        return Operateur::Inferieur;
+    if (t == QLatin1String(">"))
+        return Operateur::Superieur;
+    if (t == QLatin1String("<="))
+        return Operateur::Inferieur_Egal;
+    return Operateur::Superieur_Egal;
+}
+
+// "a < b" read from the other side.
+Operateur miroir(Operateur op) {
+    switch (op) {
+    case Operateur::Inferieur:
+        return Operateur::Superieur;
+    case Operateur::Superieur:
+        return Operateur::Inferieur;
+    case Operateur::Inferieur_Egal:
+        return Operateur::Superieur_Egal;
+    case Operateur::Superieur_Egal:
+        return Operateur::Inferieur_Egal;
+    default:
+        return op;
+    }
+}
+
+bool appliquer(Operateur op, int comparaison) {
+    switch (op) {
+    case Operateur::Egal:
+        return comparaison == 0;
+    case Operateur::Different:
+        return comparaison != 0;
+    case Operateur::Inferieur:
+        return comparaison < 0;
+    case Operateur::Superieur:
+        return comparaison > 0;
+    case Operateur::Inferieur_Egal:
+        return comparaison <= 0;
+    case Operateur::Superieur_Egal:
+        return comparaison >= 0;
+    }
+    return false;
+}
+
+template <typename T> int comparer(T a, T b) {
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+struct Operande_Syntaxe {
+    enum Genre { Champ, Texte, Nombre } genre = Texte;
+    QString valeur;
+    bool majuscules = false; // inside UPPER(...)
+};
+
+struct Syntaxe {
+    enum Genre { Ou, Et, Non, Comparaison, Like, Est_Nul } genre = Comparaison;
+    std::vector<std::unique_ptr<Syntaxe>> enfants;
+    Operande_Syntaxe gauche, droite;
+    Operateur op = Operateur::Egal;
+    bool negation = false; // IS NOT NULL
+};
+
+bool est_mot(const Jeton& j, const char* mot) {
+    return j.genre == Genre_Jeton::Mot && j.texte.compare(QLatin1String(mot), Qt::CaseInsensitive) == 0;
+}
+
+bool est_mot_reserve(const Jeton& j) {
+    for (const char* m : {"AND", "OR", "NOT", "LIKE", "IS", "NULL"})
+        if (est_mot(j, m))
+            return true;
+    return false;
+}
+
+QString decrire(const Jeton& j) {
+    switch (j.genre) {
+    case Genre_Jeton::Fin:
+        return QStringLiteral("la fin du filtre");
+    case Genre_Jeton::Texte:
+        return QStringLiteral("« '%1' »").arg(j.texte);
+    case Genre_Jeton::Ouvrante:
+        return QStringLiteral("« ( »");
+    case Genre_Jeton::Fermante:
+        return QStringLiteral("« ) »");
+    case Genre_Jeton::Moins:
+        return QStringLiteral("« - »");
+    default:
+        return QStringLiteral("« %1 »").arg(j.texte);
+    }
+}
+
+class Analyseur {
+public:
+    explicit Analyseur(const QString& e) : e_(e), jetons_(decouper(e)) {}
+
+    std::unique_ptr<Syntaxe> analyser() {
+        auto s = ou();
+        if (courant().genre == Genre_Jeton::Fermante)
+            erreur(QStringLiteral("parenthèse fermante « ) » sans parenthèse ouvrante"));
+        if (courant().genre != Genre_Jeton::Fin)
+            erreur(QStringLiteral("texte inattendu %1").arg(decrire(courant())));
+        return s;
+    }
+
+private:
+    const Jeton& courant() const { return jetons_[i_]; }
+    const Jeton& suivant() const { return jetons_[std::min(i_ + 1, jetons_.size() - 1)]; }
+    void avancer() {
+        if (i_ + 1 < jetons_.size())
+            ++i_;
+    }
+    [[noreturn]] void erreur(const QString& raison) const { throw Erreur_Filtre(raison, e_); }
+
+    std::unique_ptr<Syntaxe> ou() {
+        auto g = et();
+        if (!est_mot(courant(), "OR"))
+            return g;
+        auto n = std::make_unique<Syntaxe>();
+        n->genre = Syntaxe::Ou;
+        n->enfants.push_back(std::move(g));
+        while (est_mot(courant(), "OR")) {
+            avancer();
+            n->enfants.push_back(et());
+        }
+        return n;
+    }
+
+    std::unique_ptr<Syntaxe> et() {
+        auto g = non();
+        if (!est_mot(courant(), "AND"))
+            return g;
+        auto n = std::make_unique<Syntaxe>();
+        n->genre = Syntaxe::Et;
+        n->enfants.push_back(std::move(g));
+        while (est_mot(courant(), "AND")) {
+            avancer();
+            n->enfants.push_back(non());
+        }
+        return n;
+    }
+
+    std::unique_ptr<Syntaxe> non() {
+        if (est_mot(courant(), "NOT")) {
+            avancer();
+            auto n = std::make_unique<Syntaxe>();
+            n->genre = Syntaxe::Non;
+            n->enfants.push_back(non());
+            return n;
+        }
+        if (courant().genre == Genre_Jeton::Ouvrante) {
+            avancer();
+            auto s = ou();
+            if (courant().genre != Genre_Jeton::Fermante)
+                erreur(courant().genre == Genre_Jeton::Fin
+                           ? QStringLiteral("parenthèse fermante « ) » manquante")
+                           : QStringLiteral("« ) » attendue avant %1").arg(decrire(courant())));
+            avancer();
+            return s;
+        }
+        return comparaison();
+    }
+
+    std::unique_ptr<Syntaxe> comparaison() {
+        auto n = std::make_unique<Syntaxe>();
+        n->gauche = operande();
+        const Jeton& j = courant();
+        if (j.genre == Genre_Jeton::Operateur) {
+            n->genre = Syntaxe::Comparaison;
+            n->op = lire_operateur(j.texte);
+            avancer();
+            n->droite = operande();
+            return n;
+        }
+        if (est_mot(j, "IS")) {
+            avancer();
+            n->genre = Syntaxe::Est_Nul;
+            if (est_mot(courant(), "NOT")) {
+                n->negation = true;
+                avancer();
+            }
+            if (!est_mot(courant(), "NULL"))
+                erreur(QStringLiteral("NULL attendu après IS, trouvé %1").arg(decrire(courant())));
+            avancer();
+            return n;
+        }
+        bool negation = false;
+        if (est_mot(j, "NOT") && est_mot(suivant(), "LIKE")) {
+            negation = true;
+            avancer();
+        }
+        if (est_mot(courant(), "LIKE")) {
+            avancer();
+            n->genre = Syntaxe::Like;
+            n->droite = operande();
+            if (n->droite.genre == Operande_Syntaxe::Champ)
+                erreur(QStringLiteral("LIKE attend un motif entre apostrophes"));
+            if (!negation)
+                return n;
+            auto non = std::make_unique<Syntaxe>();
+            non->genre = Syntaxe::Non;
+            non->enfants.push_back(std::move(n));
+            return non;
+        }
+        erreur(QStringLiteral("opérateur attendu (=, <>, <, >, <=, >=, LIKE, IS) à la place de %1")
+                   .arg(decrire(j)));
+    }
+
+    Operande_Syntaxe operande() {
+        const Jeton j = courant();
+        Operande_Syntaxe o;
+        switch (j.genre) {
+        case Genre_Jeton::Texte:
+            o.genre = Operande_Syntaxe::Texte;
+            o.valeur = j.texte;
+            avancer();
+            return o;
+        case Genre_Jeton::Nombre:
+            o.genre = Operande_Syntaxe::Nombre;
+            o.valeur = j.texte;
+            avancer();
+            return o;
+        case Genre_Jeton::Moins:
+            avancer();
+            if (courant().genre != Genre_Jeton::Nombre)
+                erreur(QStringLiteral("nombre attendu après « - »"));
+            o.genre = Operande_Syntaxe::Nombre;
+            o.valeur = QLatin1Char('-') + courant().texte;
+            avancer();
+            return o;
+        case Genre_Jeton::Mot:
+            if (est_mot(j, "UPPER") && suivant().genre == Genre_Jeton::Ouvrante) {
+                avancer();
+                avancer();
+                o = operande();
+                o.majuscules = true;
+                if (courant().genre != Genre_Jeton::Fermante)
+                    erreur(QStringLiteral("parenthèse fermante « ) » manquante après UPPER("));
+                avancer();
+                return o;
+            }
+            if (est_mot_reserve(j))
+                erreur(QStringLiteral("champ ou valeur attendu avant %1").arg(decrire(j)));
+            o.genre = Operande_Syntaxe::Champ;
+            o.valeur = j.texte;
+            avancer();
+            return o;
+        default:
+            erreur(QStringLiteral("champ ou valeur attendu à la place de %1").arg(decrire(j)));
+        }
+    }
+
+    QString e_;
+    std::vector<Jeton> jetons_;
+    size_t i_ = 0;
+};
+
+// ---------------------------------------------------------------- LIKE patterns
+
+// Plain search: the texts are short (names, brands), where a first-character scan beats
+// any set-up cost.
+qsizetype chercher(QStringView h, QStringView n, qsizetype depuis, qsizetype limite) {
+    const qsizetype m = n.size();
+    if (m == 0)
+        return depuis;
+    const char16_t* ph = h.utf16();
+    const char16_t* pn = n.utf16();
+    const char16_t c0 = pn[0];
+    const size_t reste = size_t(m - 1) * sizeof(char16_t);
+    for (qsizetype i = depuis, dernier = limite - m; i <= dernier; ++i)
+        if (ph[i] == c0 && std::memcmp(ph + i + 1, pn + 1, reste) == 0)
+            return i;
+    return -1;
+}
+
+// Marks (1) in `trouve`, indexed by row, every row of a whole column that holds `motif`:
+// one pass over the column's characters, eight at a time, testing the first and the last
+// character of the word together before comparing the rest.
+void marquer_lignes(const Donnees::Texte_Continu& t, QStringView motif, std::vector<quint8>& trouve) {
+    const qsizetype m = motif.size();
+    const qsizetype n = qsizetype(t.caracteres.size());
+    if (m == 0 || n < m)
+        return;
+    const char16_t* h = t.caracteres.data();
+    const char16_t* pm = motif.utf16();
+    const size_t milieu = m > 2 ? size_t(m - 2) * sizeof(char16_t) : 0;
+    size_t ligne = 0;
+    const auto verifier = [&](qsizetype p) {
+        if (milieu && std::memcmp(h + p + 1, pm + 1, milieu) != 0)
+            return;
+        while (t.debuts[ligne + 1] <= p)
+            ++ligne;
+        if (p + m <= t.debuts[ligne + 1]) // not across the end of the row
+            trouve[ligne] = 1;
+    };
+    qsizetype i = 0;
+#ifdef __SSE2__
+    const __m128i premier = _mm_set1_epi16(short(pm[0]));
+    const __m128i dernier = _mm_set1_epi16(short(pm[m - 1]));
+    for (; i + m - 1 + 8 <= n; i += 8) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i + m - 1));
+        unsigned masque = unsigned(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi16(a, premier), _mm_cmpeq_epi16(b, dernier))));
+        while (masque) {
+            const int bit = __builtin_ctz(masque);
+            verifier(i + bit / 2);
+            masque &= ~(3u << bit);
+        }
+    }
+#endif
+    for (; i + m <= n; ++i)
+        if (h[i] == pm[0] && h[i + m - 1] == pm[m - 1])
+            verifier(i);
+}
+
+// A LIKE pattern cut at its "%": the text must start with `debut`, end with `fin`, and hold
+// the `milieux` in order between them.
+struct Motif {
+    bool joker = false;
+    QString entier; // the whole pattern, when it has no "%"
+    QString debut, fin;
+    std::vector<QString> milieux;
+
+    explicit Motif(const QString& m = {}) {
+        if (!m.contains(QLatin1Char('%'))) {
+            entier = m;
+            return;
+        }
+        joker = true;
+        const QStringList parties = m.split(QLatin1Char('%'));
+        debut = parties.front();
+        fin = parties.back();
+        for (qsizetype i = 1; i + 1 < parties.size(); ++i)
+            if (!parties[i].isEmpty())
+                milieux.push_back(parties[i]);
+    }
+
+    bool correspond(QStringView t) const {
+        if (!joker)
+            return t == entier;
+        qsizetype pos = 0, limite = t.size();
+        if (!debut.isEmpty()) {
+            if (!t.startsWith(debut))
+                return false;
+            pos = debut.size();
+        }
+        if (!fin.isEmpty()) {
+            if (limite - pos < fin.size() || !t.endsWith(fin))
+                return false;
+            limite -= fin.size();
+        }
+        for (const QString& m : milieux) {
+            const qsizetype i = chercher(t, m, pos, limite);
+            if (i < 0)
+                return false;
+            pos = i + m.size();
+        }
+        return true;
+    }
+
+    std::vector<QString> morceaux() const {
+        if (!joker)
+            return entier.isEmpty() ? std::vector<QString>{} : std::vector<QString>{entier};
+        std::vector<QString> r = milieux;
+        if (!debut.isEmpty())
+            r.push_back(debut);
+        if (!fin.isEmpty())
+            r.push_back(fin);
+        return r;
+    }
+};
+
+// ---------------------------------------------------------------- evaluation
+
+struct Contexte {
+    const Donnees* d = nullptr;
+    std::vector<const Donnees::Texte_Continu*> sources; // one per text source of the filter
+};
+
+// A text that a passing row must hold somewhere among some text sources: a cheap test
+// that rejects most rows before the expression is evaluated.
+struct Exigence {
+    QString morceau;
+    std::vector<std::pair<int, int>> sources; // (source, field)
+};
+
+struct Noeud {
+    virtual ~Noeud() = default;
+    virtual bool evaluer(const Contexte& x, int l) const = 0;
+    virtual std::vector<Exigence> exigences() const { return {}; }
+};
+using Noeud_Ptr = std::unique_ptr<Noeud>;
+
+struct Noeud_Et : Noeud {
+    std::vector<Noeud_Ptr> enfants;
+    bool evaluer(const Contexte& x, int l) const override {
+        for (const auto& e : enfants)
+            if (!e->evaluer(x, l))
+                return false;
+        return true;
+    }
+    std::vector<Exigence> exigences() const override {
+        std::vector<Exigence> r;
+        for (const auto& e : enfants)
+            for (auto& x : e->exigences())
+                r.push_back(std::move(x));
+        return r;
+    }
+};
+
+struct Noeud_Ou : Noeud {
+    std::vector<Noeud_Ptr> enfants;
+    bool evaluer(const Contexte& x, int l) const override {
+        for (const auto& e : enfants)
+            if (e->evaluer(x, l))
+                return true;
+        return false;
+    }
+    // A text is required by the alternative when every branch requires it (or a text that
+    // contains it), wherever each branch looks for it.
+    std::vector<Exigence> exigences() const override {
+        std::vector<Exigence> r = enfants.front()->exigences();
+        for (size_t k = 1; k < enfants.size() && !r.empty(); ++k) {
+            const std::vector<Exigence> autre = enfants[k]->exigences();
+            std::vector<Exigence> garde;
+            for (Exigence& x : r) {
+                for (const Exigence& y : autre) {
+                    if (y.morceau.contains(x.morceau)) {
+                        for (const auto& s : y.sources)
+                            if (std::find(x.sources.begin(), x.sources.end(), s) == x.sources.end())
+                                x.sources.push_back(s);
+                        garde.push_back(std::move(x));
+                        break;
+                    }
+                }
+            }
+            r = std::move(garde);
+        }
+        return r;
+    }
+};
+
+struct Noeud_Non : Noeud {
+    Noeud_Ptr enfant;
+    bool evaluer(const Contexte& x, int l) const override { return !enfant->evaluer(x, l); }
+};
+
+struct Noeud_Constant : Noeud {
+    bool valeur = false;
+    bool evaluer(const Contexte&, int) const override { return valeur; }
+};
+
+struct Noeud_Est_Nul : Noeud {
+    int champ = 0;
+    bool negation = false;
+    bool evaluer(const Contexte& x, int l) const override { return x.d->est_nul(l, champ) != negation; }
+};
+
+// Text field (or its upper-case copy) LIKE a pattern.
+struct Noeud_Like_Texte : Noeud {
+    int source = 0, champ = 0;
+    Motif motif;
+    bool evaluer(const Contexte& x, int l) const override {
+        return !x.d->est_nul(l, champ) && motif.correspond(x.sources[size_t(source)]->ligne(l));
+    }
+    std::vector<Exigence> exigences() const override {
+        std::vector<Exigence> r;
+        for (const QString& m : motif.morceaux())
+            r.push_back(Exigence{m, {{source, champ}}});
+        return r;
+    }
+};
+
+struct Noeud_Compare_Texte : Noeud {
+    int source = 0, champ = 0;
+    Operateur op = Operateur::Egal;
+    QString valeur;
+    bool prefixe = false;
+    bool evaluer(const Contexte& x, int l) const override {
+        if (x.d->est_nul(l, champ))
+            return op == Operateur::Different;
+        const QStringView t = x.sources[size_t(source)]->ligne(l);
+        if (prefixe)
+            return t.startsWith(valeur) == (op == Operateur::Egal);
+        return appliquer(op, t.compare(valeur));
+    }
+    std::vector<Exigence> exigences() const override {
+        if (op != Operateur::Egal || valeur.isEmpty())
+            return {};
+        return {Exigence{valeur, {{source, champ}}}};
+    }
+};
+
+struct Noeud_Compare_Nombre : Noeud {
+    int champ = 0;
+    bool entier = false;
+    Operateur op = Operateur::Egal;
+    double valeur = 0;
+    bool evaluer(const Contexte& x, int l) const override {
+        if (x.d->est_nul(l, champ))
+            return op == Operateur::Different;
+        const Donnees::Colonne& c = x.d->colonne(champ);
+        const double v = entier ? double(c.entiers[size_t(l)]) : c.reels[size_t(l)];
+        return appliquer(op, comparer(v, valeur));
+    }
+};
+
+// Dates, date-times and times, stored as integers.
+struct Noeud_Compare_Instant : Noeud {
+    int champ = 0;
+    Operateur op = Operateur::Egal;
+    qint64 valeur = 0;
+    bool evaluer(const Contexte& x, int l) const override {
+        if (x.d->est_nul(l, champ))
+            return op == Operateur::Different;
+        return appliquer(op, comparer(x.d->colonne(champ).entiers[size_t(l)], valeur));
+    }
+};
+
+// Everything else (field against field, literal against literal, LIKE over a number...):
+// rare, so values are built per row.
+struct Valeur {
+    enum Genre { Nul, Nombre, Texte, Instant } genre = Nul;
+    double nombre = 0;
+    qint64 instant = 0;
+    Type_Champ type_instant = Type_Champ::Date;
+    QString texte;
+};
+
+struct Operande {
+    int champ = -1; // -1: a literal
+    bool majuscules = false;
+    Valeur constante;
+
+    Valeur lire(const Contexte& x, int l) const {
+        if (champ < 0)
+            return constante;
+        Valeur v;
+        const Donnees& d = *x.d;
+        if (d.est_nul(l, champ))
+            return v;
+        const Type_Champ t = d.champ(champ).type;
+        switch (t) {
+        case Type_Champ::Entier:
+        case Type_Champ::Reel:
+            v.genre = Valeur::Nombre;
+            v.nombre = d.reel(l, champ);
+            v.texte = d.texte(l, champ);
+            break;
+        case Type_Champ::Date:
+        case Type_Champ::Date_Heure:
+        case Type_Champ::Heure:
+            v.genre = Valeur::Instant;
+            v.instant = d.colonne(champ).entiers[size_t(l)];
+            v.type_instant = t;
+            v.texte = d.texte(l, champ);
+            break;
+        default:
+            v.genre = Valeur::Texte;
+            v.texte = d.texte(l, champ);
+        }
+        if (majuscules)
+            v.texte = v.texte.toUpper();
+        return v;
+    }
+};
+
+struct Noeud_Generique : Noeud {
+    Operande gauche, droite;
+    Operateur op = Operateur::Egal;
+    bool sans_casse = false;
+    bool prefixe = false; // droite is a text ending in "*" (already removed)
+    bool like = false;
+    Motif motif;
+
+    bool evaluer(const Contexte& x, int l) const override {
+        const Valeur a = gauche.lire(x, l);
+        if (like) {
+            if (a.genre == Valeur::Nul)
+                return false;
+            return motif.correspond(sans_casse ? a.texte.toUpper() : a.texte);
+        }
+        const Valeur b = droite.lire(x, l);
+        if (a.genre == Valeur::Nul || b.genre == Valeur::Nul)
+            return op == Operateur::Different;
+        if (!prefixe) {
+            if (a.genre == Valeur::Nombre && b.genre == Valeur::Nombre)
+                return appliquer(op, comparer(a.nombre, b.nombre));
+            if (a.genre == Valeur::Instant && b.genre == Valeur::Instant && a.type_instant == b.type_instant)
+                return appliquer(op, comparer(a.instant, b.instant));
+        }
+        const QString ta = sans_casse ? a.texte.toUpper() : a.texte;
+        const QString tb = sans_casse ? b.texte.toUpper() : b.texte;
+        if (prefixe)
+            return ta.startsWith(tb) == (op == Operateur::Egal);
+        return appliquer(op, QStringView(ta).compare(tb));
+    }
+};
+
+// ---------------------------------------------------------------- binding
+
+bool lire_nombre(const QString& t, double& v) {
+    bool ok = false;
+    v = t.trimmed().toDouble(&ok);
+    return ok;
+}
+
+bool lire_date(const QString& t, qint64& jour) {
+    const QString s = t.trimmed();
+    QDate d = QDate::fromString(s, QStringLiteral("dd/MM/yyyy"));
+    if (!d.isValid())
+        d = QDate::fromString(s, QStringLiteral("yyyy-MM-dd"));
+    if (!d.isValid())
+        return false;
+    jour = d.toJulianDay();
+    return true;
+}
+
+bool lire_heure(const QString& t, qint64& ms) {
+    const QString s = t.trimmed();
+    QTime h = QTime::fromString(s, QStringLiteral("HH:mm:ss"));
+    if (!h.isValid())
+        h = QTime::fromString(s, QStringLiteral("HH:mm"));
+    if (!h.isValid())
+        return false;
+    ms = h.msecsSinceStartOfDay();
+    return true;
+}
+
+bool lire_date_heure(const QString& t, qint64& ms) {
+    const QString s = t.trimmed();
+    const qsizetype blanc = s.indexOf(QLatin1Char(' '));
+    qint64 jour = 0, heure = 0;
+    if (!lire_date(blanc < 0 ? s : s.left(blanc), jour))
+        return false;
+    if (blanc >= 0 && !lire_heure(s.mid(blanc + 1), heure))
+        return false;
+    ms = QDateTime(QDate::fromJulianDay(jour), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch() + heure;
+    return true;
+}
+
+} // namespace
+
+struct Filtre::Compile {
+    Noeud_Ptr racine;
+    std::vector<std::pair<int, bool>> sources; // (field, upper-case copy)
+    std::vector<Exigence> exigences;
+    int nb_champs = 0;
+
+    Contexte contexte(const Donnees& d) const {
+        Contexte x;
+        x.d = &d;
+        x.sources.reserve(sources.size());
+        for (const auto& [champ, majuscules] : sources)
+            x.sources.push_back(&d.texte_continu(champ, majuscules));
+        return x;
+    }
+
+    bool passe(const Contexte& x, int l) const {
+        for (const Exigence& e : exigences) {
+            bool trouve = false;
+            for (const auto& [source, champ] : e.sources) {
+                if (x.d->est_nul(l, champ))
+                    continue;
+                const QStringView t = x.sources[size_t(source)]->ligne(l);
+                if (chercher(t, e.morceau, 0, t.size()) >= 0) {
+                    trouve = true;
+                    break;
+                }
+            }
+            if (!trouve)
+                return false;
+        }
+        return racine->evaluer(x, l);
+    }
+};
+
+namespace {
+class Lieur {
+public:
+    Lieur(const QString& e, const Donnees& s, Options_Filtre o, Filtre::Compile& c)
+        : e_(e), structure_(s), options_(o), compile_(c) {}
+
+    Noeud_Ptr lier(const Syntaxe& s) {
+        switch (s.genre) {
+        case Syntaxe::Ou:
+        case Syntaxe::Et: {
+            std::vector<Noeud_Ptr> enfants;
+            for (const auto& e : s.enfants)
+                enfants.push_back(lier(*e));
+            if (s.genre == Syntaxe::Ou) {
+                auto n = std::make_unique<Noeud_Ou>();
+                n->enfants = std::move(enfants);
+                return n;
+            }
+            auto n = std::make_unique<Noeud_Et>();
+            n->enfants = std::move(enfants);
+            return n;
+        }
+        case Syntaxe::Non: {
+            auto n = std::make_unique<Noeud_Non>();
+            n->enfant = lier(*s.enfants.front());
+            return n;
+        }
+        case Syntaxe::Est_Nul: {
+            if (s.gauche.genre != Operande_Syntaxe::Champ) {
+                auto n = std::make_unique<Noeud_Constant>();
+                n->valeur = s.negation; // a literal is never NULL
+                return n;
+            }
+            auto n = std::make_unique<Noeud_Est_Nul>();
+            n->champ = champ(s.gauche.valeur, true);
+            n->negation = s.negation;
+            return n;
+        }
+        case Syntaxe::Like:
+            return lier_like(s);
+        case Syntaxe::Comparaison:
+            return lier_comparaison(s);
+        }
+        return nullptr;
+    }
+
+private:
+    [[noreturn]] void erreur(const QString& raison) const { throw Erreur_Filtre(raison, e_); }
+
+    int champ(const QString& nom, bool binaire_permis = false) const {
+        const int c = structure_.indice_champ(nom);
+        if (c < 0)
+            erreur(QStringLiteral("champ inconnu « %1 »").arg(nom));
+        if (!binaire_permis && structure_.champ(c).type == Type_Champ::Binaire)
+            erreur(QStringLiteral("le champ « %1 » ne peut pas être comparé").arg(nom));
+        return c;
+    }
+
+    int source(int champ, bool majuscules) {
+        const std::pair<int, bool> cle{champ, majuscules};
+        const auto it = std::find(compile_.sources.begin(), compile_.sources.end(), cle);
+        if (it != compile_.sources.end())
+            return int(it - compile_.sources.begin());
+        compile_.sources.push_back(cle);
+        return int(compile_.sources.size()) - 1;
+    }
+
+    // A literal's text as the filter compares it.
+    QString texte_litteral(const Operande_Syntaxe& o) const {
+        return (o.majuscules || options_.sans_casse) ? o.valeur.toUpper() : o.valeur;
+    }
+
+    Operande operande(const Operande_Syntaxe& o) const {
+        Operande r;
+        r.majuscules = o.majuscules;
+        if (o.genre == Operande_Syntaxe::Champ) {
+            r.champ = champ(o.valeur);
+            return r;
+        }
+        r.constante.texte = o.majuscules ? o.valeur.toUpper() : o.valeur;
+        double n = 0;
+        if (o.genre == Operande_Syntaxe::Nombre && lire_nombre(o.valeur, n)) {
+            r.constante.genre = Valeur::Nombre;
+            r.constante.nombre = n;
+        } else {
+            r.constante.genre = Valeur::Texte;
+        }
+        return r;
+    }
+
+    Noeud_Ptr lier_like(const Syntaxe& s) {
+        const QString motif = texte_litteral(s.droite);
+        if (s.gauche.genre == Operande_Syntaxe::Champ) {
+            const int c = champ(s.gauche.valeur);
+            if (structure_.champ(c).type == Type_Champ::Texte) {
+                auto n = std::make_unique<Noeud_Like_Texte>();
+                n->champ = c;
+                n->source = source(c, s.gauche.majuscules || options_.sans_casse);
+                n->motif = Motif(motif);
+                return n;
+            }
+        }
+        auto n = std::make_unique<Noeud_Generique>();
+        n->like = true;
+        n->gauche = operande(s.gauche);
+        n->sans_casse = options_.sans_casse;
+        n->motif = Motif(motif);
+        return n;
+    }
+
+    Noeud_Ptr generique(const Operande_Syntaxe& g, Operateur op, const Operande_Syntaxe& d) {
+        auto n = std::make_unique<Noeud_Generique>();
+        n->gauche = operande(g);
+        n->droite = operande(d);
+        n->op = op;
+        n->sans_casse = options_.sans_casse;
+        if (partielle(op, d)) {
+            n->prefixe = true;
+            n->droite.constante.texte.chop(1);
+            n->droite.constante.genre = Valeur::Texte;
+        }
+        return n;
+    }
+
+    bool partielle(Operateur op, const Operande_Syntaxe& d) const {
+        return options_.comparaison_partielle && (op == Operateur::Egal || op == Operateur::Different) &&
+               d.genre == Operande_Syntaxe::Texte && d.valeur.endsWith(QLatin1Char('*'));
+    }
+
+    Noeud_Ptr lier_comparaison(const Syntaxe& s) {
+        Operande_Syntaxe g = s.gauche, d = s.droite;
+        Operateur op = s.op;
+        if (g.genre != Operande_Syntaxe::Champ && d.genre == Operande_Syntaxe::Champ) {
+            std::swap(g, d);
+            op = miroir(op);
+        }
+        if (g.genre != Operande_Syntaxe::Champ || d.genre == Operande_Syntaxe::Champ)
+            return generique(g, op, d);
+
+        const int c = champ(g.valeur);
+        const Type_Champ type = structure_.champ(c).type;
+        const QString nom = structure_.champ(c).nom;
+        switch (type) {
+        case Type_Champ::Texte: {
+            auto n = std::make_unique<Noeud_Compare_Texte>();
+            n->champ = c;
+            n->source = source(c, g.majuscules || options_.sans_casse);
+            n->op = op;
+            n->valeur = texte_litteral(d);
+            if (partielle(op, d)) {
+                n->prefixe = true;
+                n->valeur.chop(1);
+            }
+            return n;
+        }
+        case Type_Champ::Entier:
+        case Type_Champ::Reel: {
+            if (partielle(op, d))
+                return generique(g, op, d);
+            double v = 0;
+            if (!lire_nombre(d.valeur, v))
+                erreur(QStringLiteral("« %1 » n'est pas un nombre (champ « %2 »)").arg(d.valeur, nom));
+            auto n = std::make_unique<Noeud_Compare_Nombre>();
+            n->champ = c;
+            n->entier = type == Type_Champ::Entier;
+            n->op = op;
+            n->valeur = v;
+            return n;
+        }
+        default: {
+            qint64 v = 0;
+            const bool ok = d.genre == Operande_Syntaxe::Texte &&
+                            (type == Type_Champ::Date         ? lire_date(d.valeur, v)
+                             : type == Type_Champ::Date_Heure ? lire_date_heure(d.valeur, v)
+                                                              : lire_heure(d.valeur, v));
+            if (!ok)
+                erreur(QStringLiteral("« %1 » n'est pas une date ou une heure valable (champ « %2 »)")
+                           .arg(d.valeur, nom));
+            auto n = std::make_unique<Noeud_Compare_Instant>();
+            n->champ = c;
+            n->op = op;
+            n->valeur = v;
+            return n;
+        }
+        }
+    }
+
+    const QString& e_;
+    const Donnees& structure_;
+    Options_Filtre options_;
+    Filtre::Compile& compile_;
+};
+} // namespace
+
+Filtre::Filtre(const QString& expression, const Donnees& structure, Options_Filtre options)
+    : expression_(expression), options_(options) {
+    if (expression.trimmed().isEmpty())
+        return;
+    const auto syntaxe = Analyseur(expression).analyser();
+    auto c = std::make_shared<Compile>();
+    c->nb_champs = structure.nb_champs();
+    c->racine = Lieur(expression, structure, options, *c).lier(*syntaxe);
+    c->exigences = c->racine->exigences();
+    // The longest text is usually the rarest, so it rejects a row soonest.
+    std::stable_sort(c->exigences.begin(), c->exigences.end(), [](const Exigence& a, const Exigence& b) {
+        return a.morceau.size() > b.morceau.size();
+    });
+    if (c->exigences.size() > 4)
+        c->exigences.resize(4);
+    compile_ = std::move(c);
+}
+
+void Filtre::verifier_syntaxe(const QString& expression) {
+    if (!expression.trimmed().isEmpty())
+        Analyseur(expression).analyser();
+}
+
+bool Filtre::accepte(const Donnees& donnees, int ligne) const {
+    if (!compile_)
+        return true;
+    Q_ASSERT(donnees.nb_champs() >= compile_->nb_champs);
+    return compile_->passe(compile_->contexte(donnees), ligne);
+}
+
+void Filtre::filtrer(const Donnees& donnees, std::vector<int>& lignes) const {
+    if (!compile_)
+        return;
+    Q_ASSERT(donnees.nb_champs() >= compile_->nb_champs);
+    const Contexte x = compile_->contexte(donnees);
+    auto sortie = lignes.begin();
+    // Over most of the rows, one pass per column finds the rows holding the first required
+    // text; only those are evaluated. A few rows (a detail's) are cheaper one by one.
+    if (!compile_->exigences.empty() && lignes.size() * 8 >= size_t(donnees.nb_lignes())) {
+        std::vector<quint8> candidats(size_t(donnees.nb_lignes()), 0);
+        const Exigence& e = compile_->exigences.front();
+        for (const auto& [source, champ] : e.sources)
+            marquer_lignes(*x.sources[size_t(source)], e.morceau, candidats);
+        for (const int l : lignes)
+            if (candidats[size_t(l)] && compile_->passe(x, l))
+                *sortie++ = l;
+    } else {
+        for (const int l : lignes)
+            if (compile_->passe(x, l))
+                *sortie++ = l;
+    }
+    lignes.erase(sortie, lignes.end());
+}

@@ -1,0 +1,824 @@
+#include "Jeu_Resultats.h"
+
+#include "Formats.h"
+#include "Sql.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+// ---------------------------------------------------------------- queries of a window
+
+void Registre_Requetes::definir_sql(const QString& nom, const QString& sql) {
+    entrees_[nom.toUpper()] = Entree{sql, [sql] { return Interroger_SQL(sql); }};
+}
+
+void Registre_Requetes::definir_copie(const QString& nom, Jeu_Resultats* source) {
+    const QPointer<Jeu_Resultats> p(source);
+    entrees_[nom.toUpper()] =
+        Entree{{}, [p, nom] {
+                   if (!p)
+                       throw Erreur_Jeu_Resultats(
+                           QStringLiteral("La liste que lit la requête « %1 » n'existe plus.").arg(nom));
+                   return p->copie_lignes_visibles();
+               }};
+}
+
+void Registre_Requetes::definir_fournisseur(const QString& nom, Fournisseur fournisseur) {
+    entrees_[nom.toUpper()] = Entree{{}, std::move(fournisseur)};
+}
+
+bool Registre_Requetes::contient(const QString& nom) const {
+    return entrees_.contains(nom.toUpper());
+}
+
+QString Registre_Requetes::sql(const QString& nom) const {
+    return entrees_.value(nom.toUpper()).sql;
+}
+
+Donnees_Ptr Registre_Requetes::charger(const QString& nom) const {
+    const auto it = entrees_.constFind(nom.toUpper());
+    if (it == entrees_.constEnd() || !it->fournisseur)
+        throw Erreur_Jeu_Resultats(QStringLiteral("La requête « %1 » n'existe pas.").arg(nom));
+    Donnees_Ptr d = it->fournisseur();
+    return d ? d : std::make_shared<const Donnees>();
+}
+
+// ---------------------------------------------------------------- display text
+
+QString Texte_Affiche(const Donnees& d, int ligne, int champ, const QString& motif) {
+    if (d.est_nul(ligne, champ))
+        return QString();
+    switch (d.champ(champ).type) {
+    case Type_Champ::Entier:
+        return motif.isEmpty() ? QString::number(d.colonne(champ).entiers[size_t(ligne)])
+                               : Formater_Nombre(d.reel(ligne, champ), motif);
+    case Type_Champ::Reel: {
+        const double v = d.colonne(champ).reels[size_t(ligne)];
+        if (!motif.isEmpty())
+            return Formater_Nombre(v, motif);
+        QString t = QString::number(v, 'g', 15);
+        t.replace(QLatin1Char('.'), Separateur_Decimal_Systeme());
+        return t;
+    }
+    case Type_Champ::Date:
+        return d.date(ligne, champ).toString(Format_Date);
+    case Type_Champ::Date_Heure:
+        return d.date_heure(ligne, champ).toString(Format_Date + QLatin1Char(' ') + Format_Heure);
+    case Type_Champ::Heure:
+        return QTime::fromMSecsSinceStartOfDay(int(d.colonne(champ).entiers[size_t(ligne)]))
+            .toString(Format_Heure);
+    case Type_Champ::Texte:
+        return d.colonne(champ).textes[size_t(ligne)];
+    case Type_Champ::Binaire:
+        return QString(); // a picture has no text
+    }
+    return QString();
+}
+
+namespace {
+// The same value whatever the field's type on each side of a master link: 5, 5.0 and
+// "5" all give "5".
+void ajouter_cle(QString& cle, const Donnees& d, int l, int c) {
+    cle += QChar(0x1f);
+    const Donnees::Colonne& col = d.colonne(c);
+    switch (col.champ.type) {
+    case Type_Champ::Reel: {
+        const double r = col.reels[size_t(l)];
+        if (r == std::floor(r) && std::fabs(r) < 9e15)
+            cle += QString::number(qint64(r));
+        else
+            cle += QString::number(r, 'g', 17);
+        break;
+    }
+    case Type_Champ::Texte:
+        cle += col.textes[size_t(l)];
+        break;
+    case Type_Champ::Binaire:
+        cle += QString::fromLatin1(col.binaires[size_t(l)].toHex());
+        break;
+    default:
+        cle += QString::number(col.entiers[size_t(l)]);
+    }
+}
+
+// "ÉCOLE" sorts with "ECOLE", not after "Z".
+QString sans_accents(const QString& t) {
+    const QString n = t.normalized(QString::NormalizationForm_D);
+    QString r;
+    r.reserve(n.size());
+    for (const QChar c : n)
+        if (c.category() != QChar::Mark_NonSpacing)
+            r += c;
+    return r;
+}
+
+bool egal(const Donnees& d, int l, int c, const QVariant& v) {
+    if (d.est_nul(l, c) || !v.isValid() || v.isNull())
+        return false;
+    switch (d.champ(c).type) {
+    case Type_Champ::Entier:
+    case Type_Champ::Reel: {
+        bool ok = false;
+        const double x = v.toDouble(&ok);
+        return ok && d.reel(l, c) == x;
+    }
+    case Type_Champ::Date: {
+        QDate x = v.toDate();
+        if (!x.isValid() && v.typeId() == QMetaType::QString)
+            x = QDate::fromString(v.toString(), Format_Date);
+        return d.date(l, c) == x;
+    }
+    case Type_Champ::Date_Heure:
+        return d.date_heure(l, c) == v.toDateTime();
+    case Type_Champ::Heure:
+        return d.valeur(l, c).toTime() == v.toTime();
+    case Type_Champ::Binaire:
+        return d.binaire(l, c) == v.toByteArray();
+    case Type_Champ::Texte:
+        return d.colonne(c).textes[size_t(l)] == v.toString();
+    }
+    return false;
+}
+
+QStringList liste_champs(const QString& texte) {
+    QStringList r;
+    for (const QString& n : texte.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        if (!n.trimmed().isEmpty())
+            r << n.trimmed();
+    return r;
+}
+} // namespace
+
+// ---------------------------------------------------------------- the result set
+
+Jeu_Resultats::Jeu_Resultats(const QString& nom, Registre_Requetes* registre, QObject* parent)
+    : QObject(parent), nom_(nom), registre_(registre), donnees_(std::make_shared<const Donnees>()),
+      visibles_(std::make_shared<const std::vector<int>>()) {}
+
+Jeu_Resultats::~Jeu_Resultats() = default;
+
+void Jeu_Resultats::ouvrir() {
+    if (!ouvert_)
+        charger();
+}
+
+void Jeu_Resultats::charger() {
+    if (!registre_)
+        throw Erreur_Jeu_Resultats(QStringLiteral("La liste « %1 » n'a aucune requête.").arg(nom_));
+    if (requete_.isEmpty())
+        throw Erreur_Jeu_Resultats(
+            QStringLiteral("La liste « %1 » n'est rattachée à aucune requête.").arg(nom_));
+    Donnees_Ptr d;
+    try {
+        d = registre_->charger(requete_);
+    } catch (...) {
+        if (ouvert_)
+            fermer();
+        throw;
+    }
+    installer(std::move(d));
+}
+
+void Jeu_Resultats::charger_donnees(Donnees_Ptr donnees) {
+    installer(std::move(donnees));
+}
+
+void Jeu_Resultats::installer(Donnees_Ptr d) {
+    propre_.reset();
+    if (!d)
+        d = std::make_shared<const Donnees>();
+    if (!calcules_.empty()) {
+        auto copie = std::make_shared<Donnees>(*d);
+        for (const Champ_Calcule& cc : calcules_)
+            if (copie->indice_champ(cc.champ.nom) < 0)
+                copie->ajouter_champ(cc.champ);
+        for (int l = 0; l < copie->nb_lignes(); ++l)
+            calculer_champs(*copie, l);
+        propre_ = copie;
+        d = std::move(copie);
+    }
+    donnees_ = std::move(d);
+    ouvert_ = true;
+    donnees_changees();
+    cle_suivie_valide_ = false;
+
+    bool filtre_refuse = false;
+    QString raison;
+    try {
+        lier_filtre();
+    } catch (const Erreur_Filtre& e) {
+        filtre_ = Filtre();
+        filtre_actif_ = false;
+        filtre_refuse = true;
+        raison = e.raison();
+    }
+    recalculer({}, 0);
+    if (filtre_refuse)
+        throw Erreur_Filtre(raison, filtre_texte_);
+}
+
+void Jeu_Resultats::fermer() {
+    ouvert_ = false;
+    donnees_ = std::make_shared<const Donnees>();
+    propre_.reset();
+    donnees_changees();
+    visibles_ = std::make_shared<const std::vector<int>>();
+    courant_ = -1;
+    cle_suivie_valide_ = false;
+    emit lignes_remplacees();
+    emit ligne_courante_changee(0);
+}
+
+// ---------------------------------------------------------------- fields
+
+int Jeu_Resultats::nb_champs() const {
+    return donnees_->nb_champs();
+}
+QString Jeu_Resultats::nom_champ(int champ) const {
+    return donnees_->champ(champ).nom;
+}
+Type_Champ Jeu_Resultats::type_champ(int champ) const {
+    return donnees_->champ(champ).type;
+}
+int Jeu_Resultats::indice_champ(QStringView nom) const {
+    return donnees_->indice_champ(nom);
+}
+
+int Jeu_Resultats::champ_exige(const QString& nom) const {
+    const int c = donnees_->indice_champ(nom);
+    if (c < 0)
+        throw Erreur_Jeu_Resultats(
+            QStringLiteral("Le champ « %1 » n'existe pas dans la liste « %2 ».").arg(nom, nom_));
+    return c;
+}
+
+void Jeu_Resultats::ajouter_champ_calcule(const Champ& champ,
+                                          std::function<QVariant(const Donnees&, int)> calcul) {
+    calcules_.push_back(Champ_Calcule{champ, std::move(calcul)});
+    if (!ouvert_)
+        return;
+    Donnees& d = modifiable();
+    if (d.indice_champ(champ.nom) < 0)
+        d.ajouter_champ(champ);
+    for (int l = 0; l < d.nb_lignes(); ++l)
+        calculer_champs(d, l);
+    donnees_changees();
+    recalculer({ligne_courante()});
+}
+
+void Jeu_Resultats::calculer_champs(Donnees& d, int ligne) const {
+    for (const Champ_Calcule& cc : calcules_)
+        d.definir(ligne, d.indice_champ(cc.champ.nom), cc.calcul(d, ligne));
+}
+
+void Jeu_Resultats::definir_format(const QString& champ, const QString& motif) {
+    formats_[champ.toUpper()] = motif;
+    emit formats_changes();
+}
+
+QString Jeu_Resultats::format(int champ) const {
+    return formats_.value(nom_champ(champ).toUpper());
+}
+
+// ---------------------------------------------------------------- navigation
+
+int Jeu_Resultats::ligne_courante() const {
+    return courant_ >= 0 ? (*visibles_)[size_t(courant_)] : -1;
+}
+
+int Jeu_Resultats::ligne_donnees(int indice) const {
+    return (*visibles_)[size_t(indice)];
+}
+
+void Jeu_Resultats::changer_courant(int indice) {
+    if (indice == courant_)
+        return;
+    courant_ = indice;
+    emit ligne_courante_changee(numero());
+}
+
+bool Jeu_Resultats::aller_a(int numero) {
+    if (numero < 1 || numero > nb_lignes())
+        return false;
+    changer_courant(numero - 1);
+    return true;
+}
+
+bool Jeu_Resultats::premier() {
+    return aller_a(1);
+}
+bool Jeu_Resultats::dernier() {
+    return aller_a(nb_lignes());
+}
+bool Jeu_Resultats::suivant() {
+    return courant_ >= 0 && aller_a(numero() + 1);
+}
+bool Jeu_Resultats::precedent() {
+    return courant_ > 0 && aller_a(numero() - 1);
+}
+
+bool Jeu_Resultats::localiser(const QString& champ, const QVariant& valeur) {
+    const int c = champ_exige(champ);
+    const std::vector<int>& v = *visibles_;
+    for (size_t i = 0; i < v.size(); ++i) {
+        if (egal(*donnees_, v[i], c, valeur)) {
+            changer_courant(int(i));
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------- values
+
+bool Jeu_Resultats::est_nul(const QString& champ) const {
+    const int c = champ_exige(champ);
+    const int l = ligne_courante();
+    return l < 0 || donnees_->est_nul(l, c);
+}
+
+QVariant Jeu_Resultats::valeur(const QString& champ) const {
+    const int c = champ_exige(champ);
+    const int l = ligne_courante();
+    return l < 0 ? QVariant() : donnees_->valeur(l, c);
+}
+
+qint64 Jeu_Resultats::entier(const QString& champ) const {
+    const int c = champ_exige(champ);
+    const int l = ligne_courante();
+    return l < 0 ? 0 : donnees_->entier(l, c);
+}
+
+double Jeu_Resultats::reel(const QString& champ) const {
+    const int c = champ_exige(champ);
+    const int l = ligne_courante();
+    return l < 0 ? 0.0 : donnees_->reel(l, c);
+}
+
+QString Jeu_Resultats::texte(const QString& champ) const {
+    const int c = champ_exige(champ);
+    const int l = ligne_courante();
+    return l < 0 ? QString() : donnees_->texte(l, c);
+}
+
+QDate Jeu_Resultats::date(const QString& champ) const {
+    const int c = champ_exige(champ);
+    const int l = ligne_courante();
+    return l < 0 ? QDate() : donnees_->date(l, c);
+}
+
+QDateTime Jeu_Resultats::date_heure(const QString& champ) const {
+    const int c = champ_exige(champ);
+    const int l = ligne_courante();
+    return l < 0 ? QDateTime() : donnees_->date_heure(l, c);
+}
+
+QByteArray Jeu_Resultats::binaire(const QString& champ) const {
+    const int c = champ_exige(champ);
+    const int l = ligne_courante();
+    return l < 0 ? QByteArray() : donnees_->binaire(l, c);
+}
+
+QString Jeu_Resultats::texte_affiche(const QString& champ) const {
+    const int c = champ_exige(champ);
+    const int l = ligne_courante();
+    return l < 0 ? QString() : Texte_Affiche(*donnees_, l, c, format(c));
+}
+
+QVariant Jeu_Resultats::valeur(int indice, const QString& champ) const {
+    return donnees_->valeur(ligne_donnees(indice), champ_exige(champ));
+}
+
+QString Jeu_Resultats::texte(int indice, const QString& champ) const {
+    return donnees_->texte(ligne_donnees(indice), champ_exige(champ));
+}
+
+QString Jeu_Resultats::texte_affiche(int indice, int champ) const {
+    return Texte_Affiche(*donnees_, ligne_donnees(indice), champ, format(champ));
+}
+
+Donnees_Ptr Jeu_Resultats::copie_lignes_visibles() const {
+    if (!ouvert_)
+        throw Erreur_Jeu_Resultats(QStringLiteral("La liste « %1 » n'est pas ouverte.").arg(nom_));
+    return std::make_shared<const Donnees>(donnees_->extraire_lignes(*visibles_));
+}
+
+// ---------------------------------------------------------------- filter
+
+void Jeu_Resultats::lier_filtre() {
+    filtre_ = Filtre(filtre_texte_, *donnees_, options_);
+}
+
+void Jeu_Resultats::definir_filtre(const QString& expression) {
+    if (ouvert_) {
+        if (expression == filtre_texte_ && filtre_.expression() == expression &&
+            filtre_.options() == options_)
+            return; // a key that does not change the text must not move the list
+        Filtre f(expression, *donnees_, options_);
+        filtre_texte_ = expression;
+        filtre_ = std::move(f);
+        if (filtre_actif_)
+            recalculer({ligne_courante()});
+    } else {
+        Filtre::verifier_syntaxe(expression);
+        filtre_texte_ = expression;
+        filtre_ = Filtre();
+    }
+}
+
+void Jeu_Resultats::activer_filtre(bool actif) {
+    if (actif == filtre_actif_)
+        return;
+    filtre_actif_ = actif;
+    if (ouvert_)
+        recalculer({ligne_courante()});
+}
+
+void Jeu_Resultats::definir_options_filtre(Options_Filtre options) {
+    if (options == options_)
+        return;
+    options_ = options;
+    if (!ouvert_)
+        return;
+    lier_filtre();
+    if (filtre_actif_)
+        recalculer({ligne_courante()});
+}
+
+// ---------------------------------------------------------------- order
+
+bool Jeu_Resultats::ajouter_index(const Index_Tri& index) {
+    if (index.nom.isEmpty() || contient_index(index.nom) || index.champs.isEmpty())
+        return false;
+    if (ouvert_) {
+        for (const QString& n : index.champs) {
+            const int c = donnees_->indice_champ(n);
+            if (c < 0 || donnees_->champ(c).type == Type_Champ::Binaire)
+                return false;
+        }
+    }
+    index_.push_back(index);
+    return true;
+}
+
+bool Jeu_Resultats::contient_index(const QString& nom) const {
+    return std::any_of(index_.begin(), index_.end(),
+                       [&](const Index_Tri& i) { return i.nom.compare(nom, Qt::CaseInsensitive) == 0; });
+}
+
+QStringList Jeu_Resultats::noms_index() const {
+    QStringList r;
+    for (const Index_Tri& i : index_)
+        r << i.nom;
+    return r;
+}
+
+void Jeu_Resultats::selectionner_index(const QString& nom) {
+    QString choisi;
+    if (!nom.isEmpty()) {
+        const auto it = std::find_if(index_.begin(), index_.end(), [&](const Index_Tri& i) {
+            return i.nom.compare(nom, Qt::CaseInsensitive) == 0;
+        });
+        if (it == index_.end())
+            throw Erreur_Jeu_Resultats(
+                QStringLiteral("L'ordre de tri « %1 » n'existe pas dans la liste « %2 ».").arg(nom, nom_));
+        choisi = it->nom;
+    }
+    if (choisi == index_courant_ && ordre_champs_.isEmpty())
+        return;
+    index_courant_ = choisi;
+    ordre_champs_.clear();
+    ordre_valide_ = false;
+    if (ouvert_)
+        recalculer({ligne_courante()});
+}
+
+void Jeu_Resultats::trier_par(const QString& champs) {
+    if (ouvert_)
+        for (const QString& n : liste_champs(champs))
+            champ_exige(n);
+    if (champs == ordre_champs_ && index_courant_.isEmpty())
+        return;
+    ordre_champs_ = champs;
+    index_courant_.clear();
+    ordre_valide_ = false;
+    if (ouvert_)
+        recalculer({ligne_courante()});
+}
+
+std::vector<int> Jeu_Resultats::champs_ordre(bool& descendant, bool& sans_casse) const {
+    QStringList noms;
+    descendant = false;
+    sans_casse = true;
+    if (!index_courant_.isEmpty()) {
+        for (const Index_Tri& i : index_)
+            if (i.nom == index_courant_) {
+                noms = i.champs;
+                descendant = i.descendant;
+                sans_casse = i.sans_casse;
+            }
+    } else {
+        noms = liste_champs(ordre_champs_);
+    }
+    std::vector<int> r;
+    for (const QString& n : noms) {
+        const int c = donnees_->indice_champ(n);
+        if (c >= 0 && donnees_->champ(c).type != Type_Champ::Binaire)
+            r.push_back(c);
+    }
+    return r;
+}
+
+// Texts ignoring case sort on their upper-case form, accents removed.
+const Donnees::Texte_Continu& Jeu_Resultats::cles_tri(int champ) {
+    const Donnees::Texte_Continu& maj = donnees_->texte_continu(champ, true);
+    if (std::all_of(maj.caracteres.begin(), maj.caracteres.end(), [](char16_t c) { return c < 0x80; }))
+        return maj;
+    auto it = cles_tri_.find(champ);
+    if (it != cles_tri_.end())
+        return it->second;
+    Donnees::Texte_Continu cles;
+    cles.caracteres.reserve(maj.caracteres.size());
+    cles.debuts.reserve(maj.debuts.size());
+    for (int l = 0; l + 1 < int(maj.debuts.size()); ++l) {
+        cles.debuts.push_back(qsizetype(cles.caracteres.size()));
+        const QStringView t = maj.ligne(l);
+        if (std::all_of(t.begin(), t.end(), [](QChar c) { return c.unicode() < 0x80; })) {
+            cles.caracteres.insert(cles.caracteres.end(), t.utf16(), t.utf16() + t.size());
+        } else {
+            const QString s = sans_accents(t.toString());
+            const char16_t* p = reinterpret_cast<const char16_t*>(s.constData());
+            cles.caracteres.insert(cles.caracteres.end(), p, p + s.size());
+        }
+    }
+    cles.debuts.push_back(qsizetype(cles.caracteres.size()));
+    return cles_tri_.emplace(champ, std::move(cles)).first->second;
+}
+
+const std::vector<int>& Jeu_Resultats::ordre() {
+    if (ordre_valide_)
+        return ordre_;
+    const Donnees& d = *donnees_;
+    ordre_.resize(size_t(d.nb_lignes()));
+    std::iota(ordre_.begin(), ordre_.end(), 0);
+    bool descendant = false, sans_casse = true;
+    const std::vector<int> champs = champs_ordre(descendant, sans_casse);
+    if (!champs.empty()) {
+        struct Cle {
+            const Donnees::Colonne* col = nullptr;
+            const Donnees::Texte_Continu* textes = nullptr;
+            // The first four characters packed in order: most comparisons end there,
+            // without reading the texts.
+            std::vector<quint64> prefixes;
+        };
+        std::vector<Cle> cles;
+        for (const int c : champs) {
+            Cle k;
+            k.col = &d.colonne(c);
+            if (k.col->champ.type == Type_Champ::Texte) {
+                k.textes = sans_casse ? &cles_tri(c) : &d.texte_continu(c, false);
+                k.prefixes.resize(ordre_.size());
+                for (size_t l = 0; l < ordre_.size(); ++l) {
+                    const QStringView t = k.textes->ligne(int(l));
+                    quint64 p = 0;
+                    for (qsizetype i = 0; i < 4; ++i)
+                        p = (p << 16) | (i < t.size() ? t[i].unicode() : 0u);
+                    k.prefixes[l] = p;
+                }
+            }
+            cles.push_back(std::move(k));
+        }
+        const auto comparer_lignes = [&cles](int a, int b) {
+            for (const Cle& k : cles) {
+                const bool na = k.col->nuls[size_t(a)], nb = k.col->nuls[size_t(b)];
+                int r = 0;
+                if (na || nb) {
+                    r = na == nb ? 0 : (na ? -1 : 1); // NULL first
+                } else if (k.textes) {
+                    const quint64 x = k.prefixes[size_t(a)], y = k.prefixes[size_t(b)];
+                    r = x < y ? -1 : (y < x ? 1 : k.textes->ligne(a).compare(k.textes->ligne(b)));
+                } else if (k.col->champ.type == Type_Champ::Reel) {
+                    const double x = k.col->reels[size_t(a)], y = k.col->reels[size_t(b)];
+                    r = x < y ? -1 : (y < x ? 1 : 0);
+                } else {
+                    const qint64 x = k.col->entiers[size_t(a)], y = k.col->entiers[size_t(b)];
+                    r = x < y ? -1 : (y < x ? 1 : 0);
+                }
+                if (r != 0)
+                    return r;
+            }
+            return 0;
+        };
+        if (descendant)
+            std::stable_sort(ordre_.begin(), ordre_.end(),
+                             [&](int a, int b) { return comparer_lignes(a, b) > 0; });
+        else
+            std::stable_sort(ordre_.begin(), ordre_.end(),
+                             [&](int a, int b) { return comparer_lignes(a, b) < 0; });
+    }
+    ordre_valide_ = true;
+    groupes_valides_ = false;
+    return ordre_;
+}
+
+// ---------------------------------------------------------------- master and detail
+
+void Jeu_Resultats::definir_champs_lien(const QString& champs_detail, const QString& champs_maitre) {
+    lien_detail_ = liste_champs(champs_detail);
+    lien_maitre_ = liste_champs(champs_maitre);
+    groupes_valides_ = false;
+    cle_suivie_valide_ = false;
+    if (ouvert_ && maitre_)
+        recalculer({ligne_courante()});
+}
+
+void Jeu_Resultats::definir_maitre(Jeu_Resultats* maitre) {
+    if (maitre == this)
+        maitre = nullptr;
+    if (maitre == maitre_ && (maitre || connexions_maitre_.empty()))
+        return;
+    for (const auto& c : connexions_maitre_)
+        disconnect(c);
+    connexions_maitre_.clear();
+    maitre_ = maitre;
+    cle_suivie_valide_ = false;
+    if (maitre) {
+        connexions_maitre_.push_back(
+            connect(maitre, &Jeu_Resultats::ligne_courante_changee, this, [this] { suivre_maitre(); }));
+        connexions_maitre_.push_back(
+            connect(maitre, &Jeu_Resultats::ligne_modifiee, this, [this] { suivre_maitre(); }));
+        connexions_maitre_.push_back(connect(maitre, &QObject::destroyed, this, [this] {
+            connexions_maitre_.clear();
+            cle_suivie_valide_ = false;
+            if (ouvert_)
+                recalculer({ligne_courante()});
+        }));
+    }
+    if (ouvert_)
+        recalculer({ligne_courante()});
+}
+
+QString Jeu_Resultats::cle_lien(const Donnees& d, int ligne, const std::vector<int>& champs) const {
+    QString cle;
+    for (const int c : champs) {
+        if (d.est_nul(ligne, c))
+            return QString(); // NULL equals nothing
+        ajouter_cle(cle, d, ligne, c);
+    }
+    return cle;
+}
+
+QString Jeu_Resultats::cle_maitre() const {
+    if (!maitre_ || !maitre_->ouvert_)
+        return QString();
+    const int l = maitre_->ligne_courante();
+    if (l < 0 || lien_maitre_.size() != lien_detail_.size())
+        return QString();
+    const Donnees& d = *maitre_->donnees_;
+    std::vector<int> champs;
+    for (const QString& n : lien_maitre_) {
+        const int c = d.indice_champ(n);
+        if (c < 0)
+            return QString();
+        champs.push_back(c);
+    }
+    return cle_lien(d, l, champs);
+}
+
+void Jeu_Resultats::suivre_maitre() {
+    if (!ouvert_ || lien_detail_.isEmpty())
+        return;
+    const QString cle = cle_maitre();
+    if (cle_suivie_valide_ && cle == cle_suivie_ && cle.isNull() == cle_suivie_.isNull())
+        return;
+    recalculer({}, 0);
+}
+
+// ---------------------------------------------------------------- visible rows
+
+void Jeu_Resultats::donnees_changees() {
+    ordre_valide_ = false;
+    groupes_valides_ = false;
+    cles_tri_.clear();
+}
+
+void Jeu_Resultats::recalculer(std::initializer_list<int> lignes_a_garder, int indice_sinon) {
+    std::vector<int> v;
+    if (ouvert_) {
+        if (maitre_ && !lien_detail_.isEmpty()) {
+            const QString cle = cle_maitre();
+            cle_suivie_ = cle;
+            cle_suivie_valide_ = true;
+            if (!cle.isNull()) {
+                const std::vector<int>& o = ordre();
+                if (!groupes_valides_) {
+                    groupes_.clear();
+                    std::vector<int> champs;
+                    for (const QString& n : lien_detail_)
+                        champs.push_back(donnees_->indice_champ(n));
+                    if (std::find(champs.begin(), champs.end(), -1) == champs.end())
+                        for (const int l : o) {
+                            const QString k = cle_lien(*donnees_, l, champs);
+                            if (!k.isNull())
+                                groupes_[k].push_back(l);
+                        }
+                    groupes_valides_ = true;
+                }
+                const auto it = groupes_.constFind(cle);
+                if (it != groupes_.constEnd())
+                    v = *it;
+            }
+        } else {
+            v = ordre();
+        }
+        if (filtre_actif_)
+            filtre_.filtrer(*donnees_, v);
+    }
+    visibles_ = std::make_shared<const std::vector<int>>(std::move(v));
+    courant_ = -1;
+    for (const int l : lignes_a_garder) {
+        if (l < 0)
+            continue;
+        const auto it = std::find(visibles_->begin(), visibles_->end(), l);
+        if (it != visibles_->end()) {
+            courant_ = int(it - visibles_->begin());
+            break;
+        }
+    }
+    if (courant_ < 0 && !visibles_->empty())
+        courant_ = std::clamp(indice_sinon, 0, int(visibles_->size()) - 1);
+    emit lignes_remplacees();
+    emit ligne_courante_changee(numero());
+}
+
+// ---------------------------------------------------------------- editing
+
+Donnees& Jeu_Resultats::modifiable() {
+    // A block someone else holds (the query's result, a grid's snapshot, a copy) is never
+    // written: propre_ and donnees_ are the two references this set owns.
+    if (!propre_ || propre_.use_count() > 2) {
+        propre_ = std::make_shared<Donnees>(*donnees_);
+        donnees_ = propre_;
+    }
+    return *propre_;
+}
+
+int Jeu_Resultats::ajouter_ligne() {
+    if (!ouvert_)
+        throw Erreur_Jeu_Resultats(QStringLiteral("La liste « %1 » n'est pas ouverte.").arg(nom_));
+    const int avant = ligne_courante();
+    std::vector<std::pair<int, QVariant>> lien;
+    if (maitre_ && maitre_->ouvert_ && maitre_->ligne_courante() >= 0 &&
+        lien_maitre_.size() == lien_detail_.size())
+        for (int i = 0; i < lien_detail_.size(); ++i) {
+            const int cm = maitre_->donnees_->indice_champ(lien_maitre_[i]);
+            const int cd = donnees_->indice_champ(lien_detail_[i]);
+            if (cm >= 0 && cd >= 0)
+                lien.emplace_back(cd, maitre_->donnees_->valeur(maitre_->ligne_courante(), cm));
+        }
+    Donnees& d = modifiable();
+    const int l = d.ajouter_ligne();
+    for (const auto& [c, v] : lien)
+        d.definir(l, c, v);
+    calculer_champs(d, l);
+    donnees_changees();
+    recalculer({l, avant});
+    return ligne_courante() == l ? numero() : 0;
+}
+
+bool Jeu_Resultats::definir_valeur(const QString& champ, const QVariant& valeur) {
+    const int c = champ_exige(champ);
+    const int l = ligne_courante();
+    if (l < 0)
+        return false;
+    Donnees& d = modifiable();
+    d.definir(l, c, valeur);
+    calculer_champs(d, l);
+    const bool ordonne = !index_courant_.isEmpty() || !ordre_champs_.isEmpty();
+    const bool filtre = filtre_actif_ && !filtre_.est_vide();
+    if (ordonne || filtre || (maitre_ && !lien_detail_.isEmpty())) {
+        // The row may move or leave the visible rows.
+        donnees_changees();
+        recalculer({l}, courant_);
+    } else {
+        cles_tri_.clear();
+        groupes_valides_ = false;
+        emit ligne_modifiee(courant_);
+    }
+    return true;
+}
+
+bool Jeu_Resultats::supprimer_ligne() {
+    const int l = ligne_courante();
+    if (l < 0)
+        return false;
+    const int position = courant_;
+    modifiable().supprimer_ligne(l);
+    donnees_changees();
+    recalculer({}, position);
+    return true;
+}

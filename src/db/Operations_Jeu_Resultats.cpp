@@ -1,0 +1,113 @@
+#include "Operations_Jeu_Resultats.h"
+
+#include "Jeu_Resultats.h"
+#include "Modele_Jeu_Resultats.h"
+
+#include <exception>
+
+namespace {
+void vider_champ(QObject* champ_recherche) {
+    if (champ_recherche)
+        champ_recherche->setProperty("text", QString());
+}
+
+void recharger_copie_sans_erreur(Jeu_Resultats* copie, QObject* champ_recherche) {
+    if (!copie)
+        return;
+    try {
+        Recharger_Copie_Recherche(*copie, QStringLiteral("SearchProvider"), champ_recherche);
+    } catch (...) {
+        // A search copy that cannot be filled only leaves the search without result.
+    }
+}
+} // namespace
+
+void Fermer_Jeu_Resultats(Jeu_Resultats& jeu, Modele_Jeu_Resultats* source, const QString& requete) {
+    Q_UNUSED(source)
+    if (jeu.est_ouvert())
+        Reinitialiser_Jeu_Resultats(jeu, requete);
+}
+
+void Reinitialiser_Jeu_Resultats(Jeu_Resultats& jeu, const QString& requete) {
+    jeu.fermer();
+    jeu.definir_tag(0);
+    jeu.attacher_requete(requete);
+    jeu.definir_maitre(nullptr);
+}
+
+void Ouvrir_Jeu_Resultats(Jeu_Resultats& jeu, Modele_Jeu_Resultats* source, Jeu_Resultats* maitre,
+                          QObject* champ_recherche, Jeu_Resultats* copie) {
+    jeu.definir_maitre(nullptr);
+    try {
+        jeu.ouvrir();
+    } catch (...) {
+        jeu.ouvrir();
+    }
+    jeu.definir_maitre(maitre);
+    jeu.detacher_requete();
+    recharger_copie_sans_erreur(copie, champ_recherche);
+    if (source)
+        source->lier(&jeu);
+}
+
+void Rouvrir_Jeu_Resultats(Jeu_Resultats& jeu, Modele_Jeu_Resultats* source, Jeu_Resultats* maitre,
+                           QObject* champ_recherche, Jeu_Resultats* copie) {
+    std::exception_ptr erreur;
+    try {
+        jeu.ouvrir();
+        jeu.detacher_requete();
+        jeu.definir_maitre(maitre);
+    } catch (...) {
+        erreur = std::current_exception();
+    }
+    recharger_copie_sans_erreur(copie, champ_recherche);
+    if (source)
+        source->lier(&jeu);
+    if (erreur)
+        std::rethrow_exception(erreur);
+}
+
+void Actualiser_Jeu_Resultats(Jeu_Resultats& jeu, Modele_Jeu_Resultats* source, const QString& requete,
+                              QObject* champ_recherche, Jeu_Resultats* copie, Jeu_Resultats* maitre,
+                              const QString& champ_cle) {
+    if (source)
+        source->delier();
+    QVariant cle;
+    try {
+        cle = jeu.valeur(champ_cle);
+    } catch (...) {
+    }
+    Reinitialiser_Jeu_Resultats(jeu, requete);
+    Rouvrir_Jeu_Resultats(jeu, source, maitre, champ_recherche, copie);
+    try {
+        jeu.localiser(champ_cle, cle);
+    } catch (...) {
+    }
+}
+
+void Recharger_Copie_Recherche(Jeu_Resultats& copie, const QString& requete, QObject* champ_recherche) {
+    vider_champ(champ_recherche);
+    copie.fermer();
+    copie.activer_filtre(false);
+    copie.attacher_requete(requete);
+    copie.ouvrir();
+    copie.activer_filtre(true);
+    copie.detacher_requete();
+}
+
+void Ajouter_Index_Tri(Jeu_Resultats& jeu) {
+    for (int c = 0; c < jeu.nb_champs(); ++c) {
+        if (jeu.type_champ(c) == Type_Champ::Binaire)
+            continue;
+        const QString nom = jeu.nom_champ(c);
+        const QString majuscules = nom.toUpper();
+        Jeu_Resultats::Index_Tri index;
+        index.champs = QStringList{nom};
+        index.nom = majuscules + QStringLiteral("_DESC");
+        index.descendant = true;
+        jeu.ajouter_index(index);
+        index.nom = majuscules + QStringLiteral("_ASC");
+        index.descendant = false;
+        jeu.ajouter_index(index);
+    }
+}
