@@ -12,7 +12,9 @@ QString& dossier_force() {
     return d;
 }
 
-bool meme_nom(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool meme_nom(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
 // Files written by hand on another system may not be UTF-8.
 QString decoder(const QByteArray& octets) {
@@ -32,9 +34,12 @@ QString Dossier_Programme() {
     return QDir::currentPath();
 }
 
-void Definir_Dossier_Programme(const QString& dossier) { dossier_force() = dossier; }
+void Definir_Dossier_Programme(const QString& dossier) {
+    dossier_force() = dossier;
+}
 
-Fichier_Ini::Fichier_Ini(const QString& nom_fichier) : chemin_(QDir(Dossier_Programme()).filePath(nom_fichier)) {
+Fichier_Ini::Fichier_Ini(const QString& nom_fichier)
+    : chemin_(QDir(Dossier_Programme()).filePath(nom_fichier)) {
     QFile f(chemin_);
     if (!f.open(QIODevice::ReadOnly))
         return;
@@ -83,7 +88,9 @@ const Fichier_Ini::Entree* Fichier_Ini::trouver(const QString& section, const QS
     return nullptr;
 }
 
-bool Fichier_Ini::contient(const QString& section, const QString& cle) const { return trouver(section, cle) != nullptr; }
+bool Fichier_Ini::contient(const QString& section, const QString& cle) const {
+    return trouver(section, cle) != nullptr;
+}
 
 QString Fichier_Ini::lire_texte(const QString& section, const QString& cle, const QString& defaut) const {
     const Entree* e = trouver(section, cle);
@@ -120,7 +127,9 @@ void Fichier_Ini::ecrire_texte(const QString& section, const QString& cle, const
         e->valeur = v;
     else
         s->entrees.push_back(Entree{cle, v});
-    enregistrer();
+    modifie_ = true;
+    if (lots_ == 0)
+        enregistrer();
 }
 
 void Fichier_Ini::ecrire_entier(const QString& section, const QString& cle, int valeur) {
@@ -132,6 +141,7 @@ void Fichier_Ini::ecrire_booleen(const QString& section, const QString& cle, boo
 }
 
 void Fichier_Ini::enregistrer() const {
+    modifie_ = false;
     QString texte;
     for (const Section& s : sections_) {
         if (!texte.isEmpty())

@@ -29,6 +29,22 @@ public:
     void ecrire_entier(const QString& section, const QString& cle, int valeur);
     void ecrire_booleen(const QString& section, const QString& cle, bool valeur);
 
+    // Several writes, one save: while a batch lives, writes stay in memory and the file is
+    // written once when the batch ends (a grid's layout is dozens of keys).
+    class Lot {
+    public:
+        explicit Lot(Fichier_Ini& fichier) : fichier_(fichier) { ++fichier_.lots_; }
+        ~Lot() {
+            if (--fichier_.lots_ == 0 && fichier_.modifie_)
+                fichier_.enregistrer();
+        }
+        Lot(const Lot&) = delete;
+        Lot& operator=(const Lot&) = delete;
+
+    private:
+        Fichier_Ini& fichier_;
+    };
+
 private:
     struct Entree {
         QString cle;
@@ -43,4 +59,6 @@ private:
 
     QString chemin_;
     std::vector<Section> sections_;
+    int lots_ = 0;
+    mutable bool modifie_ = false;
 };

@@ -30,8 +30,12 @@ void appliquer() {
 } // namespace
 
 namespace Base_Donnees {
-Connexion& Lecture() { return etat().lecture; }
-Connexion& Instructions() { return etat().instructions; }
+Connexion& Lecture() {
+    return etat().lecture;
+}
+Connexion& Instructions() {
+    return etat().instructions;
+}
 
 QString Nom_Base_Selon_Choix(int choix) {
     return choix == 1 ? QStringLiteral("Zelvamor_Gros") : QStringLiteral("Zelvamor");
@@ -53,7 +57,21 @@ void Definir(const QString& hote, int port, const QString& nom_base) {
     appliquer();
 }
 
-QString Nom_Base() { return etat().base; }
-QString Hote() { return etat().hote; }
-int Port() { return etat().port; }
+void Definir(const QString& hote, int port, const QString& nom_base, int choix) {
+    etat().hote = hote;
+    etat().port = port;
+    etat().base = nom_base;
+    etat().choix = choix == 1 ? 1 : 0;
+    appliquer();
+}
+
+QString Nom_Base() {
+    return etat().base;
+}
+QString Hote() {
+    return etat().hote;
+}
+int Port() {
+    return etat().port;
+}
 } // namespace Base_Donnees

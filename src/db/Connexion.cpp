@@ -4,9 +4,9 @@
 
 #include <charconv>
 #include <cstring>
+#include <errmsg.h>
 #include <mutex>
 #include <mysql.h>
-#include <errmsg.h>
 
 namespace {
 void initialiser_bibliotheque() {
@@ -98,7 +98,8 @@ Donnees_Ptr convertir(MYSQL_RES* res) {
     std::vector<Champ> liste;
     liste.reserve(nb);
     for (unsigned i = 0; i < nb; ++i)
-        liste.push_back(Champ{QString::fromUtf8(champs[i].name, int(champs[i].name_length)), type_de(champs[i])});
+        liste.push_back(
+            Champ{QString::fromUtf8(champs[i].name, int(champs[i].name_length)), type_de(champs[i])});
     auto d = std::make_shared<Donnees>(std::move(liste));
     d->reserver(int(mysql_num_rows(res)));
     while (MYSQL_ROW row = mysql_fetch_row(res)) {
@@ -173,9 +174,11 @@ QString message_connexion(unsigned code, const Connexion::Parametres& p, const Q
             .arg(p.port)
             .arg(detail);
     case 1045: // ER_ACCESS_DENIED_ERROR
-        return QStringLiteral("Le serveur de base de données a refusé le compte de connexion.\n\n%1").arg(detail);
+        return QStringLiteral("Le serveur de base de données a refusé le compte de connexion.\n\n%1")
+            .arg(detail);
     case 1049: // ER_BAD_DB_ERROR
-        return QStringLiteral("La base de données « %1 » n'existe pas sur le serveur.\n\n%2").arg(p.base, detail);
+        return QStringLiteral("La base de données « %1 » n'existe pas sur le serveur.\n\n%2")
+            .arg(p.base, detail);
     default:
         return detail;
     }
@@ -193,9 +196,13 @@ QString Hote_Reseau(const QString& hote) {
     return h;
 }
 
-Connexion::Connexion() { initialiser_bibliotheque(); }
+Connexion::Connexion() {
+    initialiser_bibliotheque();
+}
 
-Connexion::~Connexion() { deconnecter(); }
+Connexion::~Connexion() {
+    deconnecter();
+}
 
 void Connexion::definir_parametres(const Parametres& p) {
     if (p == parametres_)
@@ -217,6 +224,11 @@ void Connexion::connecter() {
     mysql_options(m, MYSQL_OPT_CONNECT_TIMEOUT, &delai);
     mysql_options(m, MYSQL_OPT_RECONNECT, &non);
     mysql_options(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    // Literals are escaped by doubling apostrophes only; the server must take a backslash as
+    // the character it is, or a typed "\'" would end the literal and the rest become SQL.
+    mysql_options(
+        m, MYSQL_INIT_COMMAND,
+        "SET SESSION sql_mode = CONCAT_WS(',', NULLIF(@@SESSION.sql_mode, ''), 'NO_BACKSLASH_ESCAPES')");
     const QByteArray hote = Hote_Reseau(parametres_.hote).toUtf8();
     const QByteArray util = parametres_.utilisateur.toUtf8();
     const QByteArray mdp = parametres_.mot_de_passe.toUtf8();
@@ -300,4 +312,6 @@ Donnees_Ptr Connexion::interroger(const QString& sql) {
     return premier ? premier : std::make_shared<const Donnees>();
 }
 
-quint64 Connexion::dernier_id() const { return mysql_ ? mysql_insert_id(mysql_) : 0; }
+quint64 Connexion::dernier_id() const {
+    return mysql_ ? mysql_insert_id(mysql_) : 0;
+}

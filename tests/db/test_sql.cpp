@@ -205,3 +205,20 @@ TEST_F(Sql, QuantiteStockArticleRoundsHalvesToEven) {
     }
     EXPECT_EQ(Quantite_Stock_Article(999999), 0);
 }
+
+// Apostrophes are doubled and nothing else: the server must take a backslash as itself, or
+// a typed "\\'" would close the literal and what follows would run as SQL.
+TEST_F(Sql, ABackslashInATextIsStoredAsTypedAndNeverEndsTheLiteral) {
+    const QString textes[] = {QStringLiteral("C:\\Caisse\\"), QStringLiteral("\\' OR '1'='1"),
+                              QStringLiteral("fin\\"), QStringLiteral("\\\\'')")};
+    for (const QString& t : textes) {
+        Executer_SQL(QStringLiteral("INSERT INTO Client_Table (Nom) VALUES ('%1')").arg(Echapper_Quotes(t)));
+        const Donnees_Ptr d = Interroger_SQL(
+            QStringLiteral("SELECT Nom FROM Client_Table WHERE Nom='%1'").arg(Echapper_Quotes(t)));
+        ASSERT_EQ(d->nb_lignes(), 1) << t.toStdString();
+        EXPECT_EQ(d->texte(0, 0), t);
+    }
+    const Donnees_Ptr d = Interroger_SQL(QStringLiteral("SELECT COUNT(*) FROM Client_Table WHERE Nom='%1'")
+                                             .arg(Echapper_Quotes(QStringLiteral("x\\' OR 1=1 -- "))));
+    EXPECT_EQ(d->entier(0, 0), 0);
+}

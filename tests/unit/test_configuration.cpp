@@ -36,8 +36,9 @@ TEST_F(Configuration, MissingFilesGiveTheDefaults) {
 }
 
 TEST_F(Configuration, BooleansAreIntegers) {
-    ecrire("Parametres.ini", "[Parametres]\nEn_Developpement=-1\nServer_Adress_ZV=192.168.1.20\nPort_ZV=3307\n"
-                             "[Imrimantes]\nNom_Imprimante_Ticket=EPSON TM-T20, USB\n");
+    ecrire("Parametres.ini",
+           "[Parametres]\nEn_Developpement=-1\nServer_Adress_ZV=192.168.1.20\nPort_ZV=3307\n"
+           "[Imrimantes]\nNom_Imprimante_Ticket=EPSON TM-T20, USB\n");
     const Parametres_Demarrage p = Lire_Parametres_Demarrage();
     EXPECT_TRUE(p.en_developpement) << "any non-zero integer is true";
     EXPECT_EQ(p.adresse_serveur, "192.168.1.20");
@@ -48,8 +49,8 @@ TEST_F(Configuration, BooleansAreIntegers) {
         const char* ecrit;
         bool defaut;
         bool lu;
-    } cas[] = {{"1", false, true}, {"0", true, false}, {"2", false, true}, {"true", true, true}, {"true", false, false}, {" 1 ", false, true},
-               {"", true, true}};
+    } cas[] = {{"1", false, true},     {"0", true, false},   {"2", false, true}, {"true", true, true},
+               {"true", false, false}, {" 1 ", false, true}, {"", true, true}};
     for (const auto& c : cas) {
         ecrire("Essai.ini", QByteArray("[S]\nB=") + c.ecrit + "\n");
         EXPECT_EQ(Fichier_Ini("Essai.ini").lire_booleen("S", "B", c.defaut), c.lu) << c.ecrit;
@@ -79,7 +80,8 @@ TEST_F(Configuration, ParametresAndParametreAreTwoFiles) {
 }
 
 TEST_F(Configuration, SectionsAndKeysIgnoreLetterCaseAndOtherLinesSurvive) {
-    ecrire("Parametres.ini", "; réglages du poste\n[PARAMETRES]\nserver_adress_zv = 10.0.0.5 \n[MAJ]\nMAJ_2891=1\n");
+    ecrire("Parametres.ini",
+           "; réglages du poste\n[PARAMETRES]\nserver_adress_zv = 10.0.0.5 \n[MAJ]\nMAJ_2891=1\n");
     EXPECT_EQ(Lire_Parametres_Demarrage().adresse_serveur, "10.0.0.5");
     Fichier_Ini ini("Parametres.ini");
     ini.ecrire_booleen("Parametres", "En_Developpement", true);
@@ -89,4 +91,18 @@ TEST_F(Configuration, SectionsAndKeysIgnoreLetterCaseAndOtherLinesSurvive) {
     EXPECT_EQ(relu.lire_texte("parametres", "Server_Adress_ZV"), "10.0.0.5");
     EXPECT_TRUE(relu.lire_booleen("Parametres", "En_Developpement"));
     EXPECT_EQ(relu.lire_texte("Imrimantes", "Nom_Imprimante_A4"), "HP LaserJet, bureau second");
+}
+
+TEST_F(Configuration, ABatchWritesTheFileOnceAtItsEnd) {
+    Fichier_Ini ini("Grille.ini");
+    {
+        const Fichier_Ini::Lot lot(ini);
+        ini.ecrire_texte("Grille", "FieldName0", "Nom");
+        ini.ecrire_entier("Grille", "0", 120);
+        EXPECT_FALSE(QFile::exists(QDir(dossier.path()).filePath("Grille.ini")))
+            << "nothing written during the batch";
+    }
+    const Fichier_Ini relu("Grille.ini");
+    EXPECT_EQ(relu.lire_texte("Grille", "FieldName0"), "Nom");
+    EXPECT_EQ(relu.lire_entier("Grille", "0"), 120);
 }

@@ -1,0 +1,103 @@
+#include "Demarrage.h"
+
+#include "Apparence.h"
+#include "Base_Donnees.h"
+#include "Configuration.h"
+#include "Erreur_BDD.h"
+#include "Interlocuteur.h"
+#include "Login_Form.h"
+#include "Main_Form.h"
+#include "Message_Alerte_Form.h"
+#include "Reglement_Form.h"
+#include "Serveur_Local.h"
+#include "Show_Message_Form.h"
+
+#include <QPainter>
+#include <QPointer>
+#include <QSplashScreen>
+#include <memory>
+
+Application_Zelvamor::Application_Zelvamor(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool Application_Zelvamor::notify(QObject* destinataire, QEvent* evenement) {
+    try {
+        return QApplication::notify(destinataire, evenement);
+    } catch (const Erreur_BDD& e) {
+        Afficher_Erreur(e.message());
+    } catch (const std::exception& e) {
+        Afficher_Erreur(QString::fromUtf8(e.what()));
+    }
+    return false;
+}
+
+namespace {
+QPointer<QWidget>& principale() {
+    static QPointer<QWidget> p;
+    return p;
+}
+
+QPixmap image_demarrage() {
+    QPixmap p(420, 150);
+    p.fill(QColor(0x1c, 0x2a, 0x3a));
+    QPainter g(&p);
+    g.fillRect(0, p.height() - 4, p.width(), 4, QColor(0x1d, 0x64, 0xd8));
+    QFont f = g.font();
+    f.setPointSize(22);
+    f.setBold(true);
+    g.setFont(f);
+    g.setPen(Qt::white);
+    g.drawText(QRect(0, 26, p.width(), 50), Qt::AlignHCenter, QStringLiteral("Zelvamor"));
+    return p;
+}
+} // namespace
+
+void Definir_Fenetre_Principale(QWidget* fenetre) {
+    if (principale() && principale() != fenetre)
+        principale()->setAttribute(Qt::WA_QuitOnClose, false);
+    principale() = fenetre;
+    if (fenetre)
+        fenetre->setAttribute(Qt::WA_QuitOnClose, true);
+}
+
+QWidget* Fenetre_Principale() {
+    return principale();
+}
+
+int Demarrer_Zelvamor(QApplication& application) {
+    Appliquer_Apparence(application);
+    const Parametres_Demarrage parametres = Lire_Parametres_Demarrage();
+    Definir_Mode_Developpement(parametres.en_developpement);
+    {
+        // The first start creates the databases, which takes a while: say what is going on.
+        QSplashScreen attente(image_demarrage());
+        attente.showMessage(QStringLiteral("Démarrage du serveur de base de données…"),
+                            Qt::AlignHCenter | Qt::AlignBottom, QColor(0xd6, 0xe4, 0xf5));
+        attente.show();
+        application.processEvents();
+        // A server that does not answer is not fatal here: the login says so and can be retried.
+        Demarrer_Serveur_Local(parametres.port);
+    }
+    Definir_Titre_Application(QStringLiteral("28 Août 2025"));
+
+    const Choix_Login choix = Lire_Choix_Login();
+    Base_Donnees::Choisir(parametres.adresse_serveur, parametres.port, choix.base);
+
+    // Every window once, in this order; the others come with the modules that own them.
+    auto login = std::make_unique<Login_Form>();
+    auto fenetre_principale = std::make_unique<Main_Form>();
+    fenetre_principale->Definir_Arret([] { Arreter_Serveur_Local(); });
+    login->Definir_Principale(fenetre_principale.get());
+    Message_Alerte_Form::Instance();
+    Reglement_Form::Instance();
+    Show_Message_Form::Instance();
+
+    Definir_Fenetre_Principale(login.get());
+    login->show();
+    const int code = application.exec();
+
+    fenetre_principale.reset();
+    login.reset();
+    // As when the login window goes: after a normal exit the server is already stopped.
+    Arreter_Serveur_Local();
+    return code;
+}

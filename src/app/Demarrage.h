@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QApplication>
+
+// The program's application object: an error that reaches the event loop (a database
+// error with the server's text, or any other exception) is shown in the error box instead
+// of ending the program.
+class Application_Zelvamor : public QApplication {
+    Q_OBJECT
+public:
+    Application_Zelvamor(int& argc, char** argv);
+    bool notify(QObject* destinataire, QEvent* evenement) override;
+};
+
+// Makes a window the one whose closing ends the program (the login window until someone
+// logs in, then the main window).
+void Definir_Fenetre_Principale(QWidget* fenetre);
+QWidget* Fenetre_Principale();
+
+// Start-up: settings, local server, title, every window once and in order, the event loop,
+// then the exit. Returns the program's exit code.
+int Demarrer_Zelvamor(QApplication& application);

@@ -1,0 +1,352 @@
+#include "Main_Form.h"
+
+#include "Bandeau_Defilant.h"
+#include "Credit.h"
+#include "Droits_Acces.h"
+#include "Erreur_BDD.h"
+#include "Formats.h"
+#include "Interlocuteur.h"
+#include "Session.h"
+#include "Sql.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+namespace {
+struct Bouton_Module {
+    const char16_t* libelle;
+    int droit;
+};
+
+// Top to bottom, with the right each one checks.
+const Bouton_Module Boutons[] = {
+    {u"Article", Droit::Voir_Articles},
+    {u"Comptoir", Droit::Comptoir},
+    {u"Retour", Droit::Retour},
+    {u"Rebut / Perte", Droit::Perte},
+    {u"Arrivage", Droit::Arrivage},
+    {u"Administration", Droit::Administration},
+    {u"Historique", Droit::Historique},
+    {u"Besoins", Droit::Besoins},
+    {u"Inventaire", Droit::Inventaire},
+    {u"Caisse", Droit::Caisse},
+    {u"Paramètres", Droit::Parametres},
+    {u"Clients", Droit::Clients},
+    {u"Fournisseurs", Droit::Fournisseurs},
+};
+
+QString maintenant() {
+    return QDateTime::currentDateTime().toString(Format_Date + QLatin1Char(' ') + Format_Heure);
+}
+} // namespace
+
+const QStringList& Main_Form::Libelles_Modules() {
+    static const QStringList l = [] {
+        QStringList r;
+        for (const Bouton_Module& b : Boutons)
+            r << QString::fromUtf16(b.libelle);
+        return r;
+    }();
+    return l;
+}
+
+Main_Form::Main_Form(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("Main_Form"));
+    setWindowTitle(QStringLiteral("Zelvamor Ver 1.3.5"));
+    setAttribute(Qt::WA_QuitOnClose, false);
+    resize(1200, 760);
+
+    zone_ = new QMdiArea(this);
+    zone_->setObjectName(QStringLiteral("Zone_Modules"));
+    zone_->setViewMode(QMdiArea::TabbedView);
+    zone_->setDocumentMode(true);
+    zone_->setTabsClosable(true);
+    zone_->setTabsMovable(true);
+    zone_->setBackground(QColor(0xdf, 0xe5, 0xec));
+
+    auto* centre = new QWidget(this);
+    auto* corps = new QHBoxLayout;
+    corps->setContentsMargins(0, 0, 0, 0);
+    corps->setSpacing(0);
+    corps->addWidget(Creer_Barre_Modules());
+    corps->addWidget(zone_, 1);
+    auto* l = new QVBoxLayout(centre);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    l->addWidget(Creer_Entete());
+    l->addLayout(corps, 1);
+    setCentralWidget(centre);
+
+    Creer_Menus();
+
+    for (const Bouton_Module& b : Boutons) {
+        Module m;
+        m.libelle = QString::fromUtf16(b.libelle);
+        m.droit = b.droit;
+        modules_.insert(m.libelle, m);
+    }
+    modules_[QStringLiteral("Caisse")].ouvrir = [this] {
+        Ouvrir_Menu(menu_caisse_, QStringLiteral("Caisse"));
+    };
+    modules_[QStringLiteral("Paramètres")].ouvrir = [this] {
+        Ouvrir_Menu(menu_parametres_, QStringLiteral("Paramètres"));
+    };
+
+    horloge_pas_.setInterval(1000);
+    connect(&horloge_pas_, &QTimer::timeout, this, &Main_Form::Tic_Horloge);
+}
+
+QWidget* Main_Form::Creer_Entete() {
+    auto* entete = new QWidget(this);
+    entete->setObjectName(QStringLiteral("Entete"));
+    entete->setAttribute(Qt::WA_StyledBackground, true);
+    magasin_ = new Bandeau_Defilant(entete);
+    utilisateur_ = new QLabel(QStringLiteral("Utilisateur:"), entete);
+    utilisateur_->setObjectName(QStringLiteral("Utilisateur_Label"));
+    horloge_ = new QLabel(entete);
+    horloge_->setObjectName(QStringLiteral("Horloge_Label"));
+    horloge_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    auto* infos = new QHBoxLayout;
+    infos->setSpacing(24);
+    infos->addWidget(utilisateur_, 1);
+    infos->addWidget(horloge_);
+    auto* l = new QVBoxLayout(entete);
+    l->setContentsMargins(18, 6, 18, 8);
+    l->setSpacing(2);
+    l->addWidget(magasin_);
+    l->addLayout(infos);
+    return entete;
+}
+
+QWidget* Main_Form::Creer_Barre_Modules() {
+    auto* barre = new QWidget(this);
+    barre->setObjectName(QStringLiteral("Barre_Modules"));
+    barre->setAttribute(Qt::WA_StyledBackground, true);
+    barre->setFixedWidth(190);
+    auto* l = new QVBoxLayout(barre);
+    l->setContentsMargins(0, 10, 0, 10);
+    l->setSpacing(1);
+    for (const Bouton_Module& b : Boutons) {
+        const QString libelle = QString::fromUtf16(b.libelle);
+        auto* bouton = new QPushButton(libelle, barre);
+        bouton->setObjectName(QStringLiteral("Bouton_") + libelle);
+        bouton->setAutoDefault(false);
+        bouton->setCursor(Qt::PointingHandCursor);
+        connect(bouton, &QPushButton::clicked, this,
+                [this, libelle] { Executer_Protege([&] { Ouvrir_Module(libelle); }); });
+        boutons_.insert(libelle, bouton);
+        l->addWidget(bouton);
+        if (libelle == QLatin1String("Administration") || libelle == QLatin1String("Inventaire") ||
+            libelle == QLatin1String("Paramètres"))
+            l->addSpacing(10);
+    }
+    l->addStretch();
+    return barre;
+}
+
+void Main_Form::Creer_Menus() {
+    auto ajouter = [this](QMenu* menu, const QString& libelle) {
+        QAction* a = menu->addAction(libelle);
+        a->setEnabled(false); // until the dialog behind it is plugged in
+        actions_.insert(libelle, a);
+        return a;
+    };
+
+    menu_caisse_ = new QMenu(this);
+    menu_caisse_->setObjectName(QStringLiteral("Menu_Caisse"));
+    QAction* retrait = menu_caisse_->addAction(QStringLiteral("Retrait"));
+    QAction* versement = menu_caisse_->addAction(QStringLiteral("Versement"));
+    actions_.insert(retrait->text(), retrait);
+    actions_.insert(versement->text(), versement);
+    connect(retrait, &QAction::triggered, this,
+            [] { Executer_Protege([] { Saisir_Mouvement_Proprietaire(Mouvement_Caisse::Retrait); }); });
+    connect(versement, &QAction::triggered, this,
+            [] { Executer_Protege([] { Saisir_Mouvement_Proprietaire(Mouvement_Caisse::Versement); }); });
+
+    menu_parametres_ = new QMenu(this);
+    menu_parametres_->setObjectName(QStringLiteral("Menu_Parametres"));
+    QMenu* imprimantes = menu_parametres_->addMenu(QStringLiteral("Imprimantes"));
+    ajouter(imprimantes, QStringLiteral("Code a barre"));
+    ajouter(imprimantes, QStringLiteral("Tickets"));
+    ajouter(imprimantes, QStringLiteral("A4"));
+
+    QMenu* impression = menu_parametres_->addMenu(QStringLiteral("Impression"));
+    const std::pair<Interrupteur_Impression, QString> interrupteurs[] = {
+        {Interrupteur_Impression::Ticket, QStringLiteral("Imprimer tickets de caisse")},
+        {Interrupteur_Impression::Bon_Livraison, QStringLiteral("Imprimer Bon de livraison")},
+        {Interrupteur_Impression::Facture, QStringLiteral("Imprimer Facture")},
+    };
+    for (const auto& [quoi, libelle] : interrupteurs) {
+        QAction* a = impression->addAction(libelle);
+        a->setCheckable(true);
+        const bool actif = Lire_Interrupteur_Impression(quoi);
+        a->setChecked(actif);
+        actions_.insert(libelle, a);
+        impression_.insert(int(quoi), a);
+        connect(a, &QAction::triggered, this, [quoi](bool coche) {
+            Drapeaux_Impression& d = Impression_Courante();
+            (quoi == Interrupteur_Impression::Ticket          ? d.ticket
+             : quoi == Interrupteur_Impression::Bon_Livraison ? d.bon_livraison
+                                                              : d.facture) = coche;
+            Ecrire_Interrupteur_Impression(quoi, coche);
+        });
+    }
+    Drapeaux_Impression& d = Impression_Courante();
+    d.ticket = impression_.value(int(Interrupteur_Impression::Ticket))->isChecked();
+    d.bon_livraison = impression_.value(int(Interrupteur_Impression::Bon_Livraison))->isChecked();
+    d.facture = impression_.value(int(Interrupteur_Impression::Facture))->isChecked();
+
+    ajouter(menu_parametres_, QStringLiteral("Serveur"));
+    menu_parametres_->addSeparator();
+    ajouter(menu_parametres_, QStringLiteral("Informations du magasin"));
+    menu_parametres_->addSeparator();
+    ajouter(menu_parametres_, QStringLiteral("Utilisateurs"));
+    ajouter(menu_parametres_, QStringLiteral("Changer mot de passe"));
+}
+
+QAction* Main_Form::Action(const QString& libelle) const {
+    return actions_.value(libelle);
+}
+
+void Main_Form::Brancher_Action(const QString& libelle, std::function<void()> faire) {
+    QAction* a = actions_.value(libelle);
+    if (!a)
+        return;
+    a->setEnabled(true);
+    connect(a, &QAction::triggered, this, [faire = std::move(faire)] { Executer_Protege(faire); });
+}
+
+QAction* Main_Form::Action_Impression(Interrupteur_Impression quoi) const {
+    return impression_.value(int(quoi));
+}
+
+void Main_Form::Ouvrir_Menu(QMenu* menu, const QString& libelle) {
+    // At the mouse, as asked; from the keyboard, beside the button instead of wherever the mouse is.
+    QPushButton* b = boutons_.value(libelle);
+    QPoint position = QCursor::pos();
+    if (b && !b->rect().contains(b->mapFromGlobal(position)))
+        position = b->mapToGlobal(QPoint(b->width(), 0));
+    menu->popup(position);
+}
+
+void Main_Form::Brancher_Module(const QString& libelle, std::function<QWidget*()> fenetre,
+                                std::function<void()> ouvrir, std::function<void()> liberer) {
+    Module& m = modules_[libelle];
+    m.libelle = libelle;
+    m.fenetre = std::move(fenetre);
+    m.ouvrir = std::move(ouvrir);
+    m.liberer = std::move(liberer);
+}
+
+void Main_Form::Ouvrir_Module(const QString& libelle) {
+    const auto it = modules_.constFind(libelle);
+    if (it == modules_.constEnd())
+        return;
+    const Module m = *it;
+    if (!Verifier_Acces(m.droit, true))
+        return;
+    if (m.fenetre) {
+        if (QWidget* w = m.fenetre(); w && Est_Enfant_Actif(w))
+            return;
+    }
+    if (m.ouvrir)
+        m.ouvrir();
+}
+
+QMdiSubWindow* Main_Form::Afficher_Enfant(QWidget* fenetre) {
+    auto* sous = qobject_cast<QMdiSubWindow*>(fenetre->parentWidget());
+    if (!sous || sous->mdiArea() != zone_) {
+        sous = zone_->addSubWindow(fenetre);
+        // Module windows live for the whole run: closing one only hides it.
+        sous->setAttribute(Qt::WA_DeleteOnClose, false);
+    }
+    fenetre->show();
+    sous->showMaximized();
+    zone_->setActiveSubWindow(sous);
+    return sous;
+}
+
+bool Main_Form::Est_Enfant_Actif(const QWidget* fenetre) const {
+    const QMdiSubWindow* sous = zone_->currentSubWindow();
+    return sous && sous->widget() == fenetre && sous->isVisible();
+}
+
+void Main_Form::Sur_Entree(std::function<void()> faire) {
+    sur_entree_.push_back(std::move(faire));
+}
+
+void Main_Form::Definir_Arret(std::function<void()> arret) {
+    arret_ = std::move(arret);
+}
+
+void Main_Form::Entrer() {
+    const Utilisateur_Connecte& u = Utilisateur_Courant();
+    magasin_->Definir_Texte(u.raison_sociale);
+    utilisateur_->setText(QStringLiteral("Utilisateur:") + u.nom_complet);
+    horloge_->setText(maintenant());
+    // Activation starts it too; shown is enough for the time to run.
+    horloge_pas_.start();
+    if (const QScreen* ecran = screen())
+        setGeometry(ecran->availableGeometry());
+    showMaximized();
+}
+
+void Main_Form::Commencer() {
+    for (const auto& faire : sur_entree_)
+        faire();
+    Ouvrir_Module(QStringLiteral("Comptoir"));
+}
+
+void Main_Form::Activation() {
+    if (!horloge_pas_.isActive())
+        horloge_pas_.start();
+    try {
+        Executer_SQL(QStringLiteral(
+            "UPDATE Article_Table SET Peremption_Date=null WHERE Peremption_Date='0000-00-00'"));
+        activation_en_echec_ = false;
+    } catch (const Erreur_BDD& e) {
+        // Closing the error box activates this window again: report a failure once, not in a loop.
+        if (activation_en_echec_)
+            return;
+        activation_en_echec_ = true;
+        Afficher_Erreur(e.message());
+    }
+}
+
+void Main_Form::Tic_Horloge() {
+    horloge_->setText(maintenant());
+}
+
+bool Main_Form::event(QEvent* evenement) {
+    if (evenement->type() == QEvent::WindowActivate && isVisible())
+        Activation();
+    return QMainWindow::event(evenement);
+}
+
+void Main_Form::closeEvent(QCloseEvent* evenement) {
+    horloge_pas_.stop();
+    for (const Module& m : std::as_const(modules_)) {
+        if (!m.liberer)
+            continue;
+        try {
+            m.liberer();
+        } catch (...) {
+            // A window that fails to release must not keep the program (and its server) running.
+        }
+    }
+    if (arret_)
+        arret_();
+    evenement->accept();
+}

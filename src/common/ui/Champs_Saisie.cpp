@@ -1,0 +1,155 @@
+#include "Champs_Saisie.h"
+
+#include "Formats.h"
+
+#include <QAction>
+#include <QCalendarWidget>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QPainter>
+#include <QTimer>
+
+namespace {
+// Blank thousands separators and the comma, as the shop's amounts are printed.
+QLocale locale_montants() {
+    QLocale l(QLocale::French, QLocale::France);
+    l.setNumberOptions(QLocale::DefaultNumberOptions);
+    return l;
+}
+
+QIcon icone_calendrier(const QColor& couleur) {
+    QPixmap p(32, 32);
+    p.fill(Qt::transparent);
+    QPainter g(&p);
+    g.setRenderHint(QPainter::Antialiasing);
+    g.setPen(QPen(couleur, 2.4));
+    g.drawRoundedRect(QRectF(4, 7, 24, 21), 3, 3);
+    g.fillRect(QRectF(4, 7, 24, 6), couleur);
+    g.drawLine(QPointF(10, 3), QPointF(10, 9));
+    g.drawLine(QPointF(22, 3), QPointF(22, 9));
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 3; ++c)
+            g.fillRect(QRectF(8 + c * 6, 16 + r * 6, 4, 3.5), couleur);
+    return QIcon(p);
+}
+
+class Selection_Au_Clic : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* objet, QEvent* evenement) override {
+        if (evenement->type() == QEvent::MouseButtonPress || evenement->type() == QEvent::FocusIn) {
+            if (auto* champ = qobject_cast<QLineEdit*>(objet))
+                QTimer::singleShot(0, champ, [champ] { champ->selectAll(); });
+        }
+        return false;
+    }
+};
+} // namespace
+
+Champ_Montant::Champ_Montant(int decimales, QWidget* parent) : QDoubleSpinBox(parent) {
+    setLocale(locale_montants());
+    setDecimals(decimales);
+    setRange(-999999999999.0, 999999999999.0);
+    setGroupSeparatorShown(true);
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setButtonSymbols(QAbstractSpinBox::NoButtons);
+    setAccelerated(true);
+    setKeyboardTracking(true);
+    setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
+    setValue(0);
+}
+
+void Champ_Montant::Tout_Selectionner() {
+    lineEdit()->selectAll();
+}
+
+void Champ_Montant::keyPressEvent(QKeyEvent* evenement) {
+    const QString t = evenement->text();
+    const QString virgule = locale().decimalPoint();
+    if ((t == QLatin1String(".") || t == QLatin1String(",")) && t != virgule) {
+        QKeyEvent remplace(evenement->type(), Qt::Key_Comma, evenement->modifiers(), virgule);
+        QDoubleSpinBox::keyPressEvent(&remplace);
+        return;
+    }
+    QDoubleSpinBox::keyPressEvent(evenement);
+}
+
+void Champ_Montant::focusInEvent(QFocusEvent* evenement) {
+    QDoubleSpinBox::focusInEvent(evenement);
+    QTimer::singleShot(0, this, [this] { selectAll(); });
+}
+
+void Champ_Montant::mousePressEvent(QMouseEvent* evenement) {
+    QDoubleSpinBox::mousePressEvent(evenement);
+    QTimer::singleShot(0, this, [this] { selectAll(); });
+}
+
+Champ_Date::Champ_Date(QWidget* parent) : QLineEdit(parent) {
+    setInputMask(QStringLiteral("99/99/9999;_"));
+    setMaximumWidth(170);
+    QAction* ouvrir =
+        addAction(icone_calendrier(palette().color(QPalette::Highlight)), QLineEdit::TrailingPosition);
+    ouvrir->setToolTip(QStringLiteral("Calendrier (F4)"));
+    connect(ouvrir, &QAction::triggered, this, &Champ_Date::Ouvrir_Calendrier);
+
+    calendrier_ = new QCalendarWidget(this);
+    calendrier_->setWindowFlags(Qt::Popup);
+    calendrier_->setGridVisible(false);
+    calendrier_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    calendrier_->setLocale(QLocale(QLocale::French, QLocale::France));
+    calendrier_->setFirstDayOfWeek(Qt::Saturday);
+    calendrier_->installEventFilter(this);
+    auto choisir = [this](const QDate& d) {
+        setDate(d);
+        calendrier_->hide();
+        setFocus();
+    };
+    connect(calendrier_, &QCalendarWidget::clicked, this, choisir);
+    connect(calendrier_, &QCalendarWidget::activated, this, choisir);
+}
+
+QDate Champ_Date::date() const {
+    return QDate::fromString(text(), Format_Date);
+}
+
+void Champ_Date::setDate(const QDate& date) {
+    setText(date.isValid() ? date.toString(Format_Date) : QString());
+}
+
+void Champ_Date::Ouvrir_Calendrier() {
+    const QDate d = date();
+    calendrier_->setSelectedDate(d.isValid() ? d : QDate::currentDate());
+    calendrier_->adjustSize();
+    calendrier_->move(mapToGlobal(QPoint(0, height())));
+    calendrier_->show();
+    calendrier_->setFocus();
+}
+
+void Champ_Date::mousePressEvent(QMouseEvent* evenement) {
+    QLineEdit::mousePressEvent(evenement);
+    if (evenement->button() == Qt::LeftButton)
+        Ouvrir_Calendrier();
+}
+
+void Champ_Date::keyPressEvent(QKeyEvent* evenement) {
+    if (evenement->key() == Qt::Key_F4 ||
+        (evenement->key() == Qt::Key_Down && (evenement->modifiers() & Qt::AltModifier))) {
+        Ouvrir_Calendrier();
+        return;
+    }
+    QLineEdit::keyPressEvent(evenement);
+}
+
+bool Champ_Date::eventFilter(QObject* objet, QEvent* evenement) {
+    if (objet == calendrier_ && evenement->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(evenement)->key() == Qt::Key_Escape) {
+        calendrier_->hide();
+        setFocus();
+        return true;
+    }
+    return QLineEdit::eventFilter(objet, evenement);
+}
+
+void Selectionner_Au_Clic(QLineEdit* champ) {
+    champ->installEventFilter(new Selection_Au_Clic(champ));
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QDate>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+
+class QCalendarWidget;
+
+// An amount typed at the keyboard: right-aligned, blank thousands separators, a fixed
+// number of decimals. Both "." and "," type the decimal mark, so the numeric keypad works
+// on any layout. Clicking or tabbing into it selects its whole text, ready to be overtyped.
+class Champ_Montant : public QDoubleSpinBox {
+    Q_OBJECT
+public:
+    explicit Champ_Montant(int decimales = 2, QWidget* parent = nullptr);
+
+    // The text as shown, e.g. "1 500,0".
+    QString texte() const { return lineEdit()->text(); }
+    void Tout_Selectionner();
+
+protected:
+    void keyPressEvent(QKeyEvent* evenement) override;
+    void focusInEvent(QFocusEvent* evenement) override;
+    void mousePressEvent(QMouseEvent* evenement) override;
+};
+
+// A date typed as "DD/MM/YYYY" or picked from a calendar that a click, F4 or Alt+Down opens.
+// Its text may be left incomplete; date() is then invalid and the caller says so.
+class Champ_Date : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit Champ_Date(QWidget* parent = nullptr);
+
+    QDate date() const;
+    void setDate(const QDate& date);
+    QString texte() const { return text(); }
+
+    void Ouvrir_Calendrier();
+    QCalendarWidget* Calendrier() const { return calendrier_; }
+
+protected:
+    void mousePressEvent(QMouseEvent* evenement) override;
+    void keyPressEvent(QKeyEvent* evenement) override;
+    bool eventFilter(QObject* objet, QEvent* evenement) override;
+
+private:
+    QCalendarWidget* calendrier_;
+};
+
+// Selects a line edit's whole text when it is clicked (the login fields, search fields).
+void Selectionner_Au_Clic(QLineEdit* champ);

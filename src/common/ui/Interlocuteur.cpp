@@ -1,0 +1,89 @@
+#include "Interlocuteur.h"
+
+#include "Apparence.h"
+#include "Erreur_BDD.h"
+#include "Message_Alerte_Form.h"
+#include "Show_Message_Form.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace {
+Interlocuteur* interlocuteur_force = nullptr;
+
+QString& titre() {
+    static QString t = QStringLiteral("Zelvamor");
+    return t;
+}
+} // namespace
+
+void Interlocuteur_Fenetres::message(const QString& texte) {
+    Show_Message_Form::Instance().Afficher(texte, false);
+}
+
+bool Interlocuteur_Fenetres::question(const QString& texte) {
+    return Show_Message_Form::Instance().Afficher(texte, true);
+}
+
+bool Interlocuteur_Fenetres::alerte(const QString& texte) {
+    return Message_Alerte_Form::Instance().Demander(texte);
+}
+
+void Interlocuteur_Fenetres::information(const QString& texte) {
+    QMessageBox boite(QMessageBox::NoIcon, Titre_Application(), texte, QMessageBox::Ok, Fenetre_Active());
+    boite.exec();
+}
+
+void Interlocuteur_Fenetres::erreur(const QString& texte) {
+    QMessageBox boite(QMessageBox::NoIcon, Titre_Application(), texte, QMessageBox::Ok, Fenetre_Active());
+    boite.setIconPixmap(Icone_Erreur(36));
+    boite.exec();
+}
+
+Interlocuteur& Interlocuteur_Actif() {
+    static Interlocuteur_Fenetres fenetres;
+    return interlocuteur_force ? *interlocuteur_force : fenetres;
+}
+
+void Definir_Interlocuteur(Interlocuteur* interlocuteur) {
+    interlocuteur_force = interlocuteur;
+}
+
+void Afficher_Message(const QString& texte) {
+    Interlocuteur_Actif().message(texte);
+}
+bool Confirmer_Message(const QString& texte) {
+    return Interlocuteur_Actif().question(texte);
+}
+bool Demander_Alerte(const QString& texte) {
+    return Interlocuteur_Actif().alerte(texte);
+}
+void Message_Simple(const QString& texte) {
+    Interlocuteur_Actif().information(texte);
+}
+void Afficher_Erreur(const QString& texte) {
+    Interlocuteur_Actif().erreur(texte);
+}
+
+void Executer_Protege(const std::function<void()>& operation) {
+    try {
+        operation();
+    } catch (const Erreur_BDD& e) {
+        Afficher_Erreur(e.message());
+    } catch (const std::exception& e) {
+        Afficher_Erreur(QString::fromUtf8(e.what()));
+    }
+}
+
+QString Titre_Application() {
+    return titre();
+}
+void Definir_Titre_Application(const QString& t) {
+    titre() = t;
+}
+
+QWidget* Fenetre_Active() {
+    if (QWidget* w = QApplication::activeModalWidget())
+        return w;
+    return QApplication::activeWindow();
+}

@@ -1,0 +1,110 @@
+// The program's message windows and the access-right check.
+#include "Aide_Gui.h"
+#include "Droits_Acces.h"
+#include "Message_Alerte_Form.h"
+#include "Serveur_Test.h"
+#include "Session.h"
+#include "Show_Message_Form.h"
+
+#include <QPushButton>
+#include <QTextEdit>
+#include <gtest/gtest.h>
+
+TEST(Show_Message, HeightFollowsTheLinesShownAndOKIsCentred) {
+    Show_Message_Form f;
+    f.Preparer(QStringLiteral("Première ligne\nDeuxième ligne\nTroisième ligne"), false);
+    EXPECT_EQ(f.height(), 136);
+    f.Preparer(QStringLiteral("Une ligne"), false);
+    EXPECT_EQ(f.height(), 92);
+    // A line too long for the window wraps, and each line shown counts.
+    f.Preparer(QString(40, QLatin1Char(' ')).replace(QLatin1Char(' '), QStringLiteral("mot ")), false);
+    EXPECT_GT(f.Lignes_Affichees(), 1);
+    EXPECT_EQ(f.height(), 22 * f.Lignes_Affichees() + 70);
+
+    f.Preparer(QStringLiteral("x"), false);
+    f.show();
+    const int panneau = f.Panneau_OK()->width();
+    const QRect ok = f.Bouton_OK()->geometry();
+    EXPECT_EQ(ok.width(), 77);
+    EXPECT_EQ(ok.left(), (panneau - 77) / 2);
+    f.hide();
+}
+
+TEST(Show_Message, QuestionIsTrueOnlyForYes) {
+    Show_Message_Form& f = Show_Message_Form::Instance();
+
+    Repondre_Modal([](QWidget* w) {
+        auto* m = qobject_cast<Show_Message_Form*>(w);
+        ASSERT_TRUE(m);
+        EXPECT_FALSE(m->Panneau_OK()->isVisible());
+        EXPECT_TRUE(m->Panneau_Question()->isVisible());
+        EXPECT_EQ(m->windowTitle(), QStringLiteral("Message dialogue"));
+        EXPECT_EQ(m->Texte()->toPlainText(), QStringLiteral("Supprimer ?"));
+        m->close(); // the window's close box
+    });
+    EXPECT_FALSE(Confirmer_Message(QStringLiteral("Supprimer ?")));
+
+    Repondre_Modal([](QWidget* w) { qobject_cast<Show_Message_Form*>(w)->Bouton_Oui()->click(); });
+    EXPECT_TRUE(f.Afficher(QStringLiteral("Supprimer ?"), true));
+
+    Repondre_Modal([](QWidget* w) { qobject_cast<Show_Message_Form*>(w)->Bouton_Non()->click(); });
+    EXPECT_FALSE(f.Afficher(QStringLiteral("Supprimer ?"), true));
+
+    // A "Yes" earlier does not leak into a later plain message.
+    Repondre_Modal([](QWidget* w) {
+        auto* m = qobject_cast<Show_Message_Form*>(w);
+        EXPECT_TRUE(m->Panneau_OK()->isVisible());
+        EXPECT_FALSE(m->Panneau_Question()->isVisible());
+        EXPECT_TRUE(m->Bouton_OK()->hasFocus());
+        m->Bouton_OK()->click();
+    });
+    Afficher_Message(QStringLiteral("Enregistré."));
+    EXPECT_FALSE(f.Resultat());
+}
+
+TEST(Message_Alerte, OuiIsTrueNonAndEscapeAreFalse) {
+    Message_Alerte_Form& f = Message_Alerte_Form::Instance();
+    Repondre_Modal([](QWidget* w) { qobject_cast<Message_Alerte_Form*>(w)->Bouton_Oui()->click(); });
+    EXPECT_TRUE(f.Demander(QStringLiteral("Voulez-vous supprimer ce client ?")));
+    Repondre_Modal([](QWidget* w) { qobject_cast<Message_Alerte_Form*>(w)->Bouton_Non()->click(); });
+    EXPECT_FALSE(Demander_Alerte(QStringLiteral("Voulez-vous supprimer ce client ?")));
+    Repondre_Modal([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
+    EXPECT_FALSE(f.Demander(QStringLiteral("Voulez-vous supprimer ce client ?")));
+}
+
+TEST(Verifier_Acces, RightsAreReadAtEachCheck) {
+    Base_Test base(true);
+    Interlocuteur_Script script;
+    const QString refus = QStringLiteral("Vous ne pouvez pas acceder à ce module!");
+    base.executer(
+        QStringLiteral("INSERT INTO User_Table (User_ID, Nom, UserName) VALUES (7, 'CAISSIER', 'CAISSE1')"));
+    Utilisateur_Courant().id = 7;
+
+    struct Cas {
+        const char* valeur;
+        bool accorde;
+    };
+    for (const Cas& c : {Cas{"1", true}, Cas{"-1", true}, Cas{"0", false}}) {
+        base.executer(
+            QStringLiteral("UPDATE User_Table SET D5=%1 WHERE User_ID=7").arg(QLatin1String(c.valeur)));
+        script.dits.clear();
+        EXPECT_EQ(Verifier_Acces(5, true), c.accorde) << c.valeur;
+        EXPECT_EQ(script.dits, c.accorde ? QStringList{} : QStringList{refus}) << c.valeur;
+        script.dits.clear();
+        EXPECT_EQ(Verifier_Acces(5, false), c.accorde) << c.valeur;
+        EXPECT_TRUE(script.dits.isEmpty()) << "a silent check says nothing";
+    }
+
+    // A right that cannot be read is refused, never granted, and the user is told why.
+    base.executer(QStringLiteral("UPDATE User_Table SET D5=NULL WHERE User_ID=7"));
+    script.dits.clear();
+    EXPECT_FALSE(Verifier_Acces(5, false));
+    ASSERT_EQ(script.dits.size(), 1);
+    EXPECT_TRUE(script.dits[0].contains(QStringLiteral("D5")));
+
+    Utilisateur_Courant().id = 999;
+    script.dits.clear();
+    EXPECT_FALSE(Verifier_Acces(2, true));
+    EXPECT_EQ(script.dits.size(), 1);
+    Utilisateur_Courant() = {};
+}

@@ -1,0 +1,186 @@
+// Grid layouts kept per workstation in "<name>.ini", and panel widths.
+#include "Disposition_Grilles.h"
+#include "Fichier_Ini.h"
+#include "Grille.h"
+
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QSplitter>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+// A result set as the grids see it: fields named by the header role; a reload swaps its rows wholesale.
+class Modele_Test : public QStandardItemModel {
+public:
+    using QStandardItemModel::QStandardItemModel;
+    void recharger() {
+        beginResetModel();
+        endResetModel();
+    }
+};
+
+std::unique_ptr<Modele_Test> modele(int lignes = 3) {
+    const QStringList champs{QStringLiteral("Code"), QStringLiteral("Designation"),
+                             QStringLiteral("Prix_Vente"), QStringLiteral("Quantite")};
+    auto m = std::make_unique<Modele_Test>(lignes, int(champs.size()));
+    for (int c = 0; c < champs.size(); ++c) {
+        m->setHeaderData(c, Qt::Horizontal, champs[c], Qt::DisplayRole);
+        m->setHeaderData(c, Qt::Horizontal, champs[c], Role_Nom_Champ);
+        for (int l = 0; l < lignes; ++l)
+            m->setItem(l, c, new QStandardItem(QStringLiteral("%1-%2").arg(champs[c]).arg(l)));
+    }
+    return m;
+}
+
+QList<Colonne_Grille> colonnes_d_origine() {
+    return {Colonne_Grille{
+                QStringLiteral("Code"), QStringLiteral("Code"), {}, {}, Qt::AlignLeft, Qt::AlignLeft, 90},
+            Colonne_Grille{QStringLiteral("Designation"),
+                           QStringLiteral("Désignation"),
+                           {},
+                           {},
+                           Qt::AlignLeft,
+                           Qt::AlignLeft,
+                           250},
+            Colonne_Grille{QStringLiteral("Prix_Vente"),
+                           QStringLiteral("Prix"),
+                           {},
+                           {},
+                           Qt::AlignLeft,
+                           Qt::AlignRight,
+                           110}};
+}
+
+// The fields in the order the user sees them.
+QStringList ordre_visible(const Grille& g) {
+    QStringList r;
+    const QHeaderView* h = g.horizontalHeader();
+    for (int v = 0; v < h->count(); ++v) {
+        const int s = h->logicalIndex(v);
+        if (!h->isSectionHidden(s))
+            r << g.model()->headerData(s, Qt::Horizontal, Role_Nom_Champ).toString();
+    }
+    return r;
+}
+
+class Grilles : public ::testing::Test {
+protected:
+    void SetUp() override { Definir_Dossier_Programme(dossier.path()); }
+    void TearDown() override { Definir_Dossier_Programme(QString()); }
+
+    std::unique_ptr<Grille> grille(QAbstractItemModel* m) {
+        auto g = std::make_unique<Grille>();
+        g->Definir_Colonnes(colonnes_d_origine());
+        g->Definir_Nom(QStringLiteral("Article_DBGrid"));
+        g->Definir_Modele(m);
+        return g;
+    }
+
+    QTemporaryDir dossier;
+};
+} // namespace
+
+TEST_F(Grilles, WithoutAFileEveryColumnIs100WideAndOnlyDescribedFieldsShow) {
+    auto m = modele();
+    auto g = grille(m.get());
+    EXPECT_EQ(ordre_visible(*g), (QStringList{"Code", "Designation", "Prix_Vente"}));
+    for (int s = 0; s < 3; ++s)
+        EXPECT_EQ(g->columnWidth(s), 100) << s;
+    EXPECT_TRUE(g->isColumnHidden(3));
+    EXPECT_EQ(g->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Désignation"));
+    EXPECT_EQ(g->model()->data(g->model()->index(0, 2), Qt::TextAlignmentRole).value<Qt::Alignment>() &
+                  Qt::AlignHorizontal_Mask,
+              Qt::AlignRight);
+}
+
+TEST_F(Grilles, AMovedColumnAndItsStylesComeBackAfterRecreation) {
+    auto m = modele();
+    {
+        auto g = grille(m.get());
+        // The user drags the third column to the first place: saved at once.
+        g->horizontalHeader()->moveSection(2, 0);
+        EXPECT_EQ(ordre_visible(*g), (QStringList{"Prix_Vente", "Code", "Designation"}));
+        QList<Colonne_Grille> c = g->Colonnes();
+        c[0].style_titre = Style_Police{true, true, false, false};
+        c[0].alignement = Qt::AlignHCenter;
+        c[0].largeur = 140;
+        g->Appliquer_Colonnes(c);
+        g->Enregistrer_Disposition();
+    }
+    EXPECT_EQ(Fichier_Ini(QStringLiteral("Article_DBGrid.ini"))
+                  .lire_texte(QStringLiteral("Article_DBGrid"), QStringLiteral("TitleFontStyle0")),
+              QStringLiteral("1100"));
+
+    auto g = grille(m.get());
+    EXPECT_EQ(ordre_visible(*g), (QStringList{"Prix_Vente", "Code", "Designation"}));
+    const Colonne_Grille c = g->Colonnes()[0];
+    EXPECT_EQ(c.champ, QStringLiteral("Prix_Vente"));
+    EXPECT_EQ(c.style_titre, (Style_Police{true, true, false, false}));
+    EXPECT_EQ(c.alignement, Qt::AlignHCenter);
+    EXPECT_EQ(g->columnWidth(2), 140);
+    const QFont titre = g->model()->headerData(2, Qt::Horizontal, Qt::FontRole).value<QFont>();
+    EXPECT_TRUE(titre.bold());
+    EXPECT_TRUE(titre.italic());
+    EXPECT_FALSE(titre.underline());
+    EXPECT_EQ(g->model()->data(g->model()->index(0, 2), Qt::TextAlignmentRole).value<Qt::Alignment>() &
+                  Qt::AlignHorizontal_Mask,
+              Qt::AlignHCenter);
+
+    // A reload of the result set (a model reset) keeps the layout.
+    m->recharger();
+    EXPECT_EQ(ordre_visible(*g), (QStringList{"Prix_Vente", "Code", "Designation"}));
+    EXPECT_EQ(g->columnWidth(2), 140);
+}
+
+TEST_F(Grilles, HandWrittenFilesAreReadLeniently) {
+    Fichier_Ini ini(QStringLiteral("Article_DBGrid.ini"));
+    const QString s = QStringLiteral("Article_DBGrid");
+    ini.ecrire_texte(s, QStringLiteral("FontStyle0"), QStringLiteral("01"));     // short: italic only
+    ini.ecrire_texte(s, QStringLiteral("TitleAlignment0"), QStringLiteral("X")); // unknown letter: left
+    ini.ecrire_texte(s, QStringLiteral("Alignment1"), QStringLiteral("D"));
+    ini.ecrire_texte(s, QStringLiteral("FieldName2"), QStringLiteral("Quantite")); // a field not shown before
+    ini.ecrire_entier(s, QStringLiteral("1"), 333);
+    auto m = modele();
+    auto g = grille(m.get());
+    const QList<Colonne_Grille> c = g->Colonnes();
+    EXPECT_EQ(c[0].style, (Style_Police{false, true, false, false}));
+    EXPECT_EQ(c[0].alignement_titre, Qt::AlignLeft);
+    EXPECT_EQ(c[1].alignement, Qt::AlignRight);
+    EXPECT_EQ(c[1].largeur, 333);
+    EXPECT_EQ(c[0].largeur, 100);
+    EXPECT_EQ(ordre_visible(*g), (QStringList{"Code", "Designation", "Quantite"}));
+    EXPECT_EQ(Style_Depuis_Texte(QStringLiteral("1")), (Style_Police{true, false, false, false}));
+    EXPECT_EQ(Texte_Depuis_Style(Style_Police{false, false, true, true}), QStringLiteral("0011"));
+}
+
+TEST_F(Grilles, CurrentRowIsEmittedAndCanBeSelected) {
+    auto m = modele(4);
+    auto g = grille(m.get());
+    QSignalSpy lignes(g.get(), &Grille::Ligne_Courante_Changee);
+    g->Selectionner_Ligne(2);
+    EXPECT_EQ(g->Ligne_Courante(), 2);
+    ASSERT_FALSE(lignes.isEmpty());
+    EXPECT_EQ(lignes.last().at(0).toInt(), 2);
+    g->Selectionner_Ligne(9); // beyond the rows: nothing changes
+    EXPECT_EQ(g->Ligne_Courante(), 2);
+}
+
+TEST_F(Grilles, PanelWidthsComeBackFromTheirFile) {
+    QSplitter separateur;
+    separateur.resize(1000, 400);
+    auto* panneau = new QWidget;
+    panneau->setObjectName(QStringLiteral("Client_PageControl"));
+    separateur.addWidget(panneau);
+    separateur.addWidget(new QWidget);
+    separateur.show();
+    EXPECT_EQ(Charger_Largeur_Panneau(*panneau, 500), 500);
+    EXPECT_EQ(separateur.sizes().at(0), 500);
+
+    separateur.setSizes({320, 680});
+    Enregistrer_Largeur_Panneau(*panneau);
+    EXPECT_EQ(Charger_Largeur_Panneau(*panneau, 500), 320);
+    EXPECT_EQ(separateur.sizes().at(0), 320);
+}

@@ -1,0 +1,263 @@
+// The main window: module buttons and their rights, the print switches, the activation
+// statement, the owner's till movements and the ledger entry dialog.
+#include "Aide_Gui.h"
+#include "Champs_Saisie.h"
+#include "Credit.h"
+#include "Etat_Exercice.h"
+#include "Fichier_Ini.h"
+#include "Main_Form.h"
+#include "Reglement_Form.h"
+#include "Serveur_Test.h"
+#include "Session.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+const QString Refus = QStringLiteral("Vous ne pouvez pas acceder à ce module!");
+
+class Fenetre_Principale_Test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        base.executer(
+            QStringLiteral("INSERT INTO User_Table (User_ID, Nom, UserName, PassWord, Actif) VALUES "
+                           "(5, 'Amina Caisse', 'AMINA', PASSWORD('amina'), 1)"));
+        Utilisateur_Courant() = {};
+        Utilisateur_Courant().id = 5;
+        Utilisateur_Courant().nom_complet = QStringLiteral("Amina Caisse");
+        Utilisateur_Courant().raison_sociale = QStringLiteral("ÉPICERIE DU PORT");
+        Exercice_Courant() = {};
+    }
+    void TearDown() override { Utilisateur_Courant() = {}; }
+
+    void droit(int n, const char* valeur) {
+        base.executer(
+            QStringLiteral("UPDATE User_Table SET D%1=%2 WHERE User_ID=5").arg(n).arg(QLatin1String(valeur)));
+    }
+
+    Base_Test base{true};
+    Interlocuteur_Script script;
+};
+} // namespace
+
+TEST_F(Fenetre_Principale_Test, ModuleButtonsCheckTheirRightBeforeOpening) {
+    Main_Form f;
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Zelvamor Ver 1.3.5"));
+    EXPECT_EQ(Main_Form::Libelles_Modules(),
+              (QStringList{"Article", "Comptoir", "Retour", "Rebut / Perte", "Arrivage", "Administration",
+                           "Historique", "Besoins", "Inventaire", "Caisse", "Paramètres", "Clients",
+                           "Fournisseurs"}));
+    QWidget fenetre_clients;
+    int ouvertures = 0;
+    f.Brancher_Module(
+        QStringLiteral("Clients"), [&] { return &fenetre_clients; },
+        [&] {
+            ++ouvertures;
+            f.Afficher_Enfant(&fenetre_clients);
+        });
+    f.show();
+
+    droit(12, "0");
+    f.Bouton(QStringLiteral("Clients"))->click();
+    EXPECT_EQ(script.dits, QStringList{Refus});
+    EXPECT_EQ(ouvertures, 0);
+    EXPECT_TRUE(f.Zone()->subWindowList().isEmpty());
+
+    for (const char* accorde : {"1", "-1"}) {
+        droit(12, accorde);
+        f.Zone()->closeAllSubWindows();
+        script.dits.clear();
+        const int avant = ouvertures;
+        f.Bouton(QStringLiteral("Clients"))->click();
+        EXPECT_EQ(ouvertures, avant + 1) << accorde;
+        EXPECT_TRUE(script.dits.isEmpty()) << accorde;
+        EXPECT_TRUE(f.Est_Enfant_Actif(&fenetre_clients)) << accorde;
+    }
+    // Already the active child: nothing happens, not even a reload.
+    f.Bouton(QStringLiteral("Clients"))->click();
+    EXPECT_EQ(ouvertures, 2);
+    // Opened twice, created once: still one child window, with its tab.
+    EXPECT_EQ(f.Zone()->subWindowList().size(), 1);
+    ASSERT_TRUE(f.Zone()->findChild<QTabBar*>());
+    EXPECT_EQ(f.Zone()->findChild<QTabBar*>()->count(), 1);
+
+    // A module without its window yet only checks its right.
+    droit(6, "0");
+    f.Bouton(QStringLiteral("Historique"))->click();
+    EXPECT_EQ(script.dits, QStringList{Refus});
+    f.hide();
+}
+
+TEST_F(Fenetre_Principale_Test, LoginHandOverShowsTheUserAndPressesComptoir) {
+    Main_Form f;
+    int comptoir = 0;
+    std::vector<QString> ordre;
+    f.Sur_Entree([&] { ordre.push_back(QStringLiteral("fenêtres")); });
+    f.Brancher_Module(QStringLiteral("Comptoir"), {}, [&] {
+        ++comptoir;
+        ordre.push_back(QStringLiteral("comptoir"));
+    });
+    droit(2, "0");
+    f.Entrer();
+    f.Commencer();
+    EXPECT_EQ(f.Utilisateur_Label()->text(), QStringLiteral("Utilisateur:Amina Caisse"));
+    EXPECT_TRUE(
+        f.Horloge_Label()->text().contains(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))));
+    EXPECT_EQ(comptoir, 0) << "D2 refused: the counter does not open";
+    EXPECT_EQ(script.dits, QStringList{Refus});
+
+    droit(2, "-1");
+    f.Commencer();
+    EXPECT_EQ(comptoir, 1);
+    EXPECT_EQ(ordre, (std::vector<QString>{"fenêtres", "fenêtres", "comptoir"}));
+    f.hide();
+}
+
+TEST_F(Fenetre_Principale_Test, PrintSwitchesAreWrittenAtOnceAndReadBack) {
+    Fichier_Ini(QStringLiteral("Structure.ini"))
+        .ecrire_booleen(QStringLiteral("Parametres"), QStringLiteral("Impr_Fact"), true);
+    Main_Form f;
+    QAction* ticket = f.Action_Impression(Interrupteur_Impression::Ticket);
+    QAction* facture = f.Action_Impression(Interrupteur_Impression::Facture);
+    EXPECT_EQ(ticket->text(), QStringLiteral("Imprimer tickets de caisse"));
+    EXPECT_FALSE(ticket->isChecked());
+    EXPECT_TRUE(facture->isChecked());
+    EXPECT_TRUE(Impression_Courante().facture);
+
+    ticket->trigger();
+    EXPECT_TRUE(ticket->isChecked());
+    EXPECT_TRUE(Impression_Courante().ticket);
+    EXPECT_EQ(Fichier_Ini(QStringLiteral("Structure.ini"))
+                  .lire_texte(QStringLiteral("Parametres"), QStringLiteral("Impr_Tick")),
+              QStringLiteral("1"));
+    facture->trigger();
+    EXPECT_EQ(Fichier_Ini(QStringLiteral("Structure.ini"))
+                  .lire_texte(QStringLiteral("Parametres"), QStringLiteral("Impr_Fact")),
+              QStringLiteral("0"));
+
+    // Entries whose dialogs come later are there, but cannot be used yet.
+    for (const char* e : {"Code a barre", "Tickets", "A4", "Serveur", "Informations du magasin",
+                          "Utilisateurs", "Changer mot de passe"}) {
+        ASSERT_TRUE(f.Action(QLatin1String(e))) << e;
+        EXPECT_FALSE(f.Action(QLatin1String(e))->isEnabled()) << e;
+    }
+    int serveur = 0;
+    f.Brancher_Action(QStringLiteral("Serveur"), [&] { ++serveur; });
+    f.Action(QStringLiteral("Serveur"))->trigger();
+    EXPECT_EQ(serveur, 1);
+}
+
+TEST_F(Fenetre_Principale_Test, ActivationClearsZeroExpiryDates) {
+    base.executer(
+        QStringLiteral("INSERT INTO Article_Table (Article_ID, Designation, Peremption_Date) VALUES "
+                       "(1, 'LAIT', '0000-00-00'), (2, 'BEURRE', '2031-05-01')"));
+    Main_Form f;
+    f.Activation();
+    EXPECT_EQ(base.entier(QStringLiteral("SELECT COUNT(*) FROM Article_Table WHERE Peremption_Date IS NULL")),
+              1);
+    EXPECT_EQ(base.valeur(QStringLiteral(
+                  "SELECT CAST(Peremption_Date AS CHAR) FROM Article_Table WHERE Article_ID=2")),
+              QStringLiteral("2031-05-01"));
+}
+
+TEST_F(Fenetre_Principale_Test, ClosingReleasesModulesThenStopsTheServer) {
+    Main_Form f;
+    QStringList etapes;
+    f.Brancher_Module(QStringLiteral("Comptoir"), {}, {}, [&] { etapes << QStringLiteral("comptoir"); });
+    f.Brancher_Module(QStringLiteral("Article"), {}, {}, [&] {
+        etapes << QStringLiteral("article");
+        throw std::runtime_error("déjà libéré");
+    });
+    f.Definir_Arret([&] { etapes << QStringLiteral("serveur"); });
+    f.show();
+    f.close();
+    ASSERT_EQ(etapes.size(), 3);
+    EXPECT_EQ(etapes.last(), QStringLiteral("serveur"))
+        << "a failing release does not keep the server running";
+}
+
+TEST_F(Fenetre_Principale_Test, OwnerWithdrawalAndDepositAreStampedWithThePeriodAndUser) {
+    base.executer(
+        QStringLiteral("INSERT INTO Exercice_Table (Exercice_ID, Ouverture_Date, Ouverture_Montant) VALUES "
+                       "(3, '2025-01-02 08:00:00', 1000), (4, '2025-01-03 08:00:00', 500)"));
+    Charger_Etat_Exercice();
+    ASSERT_EQ(Exercice_Courant().exercice_id, 4);
+    Main_Form f;
+
+    Repondre_Modal([](QWidget* w) {
+        auto* r = qobject_cast<Reglement_Form*>(w);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->windowTitle(), QStringLiteral("Retrait de la caisse"));
+        EXPECT_EQ(r->Personne()->text(), QStringLiteral("Propriétaire"));
+        EXPECT_TRUE(r->Motif_Edit()->isVisible());
+        EXPECT_EQ(r->focusWidget(), r->Montant_Edit());
+        QTest::keyClicks(r->Montant_Edit(), QStringLiteral("2000"));
+        r->Date_Edit()->setDate(QDate(2025, 1, 3));
+        r->Motif_Edit()->setText(QStringLiteral("Facture d'électricité"));
+        QTest::keyClick(r->Montant_Edit(), Qt::Key_Return);
+    });
+    f.Action(QStringLiteral("Retrait"))->trigger();
+    EXPECT_TRUE(script.erreurs.isEmpty()) << script.erreurs.join(QLatin1Char('|')).toStdString();
+
+    EXPECT_EQ(base.valeur(QStringLiteral(
+                  "SELECT CONCAT_WS('|', Type_Person_ID, Client_ID, Type_ID, Montant, Exercice_ID, "
+                  "User_ID, Operation_Date, Motif) FROM Credit_Table")),
+              QStringLiteral("0|0|1|2000|4|5|2025-01-03|Facture d'électricité"));
+
+    // Cancelled: nothing written.
+    Repondre_Modal([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+    f.Action(QStringLiteral("Versement"))->trigger();
+    EXPECT_EQ(base.entier(QStringLiteral("SELECT COUNT(*) FROM Credit_Table")), 1);
+
+    Enregistrer_Mouvement_Proprietaire(Mouvement_Caisse::Versement, 750.5, QDate(2025, 1, 4), QString());
+    EXPECT_EQ(
+        base.valeur(QStringLiteral("SELECT CONCAT_WS('|', Type_Person_ID, Type_ID, Montant, Motif) FROM "
+                                   "Credit_Table ORDER BY Credit_ID DESC LIMIT 1")),
+        QStringLiteral("0|-1|750.5|"));
+}
+
+TEST_F(Fenetre_Principale_Test, EntryDialogChecksPersonAmountThenDate) {
+    Reglement_Form r;
+    r.Preparer(QStringLiteral("Crédit client"), QStringLiteral("Client"), QString(), false);
+    r.show();
+    EXPECT_EQ(r.size(), QSize(490, 200));
+    EXPECT_FALSE(r.Motif_Edit()->isVisible());
+    EXPECT_EQ(r.Date(), QDate::currentDate());
+    EXPECT_EQ(r.Montant(), 0.0);
+    EXPECT_TRUE(r.Bouton_OK()->isDefault());
+    r.Date_Edit()->clear();
+
+    const QStringList attendus{QStringLiteral("Il faut selectionner un client!"),
+                               QStringLiteral("Le montant est nul!"),
+                               QStringLiteral("Il faut selectionner une date!")};
+    r.OK_Click();
+    r.Personne()->setText(QStringLiteral("BENALI Rachid"));
+    r.OK_Click();
+    r.Montant_Edit()->setValue(1500);
+    r.OK_Click();
+    r.Date_Edit()->setText(QStringLiteral("31/02/2025")); // digits in place, but no such day
+    r.OK_Click();
+    EXPECT_EQ(script.dits, attendus + QStringList{attendus[2]});
+    EXPECT_FALSE(r.Valide());
+    EXPECT_TRUE(r.isVisible()) << "each message leaves the dialog open";
+
+    r.Date_Edit()->setText(QStringLiteral("28/02/2025"));
+    r.OK_Click();
+    EXPECT_TRUE(r.Valide());
+    EXPECT_FALSE(r.isVisible());
+    EXPECT_EQ(r.Montant(), 1500.0);
+    EXPECT_EQ(r.Date(), QDate(2025, 2, 28));
+    EXPECT_EQ(r.Motif(), QString()) << "no reason for a client";
+
+    // Shown again: the flag is cleared until OK succeeds once more.
+    r.show();
+    EXPECT_FALSE(r.Valide());
+    r.hide();
+}
