@@ -1,6 +1,190 @@
 #include "Serveur_Local.h"
 
-// Placeholder until local server control lands.
-bool Demarrer_Serveur_Local(int) { return false; }
-void Definir_Mode_Developpement(bool) {}
-void Arreter_Serveur_Local() {}
+#include "Fichier_Ini.h"
+#include "Processus.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+bool mode_developpement = false;
+// The installation whose server this run started (or reused): the one to stop at exit.
+QString installation_retenue;
+
+// The launcher returns once the server answers or has failed; this only bounds a launcher
+// that hangs. A first start (creating both shop databases) takes a few seconds.
+constexpr int Attente_Demarrage_Ms = 60000;
+// A server flushes its buffers before it ends; a large one needs time.
+constexpr int Attente_Arret_Ms = 120000;
+constexpr int Intervalle_Ms = 50;
+
+QString lanceur(const QString& installation) {
+    return QDir(installation).absoluteFilePath(QStringLiteral("mysql/bin/mysqld"));
+}
+
+QString dossier_donnees(const QString& installation) {
+    return QDir(installation).absoluteFilePath(QStringLiteral("mysql/data"));
+}
+
+QString trouver_installation() {
+    for (const QString& dossier : {QDir::currentPath(), Dossier_Programme()}) {
+        const QFileInfo f(lanceur(dossier));
+        if (f.isFile() && f.isExecutable())
+            return QDir(dossier).absolutePath();
+    }
+    return {};
+}
+
+// Whether something listens on the port, from the kernel's table. Probing with connections
+// instead would be unsound: a connection to a port nobody listens on may connect to itself
+// (Linux picks the same number for its own end) and then holds the port the starting
+// server needs.
+bool port_ecoute(int port) {
+    const QByteArray voulu = QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
+    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        QFile f{QString::fromLatin1(table)};
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        f.readLine(); // column titles
+        for (QByteArray ligne = f.readLine(); !ligne.isEmpty(); ligne = f.readLine()) {
+            const QList<QByteArray> champs = ligne.simplified().split(' ');
+            // sl, local address:port, remote address:port, state (0A: listening)
+            if (champs.size() > 3 && champs[3] == "0A" && champs[1].endsWith(':' + voulu))
+                return true;
+        }
+    }
+    return false;
+}
+
+// True once a server on 127.0.0.1:port greets a client. The port accepts connections as soon
+// as the server listens, before it has read its privilege tables, and a server that then
+// fails still aborts: only its greeting shows that it is ready.
+bool serveur_accueille(int port, int delai_ms) {
+    if (!port_ecoute(port))
+        return false;
+    const QDeadlineTimer limite(delai_ms);
+    const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (s < 0)
+        return false;
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<quint16>(port));
+    bool accueilli = false;
+    if (::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+        pollfd p{s, POLLIN, 0};
+        for (;;) {
+            const int r = ::poll(&p, 1, Intervalle_Ms);
+            if (r > 0) {
+                char octet;
+                accueilli = ::recv(s, &octet, 1, 0) == 1;
+                break;
+            }
+            if (r < 0 || limite.hasExpired())
+                break;
+        }
+    }
+    ::close(s);
+    return accueilli;
+}
+
+QString lien_proc(qint64 pid, const char* lien) {
+    QString cible =
+        QFileInfo(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(lien))).symLinkTarget();
+    if (cible.endsWith(QLatin1String(" (deleted)")))
+        cible.chop(10);
+    return cible;
+}
+
+// Another Zelvamor of this installation (run from its folder, or working in it) still needs
+// the server. One of another installation runs its own server on its own data folder.
+bool autre_instance_de(const QString& installation) {
+    const QString ici = QFileInfo(installation).canonicalFilePath();
+    for (qint64 pid : Processus_Nommes(QStringLiteral("Zelvamor.exe"))) {
+        const QString exe = lien_proc(pid, "exe");
+        const QString travail = lien_proc(pid, "cwd");
+        // Someone else's process we may not look into: better keep the server for it.
+        if (exe.isEmpty() && travail.isEmpty() && Processus_Actif(pid))
+            return true;
+        if ((!exe.isEmpty() && QFileInfo(QFileInfo(exe).absolutePath()).canonicalFilePath() == ici) ||
+            (!travail.isEmpty() && QFileInfo(travail).canonicalFilePath() == ici))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+bool Demarrer_Serveur_Local(int port) {
+    const QString installation = trouver_installation();
+    installation_retenue = installation;
+    // Without a launcher beside us the server is elsewhere (another workstation or a
+    // system server): nothing to start.
+    if (installation.isEmpty())
+        return false;
+
+    QProcess p;
+    p.setProgram(lanceur(installation));
+    p.setArguments({QStringLiteral("--port=%1").arg(port)});
+    p.setWorkingDirectory(installation);
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.setStandardOutputFile(QProcess::nullDevice());
+    qint64 pid_lanceur = 0;
+    if (!p.startDetached(&pid_lanceur))
+        return serveur_accueille(port, 1000);
+
+    // Watching the launcher rather than a clock: it ends as soon as the server answers or has
+    // failed, and while it still works (a first start, a crash recovery) waiting on is right.
+    const QDeadlineTimer limite(Attente_Demarrage_Ms);
+    for (;;) {
+        const bool lanceur_actif = Processus_Actif(pid_lanceur);
+        if (serveur_accueille(port, 1000))
+            return true;
+        if (!lanceur_actif || limite.hasExpired())
+            return false;
+        QThread::msleep(Intervalle_Ms);
+    }
+}
+
+void Definir_Mode_Developpement(bool actif) {
+    mode_developpement = actif;
+}
+
+void Arreter_Serveur_Local() {
+    if (mode_developpement)
+        return;
+    // The sibling programs share this server wherever they are installed.
+    for (const char* nom : {"Dorvela.exe", "Dorvela_Gros.exe"})
+        if (Processus_En_Cours(QLatin1String(nom)))
+            return;
+    const QString installation =
+        installation_retenue.isEmpty() ? trouver_installation() : installation_retenue;
+    if (installation.isEmpty())
+        return;
+    if (autre_instance_de(installation))
+        return;
+    const QString donnees = QFileInfo(dossier_donnees(installation)).canonicalFilePath();
+    if (donnees.isEmpty())
+        return;
+
+    // Only the server of this installation's data folder: a system server and any other
+    // installation's server are none of our business. The launcher, also called mysqld,
+    // carries no data folder and is never taken for the server.
+    QList<qint64> serveurs;
+    for (const char* nom : {"mariadbd", "mysqld"})
+        for (qint64 pid : Processus_Nommes(QLatin1String(nom)))
+            for (const QString& argument : Arguments_Processus(pid))
+                if (argument.startsWith(QLatin1String("--datadir=")) &&
+                    QFileInfo(argument.mid(10)).canonicalFilePath() == donnees && !serveurs.contains(pid))
+                    serveurs.append(pid);
+    for (qint64 pid : serveurs)
+        Arreter_Processus(pid, Attente_Arret_Ms);
+}

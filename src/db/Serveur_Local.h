@@ -6,11 +6,13 @@
 // working folder (or else the program's folder), started hidden at start-up and stopped at
 // exit unless a sibling program or development mode still needs it.
 
-// Starts the launcher and waits until 127.0.0.1:port accepts connections: a few seconds,
-// longer when the data folder is being created. True when the server answers.
+// Starts the launcher, detached, and waits until a server on
+// 127.0.0.1:port greets clients, for as long as the launcher works on it (at most a minute).
+// True when the server answers; false, quietly, when no launcher is installed.
 bool Demarrer_Serveur_Local(int port);
 // Development mode keeps the server running at exit.
 void Definir_Mode_Developpement(bool actif);
-// Stops the local server gracefully, unless "Dorvela" or "Dorvela_Gros" runs, or another
-// Zelvamor, or development mode is on.
+// Stops the local server gracefully (SIGTERM, then waits for it to end), unless "Dorvela" or
+// "Dorvela_Gros" runs, or another Zelvamor of this installation, or development mode is on. Only the server
+// of this installation's data folder is stopped, never another server of the machine.
 void Arreter_Serveur_Local();

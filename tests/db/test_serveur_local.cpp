@@ -1,0 +1,332 @@
+// The shop's own server at start and exit, and processes found by name. Each test builds
+// its own installation folder in a temporary directory; the program's private test server
+// keeps running beside them and must never be touched.
+#include "Connexion.h"
+#include "Fichier_Ini.h"
+#include "Processus.h"
+#include "Serveur_Local.h"
+#include "Serveur_Test.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace {
+
+// A copy of sleep running under a chosen name, as a sibling program would. Spawned without
+// Qt so that nothing reaps it behind our back: once ended it stays a zombie until waited for.
+class Processus_Factice {
+public:
+    Processus_Factice(const QString& dossier, const QString& fichier, const QString& argv0 = {},
+                      const QString& dossier_travail = {}) {
+        const QString chemin = QDir(dossier).filePath(fichier);
+        QFile::copy(QStringLiteral("/bin/sleep"), chemin);
+        QFile::setPermissions(chemin, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        const QByteArray programme = chemin.toLocal8Bit();
+        const QByteArray nom = (argv0.isEmpty() ? chemin : argv0).toLocal8Bit();
+        char* argv[] = {const_cast<char*>(nom.constData()), const_cast<char*>("1000"), nullptr};
+        const QByteArray travail = (dossier_travail.isEmpty() ? dossier : dossier_travail).toLocal8Bit();
+        posix_spawn_file_actions_t actions;
+        ::posix_spawn_file_actions_init(&actions);
+        ::posix_spawn_file_actions_addchdir_np(&actions, travail.constData());
+        pid_t pid = 0;
+        if (::posix_spawn(&pid, programme.constData(), &actions, nullptr, argv, environ) == 0)
+            pid_ = pid;
+        ::posix_spawn_file_actions_destroy(&actions);
+    }
+    ~Processus_Factice() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            attendre();
+        }
+    }
+    pid_t pid() const { return pid_; }
+    // Reaps it; the status it ended with.
+    int attendre() {
+        int statut = 0;
+        ::waitpid(pid_, &statut, 0);
+        pid_ = 0;
+        return statut;
+    }
+
+private:
+    pid_t pid_ = 0;
+};
+
+// Running, as opposed to gone or ended and waiting for whoever adopted it to reap it.
+bool processus_en_marche(qint64 pid) {
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray stat = f.readAll();
+    const qsizetype fin_nom = stat.lastIndexOf(')');
+    return fin_nom > 0 && stat.size() > fin_nom + 2 && stat.at(fin_nom + 2) != 'Z' &&
+           stat.at(fin_nom + 2) != 'X';
+}
+
+class Serveur_Local : public ::testing::Test {
+protected:
+    QTemporaryDir dossier{QStringLiteral("/tmp/zvsl-XXXXXX")};
+    QTemporaryDir ailleurs; // a working and program folder with no launcher in it
+    QString dossier_initial = QDir::currentPath();
+    int port = Serveur_Test::port_libre();
+
+    void SetUp() override {
+        ASSERT_TRUE(dossier.isValid() && ailleurs.isValid());
+        Definir_Mode_Developpement(false);
+        QDir::setCurrent(ailleurs.path());
+        Definir_Dossier_Programme(ailleurs.path());
+    }
+    void TearDown() override {
+        Definir_Mode_Developpement(false);
+        QDir::setCurrent(dossier_initial);
+        Definir_Dossier_Programme(QString());
+        // Whatever a failed test left running.
+        if (QFileInfo::exists(dossier.filePath(QStringLiteral("mysql/bin/mysqld"))))
+            Serveur_Test::lancer(dossier.path(), {QStringLiteral("--arreter")});
+    }
+
+    // An installation folder that is also the working folder, as when the shop starts it.
+    void installer() {
+        Preparer_Installation(dossier.path());
+        QDir::setCurrent(dossier.path());
+    }
+
+    QString donnees() const { return dossier.filePath(QStringLiteral("mysql/data")); }
+    QString journal() const {
+        QFile f(dossier.filePath(QStringLiteral("mysql/run/erreurs.log")));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    qint64 pid_du_fichier() const {
+        QFile f(dossier.filePath(QStringLiteral("mysql/run/mysqld.pid")));
+        return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toLongLong() : 0;
+    }
+    // Every mariadbd working on this installation's data folder, found by reading /proc.
+    QList<qint64> serveurs_sur_donnees() const {
+        QList<qint64> pids;
+        const QByteArray voulu = "--datadir=" + donnees().toLocal8Bit();
+        for (const QString& e : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile f(QStringLiteral("/proc/%1/cmdline").arg(e));
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            const QList<QByteArray> args = f.readAll().split('\0');
+            if (!args.isEmpty() && args[0].endsWith("mariadbd") && args.contains(voulu))
+                pids.append(e.toLongLong());
+        }
+        return pids;
+    }
+
+    QString valeur(const QString& base, const QString& sql) {
+        Connexion c;
+        Connexion::Parametres p;
+        p.hote = QStringLiteral("127.0.0.1");
+        p.port = port;
+        p.base = base;
+        c.definir_parametres(p);
+        const Donnees_Ptr d = c.interroger(sql);
+        return d->nb_lignes() ? d->texte(0, 0) : QString();
+    }
+};
+
+TEST_F(Serveur_Local, Premier_Demarrage_Cree_Les_Deux_Bases_Puis_Le_Serveur_Est_Reutilise) {
+    // Found through the program's folder first, the working folder being elsewhere.
+    Preparer_Installation(dossier.path());
+    Definir_Dossier_Programme(dossier.path());
+    ASSERT_FALSE(QFileInfo::exists(donnees()));
+    ASSERT_TRUE(Demarrer_Serveur_Local(port)) << journal().toStdString();
+
+    for (const QString& base : {QStringLiteral("Zelvamor"), QStringLiteral("Zelvamor_Gros")}) {
+        SCOPED_TRACE(base.toStdString());
+        EXPECT_EQ(valeur(base, QStringLiteral("SELECT COUNT(*) FROM wilaya_table")), QStringLiteral("58"));
+        EXPECT_EQ(valeur(base, QStringLiteral("SELECT COUNT(*) FROM User_Table")), QStringLiteral("1"));
+        EXPECT_EQ(valeur(base, QStringLiteral("SELECT COUNT(*) FROM User_Table WHERE UserName='ADMIN' AND "
+                                              "PassWord=PASSWORD('admin') AND Actif=1")),
+                  QStringLiteral("1"));
+    }
+    const qint64 pid = pid_du_fichier();
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(serveurs_sur_donnees(), QList<qint64>{pid});
+
+    // Then through the working folder: the running server is reused, not doubled.
+    Definir_Dossier_Programme(ailleurs.path());
+    QDir::setCurrent(dossier.path());
+    ASSERT_TRUE(Demarrer_Serveur_Local(port));
+    EXPECT_EQ(pid_du_fichier(), pid);
+    EXPECT_EQ(serveurs_sur_donnees(), QList<qint64>{pid});
+
+    Arreter_Serveur_Local();
+    EXPECT_TRUE(serveurs_sur_donnees().isEmpty());
+}
+
+TEST_F(Serveur_Local, Arret_Gracieux_Sans_Toucher_Aux_Autres_Serveurs) {
+    installer();
+    ASSERT_TRUE(Demarrer_Serveur_Local(port)) << journal().toStdString();
+    const qint64 pid = pid_du_fichier();
+    ASSERT_GT(pid, 0);
+
+    Arreter_Serveur_Local();
+    EXPECT_FALSE(processus_en_marche(pid));
+    EXPECT_TRUE(journal().contains(QStringLiteral("mariadbd: Shutdown complete"))) << journal().toStdString();
+    // The program's private test server is another installation's: it still answers.
+    {
+        Connexion c;
+        Connexion::Parametres p;
+        p.hote = QStringLiteral("127.0.0.1");
+        p.port = Serveur_Test::instance().port();
+        c.definir_parametres(p);
+        EXPECT_EQ(c.interroger(QStringLiteral("SELECT 1"))->texte(0, 0), QStringLiteral("1"));
+    }
+    // A second call, as when the login window goes after the main window, finds nothing.
+    Arreter_Serveur_Local();
+
+    const qsizetype avant = journal().size();
+    ASSERT_TRUE(Demarrer_Serveur_Local(port));
+    const QString redemarrage = journal().mid(avant);
+    EXPECT_TRUE(redemarrage.contains(QStringLiteral("ready for connections"))) << redemarrage.toStdString();
+    EXPECT_FALSE(redemarrage.contains(QStringLiteral("crash recovery"), Qt::CaseInsensitive))
+        << redemarrage.toStdString();
+    EXPECT_EQ(valeur(QStringLiteral("Zelvamor"), QStringLiteral("SELECT COUNT(*) FROM wilaya_table")),
+              QStringLiteral("58"));
+    Arreter_Serveur_Local();
+    EXPECT_TRUE(serveurs_sur_donnees().isEmpty());
+}
+
+TEST_F(Serveur_Local, Reste_En_Marche_Tant_Qu_On_En_A_Besoin) {
+    installer();
+    ASSERT_TRUE(Demarrer_Serveur_Local(port)) << journal().toStdString();
+    const qint64 pid = pid_du_fichier();
+    ASSERT_GT(pid, 0);
+
+    // A sibling program, wherever it lives and however its name is written, or a second
+    // Zelvamor of this installation.
+    const struct {
+        const char* cas;
+        const char* fichier;
+        bool dans_l_installation;
+        bool travaille_dans_l_installation;
+    } besoins[] = {
+        {"Dorvela", "Dorvela", false, false},
+        {"Dorvela_Gros", "Dorvela_Gros.exe", false, false},
+        {"Zelvamor de l'installation", "Zelvamor", true, false},
+        {"Zelvamor travaillant dans l'installation", "Zelvamor", false, true},
+        {"mode développement", nullptr, false, false},
+    };
+    for (const auto& b : besoins) {
+        SCOPED_TRACE(b.cas);
+        QTemporaryDir ici;
+        std::unique_ptr<Processus_Factice> frere;
+        if (b.fichier)
+            frere = std::make_unique<Processus_Factice>(
+                b.dans_l_installation ? dossier.path() : ici.path(), QString::fromUtf8(b.fichier), QString(),
+                b.travaille_dans_l_installation ? dossier.path() : ici.path());
+        else
+            Definir_Mode_Developpement(true);
+        Arreter_Serveur_Local();
+        EXPECT_TRUE(processus_en_marche(pid));
+        Definir_Mode_Developpement(false);
+        if (b.dans_l_installation)
+            QFile::remove(dossier.filePath(QString::fromUtf8(b.fichier)));
+    }
+    EXPECT_EQ(valeur(QStringLiteral("Zelvamor"), QStringLiteral("SELECT 1")), QStringLiteral("1"));
+
+    // A Zelvamor of another installation has a server of its own: it does not hold this one.
+    QTemporaryDir autre_installation;
+    Processus_Factice etranger(autre_installation.path(), QStringLiteral("Zelvamor"));
+    ASSERT_GT(etranger.pid(), 0);
+    Arreter_Serveur_Local();
+    EXPECT_FALSE(processus_en_marche(pid))
+        << "encore en marche: Dorvela " << Processus_En_Cours(QStringLiteral("Dorvela")) << ", Dorvela_Gros "
+        << Processus_En_Cours(QStringLiteral("Dorvela_Gros"));
+    EXPECT_TRUE(journal().contains(QStringLiteral("mariadbd: Shutdown complete")));
+}
+
+TEST_F(Serveur_Local, Sans_Lanceur_Rien_N_Est_Demarre) {
+    EXPECT_FALSE(Demarrer_Serveur_Local(port));
+    Arreter_Serveur_Local();
+}
+
+TEST_F(Serveur_Local, Dossier_De_Donnees_Vide_Ou_Abime) {
+    installer();
+    // An empty data folder (made by hand) is filled as on a first start.
+    QDir().mkpath(donnees());
+    ASSERT_TRUE(Demarrer_Serveur_Local(port)) << journal().toStdString();
+    EXPECT_EQ(valeur(QStringLiteral("Zelvamor_Gros"), QStringLiteral("SELECT COUNT(*) FROM wilaya_table")),
+              QStringLiteral("58"));
+    Arreter_Serveur_Local();
+    ASSERT_TRUE(serveurs_sur_donnees().isEmpty());
+
+    // A data folder whose system tables are gone: the server listens for a moment, then
+    // aborts. That is a failed start, whatever the port said meanwhile.
+    QDir(donnees() + QStringLiteral("/mysql")).removeRecursively();
+    QDir().mkpath(donnees() + QStringLiteral("/mysql"));
+    EXPECT_FALSE(Demarrer_Serveur_Local(port));
+    QString sortie;
+    EXPECT_NE(Serveur_Test::lancer(dossier.path(), {QStringLiteral("--port=%1").arg(port)}, &sortie), 0);
+    EXPECT_TRUE(serveurs_sur_donnees().isEmpty());
+
+    // A data folder holding something else is somebody's: left as it is.
+    QDir(donnees()).removeRecursively();
+    QDir().mkpath(donnees());
+    QFile f(donnees() + QStringLiteral("/a_garder.txt"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    EXPECT_FALSE(Demarrer_Serveur_Local(port));
+    EXPECT_NE(Serveur_Test::lancer(dossier.path(), {QStringLiteral("--port=%1").arg(port)}, &sortie), 0);
+    EXPECT_TRUE(sortie.contains(QStringLiteral("laissé tel quel"))) << sortie.toStdString();
+    EXPECT_EQ(QDir(donnees()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+              QStringList{QStringLiteral("a_garder.txt")});
+}
+
+TEST(Processus, Trouves_Et_Termines_Par_Nom) {
+    QTemporaryDir dossier;
+    ASSERT_TRUE(dossier.isValid());
+    // One known by its executable, one only by the argv[0] it was given.
+    Processus_Factice par_executable(dossier.path(), QStringLiteral("Dorvela_Gros"));
+    Processus_Factice par_argv0(dossier.path(), QStringLiteral("copie"), QStringLiteral("DORVELA_GROS.EXE"));
+    ASSERT_GT(par_executable.pid(), 0);
+    ASSERT_GT(par_argv0.pid(), 0);
+
+    const struct {
+        const char* nom;
+        bool trouve;
+    } cas[] = {
+        {"Dorvela_Gros", true},     {"dorvela_gros", true},   {"DORVELA_GROS.EXE", true},
+        {"Dorvela_Gros.exe", true}, {"Dorvela", false},       {"Dorvela_Gro", false},
+        {"Dorvela_Gros.ex", false}, {"Dorvela_Gross", false}, {"", false},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        const QList<qint64> pids = Processus_Nommes(QString::fromUtf8(c.nom));
+        EXPECT_EQ(Processus_En_Cours(QString::fromUtf8(c.nom)), c.trouve);
+        EXPECT_EQ(pids.contains(par_executable.pid()), c.trouve);
+        EXPECT_EQ(pids.contains(par_argv0.pid()), c.trouve);
+    }
+
+    // Never the calling process: it would end itself.
+    const QString moi = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    EXPECT_FALSE(Processus_En_Cours(moi));
+    EXPECT_FALSE(Terminer_Processus(moi));
+
+    EXPECT_TRUE(Terminer_Processus(QStringLiteral("dorvela_gros.exe")));
+    // Ended but not yet reaped by their parent (this test): they no longer count.
+    EXPECT_FALSE(Processus_En_Cours(QStringLiteral("Dorvela_Gros")));
+    EXPECT_FALSE(Terminer_Processus(QStringLiteral("Dorvela_Gros")));
+    // Asked to end, not killed.
+    for (Processus_Factice* p : {&par_executable, &par_argv0}) {
+        const int statut = p->attendre();
+        EXPECT_TRUE(WIFSIGNALED(statut) && WTERMSIG(statut) == SIGTERM) << statut;
+    }
+
+    EXPECT_FALSE(Processus_En_Cours(QStringLiteral("Zelvamor_Inconnu_4242")));
+    EXPECT_FALSE(Terminer_Processus(QStringLiteral("Zelvamor_Inconnu_4242")));
+}
+
+} // namespace
