@@ -56,7 +56,6 @@ QHeaderView::section {
 #Panneau_OK, #Panneau_Question { background: #e2e7ee; border-top: 1px solid #cdd5df; }
 
 QDialogButtonBox { dialogbuttonbox-buttons-have-icons: 0; }
-QMessageBox QLabel { min-width: 260px; }
 
 QMenu { background: white; border: 1px solid %BORDURE%; padding: 4px; }
 QMenu::item { padding: 6px 26px 6px 24px; border-radius: 3px; }
