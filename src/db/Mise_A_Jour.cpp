@@ -178,59 +178,6 @@ const QList<Script>& Scripts_Parametre() {
     return s;
 }
 
-// The secondary indexes of a new database, so that older ones search as fast.
-struct Index {
-    const char* table;
-    const char* nom;
-    const char* colonnes;
-};
-
-constexpr Index Index_Secondaires[] = {
-    {"Article_Table", "Code_Article", "Code_Article"},
-    {"Article_Table", "Article_Parent_ID", "Article_Parent_ID"},
-    {"Article_Table", "DateHeure", "DateHeure"},
-    {"Article_BC_Table", "CodeBar", "CodeBar"},
-    {"Article_BC_Table", "Article_ID", "Article_ID"},
-    {"Article_BC_Table", "DateHeure", "DateHeure"},
-    {"lot_table", "Article", "Article_ID"},
-    {"Vente_Table", "Operation_Date", "Operation_Date"},
-    {"Vente_Table", "User_ID", "User_ID"},
-    {"Vente_Table", "Exercice_ID", "Exercice_ID"},
-    {"Vente_Table", "Client_ID", "Client_ID"},
-    {"Vente_Table", "DateHeure", "DateHeure"},
-    {"VenteArticle_Table", "Vente_ID", "Vente_ID"},
-    {"VenteArticle_Table", "Article_ID", "Article_ID"},
-    {"Retour_Table", "Operation_Date", "Operation_Date"},
-    {"Retour_Table", "User_ID", "User_ID"},
-    {"Retour_Table", "Exercice_ID", "Exercice_ID"},
-    {"Retour_Table", "DateHeure", "DateHeure"},
-    {"RetourArticle_Table", "Retour_ID", "Retour_ID"},
-    {"RetourArticle_Table", "Article_ID", "Article_ID"},
-    {"Reception_Table", "Operation_Date", "Operation_Date"},
-    {"Reception_Table", "User_ID", "User_ID"},
-    {"Reception_Table", "Exercice_ID", "Exercice_ID"},
-    {"Reception_Table", "Fournisseur_ID", "Fournisseur_ID"},
-    {"Reception_Table", "DateHeure", "DateHeure"},
-    {"ReceptionArticle_Table", "Reception_ID", "Reception_ID"},
-    {"ReceptionArticle_Table", "Article_ID", "Article_ID"},
-    {"Perte_Table", "Operation_Date", "Operation_Date"},
-    {"Perte_Table", "User_ID", "User_ID"},
-    {"Perte_Table", "Exercice_ID", "Exercice_ID"},
-    {"Perte_Table", "DateHeure", "DateHeure"},
-    {"PerteArticle_Table", "Perte_ID", "Perte_ID"},
-    {"PerteArticle_Table", "Article_ID", "Article_ID"},
-    {"Credit_Table", "Personne", "Type_Person_ID, Client_ID"},
-    {"Credit_Table", "Operation_Date", "Operation_Date"},
-    {"Credit_Table", "User_ID", "User_ID"},
-    {"Credit_Table", "Exercice_ID", "Exercice_ID"},
-    {"Credit_Table", "DateHeure", "DateHeure"},
-    {"Client_Table", "Nom", "Nom"},
-    {"Client_Table", "DateHeure", "DateHeure"},
-    {"Fournisseur_Table", "Nom", "Nom"},
-    {"Fournisseur_Table", "DateHeure", "DateHeure"},
-    {"User_Table", "UserName", "UserName"},
-};
-
 // A client-library error means the server went away during the run. Stepping over it
 // would mark scripts as applied that never reached the database.
 bool Erreur_De_Connexion(const Erreur_BDD& e) {
@@ -396,11 +343,9 @@ void Effectuer(const Script& script, const QSet<QString>& journal) {
     ini.ecrire_booleen(Config::Section_Parametres, script.nom, true);
 }
 
+// The same file a new database gets its indexes from.
 void Creer_Index_Secondaires() {
-    for (const Index& i : Index_Secondaires)
-        Executer_Ignorer_Erreur(
-            QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
-                .arg(QLatin1String(i.nom), QLatin1String(i.table), QLatin1String(i.colonnes)));
+    Executer_Tout(Instructions_Script(QStringLiteral("index.sql")));
 }
 
 // The procedure as the server holds it, written as our own files write it; empty when absent.

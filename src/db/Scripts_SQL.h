@@ -11,5 +11,5 @@
 QStringList Noms_Procedures();
 // The whole CREATE PROCEDURE text, sent as one statement.
 QString Texte_Procedure(const QString& nom);
-// The statements of schema.sql or donnees_initiales.sql, one per entry.
+// The statements of schema.sql, index.sql or donnees_initiales.sql, one per entry.
 QStringList Instructions_Script(const QString& fichier);

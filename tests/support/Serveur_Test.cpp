@@ -54,7 +54,8 @@ QString Preparer_Installation(const QString& dossier) {
     QFile::remove(lanceur);
     QFile::copy(QStringLiteral(ZV_STAGE_MYSQL "/bin/mysqld"), lanceur);
     QFile::setPermissions(lanceur, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QFile::link(QStringLiteral(ZV_STAGE_MYSQL "/share/zelvamor"), d.filePath(QStringLiteral("mysql/share/zelvamor")));
+    QFile::link(QStringLiteral(ZV_STAGE_MYSQL "/share/zelvamor"),
+                d.filePath(QStringLiteral("mysql/share/zelvamor")));
     return dossier;
 }
 
@@ -71,7 +72,9 @@ int Serveur_Test::lancer(const QString& dossier_installation, const QStringList&
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
-QString Serveur_Test::dossier_installation() const { return dossier_ ? dossier_->path() : QString(); }
+QString Serveur_Test::dossier_installation() const {
+    return dossier_ ? dossier_->path() : QString();
+}
 
 void Serveur_Test::demarrer() {
     if (port_)
@@ -84,7 +87,8 @@ void Serveur_Test::demarrer() {
     int code = -1;
     for (int essai = 0; essai < 3 && code != 0; ++essai) {
         const int port = port_libre();
-        code = lancer(dossier_->path(), QStringList{QStringLiteral("--port=%1").arg(port)} + options_rapides(), &sortie);
+        code = lancer(dossier_->path(),
+                      QStringList{QStringLiteral("--port=%1").arg(port)} + options_rapides(), &sortie);
         if (code == 0)
             port_ = port;
     }
@@ -127,8 +131,9 @@ QString Base_Test::creer_base_vide(const QString& prefixe) {
 void Base_Test::installer_schema(const QString& base, bool donnees_initiales) {
     Connexion& c = connexion_admin();
     c.executer(QStringLiteral("USE %1").arg(base));
-    for (const QString& i : Instructions_Script(QStringLiteral("schema.sql")))
-        c.executer(i);
+    for (const QString& fichier : {QStringLiteral("schema.sql"), QStringLiteral("index.sql")})
+        for (const QString& i : Instructions_Script(fichier))
+            c.executer(i);
     for (const QString& p : Noms_Procedures())
         c.executer(Texte_Procedure(p));
     if (donnees_initiales)
@@ -172,5 +177,9 @@ QString Base_Test::valeur(const QString& sql) {
     return d->texte(0, 0);
 }
 
-qint64 Base_Test::entier(const QString& sql) { return valeur(sql).toLongLong(); }
-double Base_Test::reel(const QString& sql) { return valeur(sql).toDouble(); }
+qint64 Base_Test::entier(const QString& sql) {
+    return valeur(sql).toLongLong();
+}
+double Base_Test::reel(const QString& sql) {
+    return valeur(sql).toDouble();
+}

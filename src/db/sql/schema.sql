@@ -1,4 +1,4 @@
--- The shop database in its current structure. Run inside an empty database.
+-- The shop database in its current structure. Run inside an empty database, then index.sql.
 -- Statements end with ";" at the end of a line; nothing else here may.
 
 CREATE TABLE Article_Table (
@@ -30,10 +30,7 @@ CREATE TABLE Article_Table (
   Supprime int(1) DEFAULT '0',
   BC_ID int(11) DEFAULT NULL,
   DateHeure varchar(24) DEFAULT NULL,
-  PRIMARY KEY (Article_ID),
-  KEY Code_Article (Code_Article),
-  KEY Article_Parent_ID (Article_Parent_ID),
-  KEY DateHeure (DateHeure)
+  PRIMARY KEY (Article_ID)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 CREATE TABLE article_bc_table (
@@ -45,9 +42,6 @@ CREATE TABLE article_bc_table (
   DateHeure varchar(24) default NULL,
   PRIMARY KEY  (BC_ID)
 ) ENGINE=MyISAM AUTO_INCREMENT=1094 DEFAULT CHARSET=latin1;
-CREATE INDEX CodeBar ON Article_BC_Table (CodeBar);
-CREATE INDEX Article_ID ON Article_BC_Table (Article_ID);
-CREATE INDEX DateHeure ON Article_BC_Table (DateHeure);
 
 CREATE TABLE lot_table (
   Article_ID int(11) default NULL,
@@ -75,12 +69,7 @@ CREATE TABLE Vente_Table (
   Credit_ID int(11) DEFAULT NULL,
   Verouille int(1) DEFAULT NULL,
   DateHeure varchar(24) DEFAULT NULL,
-  PRIMARY KEY (Vente_ID),
-  KEY Operation_Date (Operation_Date),
-  KEY User_ID (User_ID),
-  KEY Exercice_ID (Exercice_ID),
-  KEY Client_ID (Client_ID),
-  KEY DateHeure (DateHeure)
+  PRIMARY KEY (Vente_ID)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 CREATE TABLE VenteArticle_Table (
@@ -91,9 +80,7 @@ CREATE TABLE VenteArticle_Table (
   PU_Original double DEFAULT NULL,
   Prix_Achat double DEFAULT NULL,
   Article_Parent_ID int(11) DEFAULT 0,
-  Packet_Quantite_Unitaire int(11) DEFAULT 0,
-  KEY Vente_ID (Vente_ID),
-  KEY Article_ID (Article_ID)
+  Packet_Quantite_Unitaire int(11) DEFAULT 0
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 CREATE TABLE Retour_Table (
@@ -111,11 +98,7 @@ CREATE TABLE Retour_Table (
   Credit_ID int(11) default NULL,
   Verouille int(11) default NULL,
   DateHeure varchar(24) DEFAULT NULL,
-  PRIMARY KEY (Retour_ID),
-  KEY Operation_Date (Operation_Date),
-  KEY User_ID (User_ID),
-  KEY Exercice_ID (Exercice_ID),
-  KEY DateHeure (DateHeure)
+  PRIMARY KEY (Retour_ID)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 CREATE TABLE RetourArticle_Table (
@@ -125,9 +108,7 @@ CREATE TABLE RetourArticle_Table (
   PU double DEFAULT NULL,
   Prix_Achat double DEFAULT NULL,
   Article_Parent_ID int(11) DEFAULT 0,
-  Packet_Quantite_Unitaire int(11) DEFAULT 0,
-  KEY Retour_ID (Retour_ID),
-  KEY Article_ID (Article_ID)
+  Packet_Quantite_Unitaire int(11) DEFAULT 0
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 CREATE TABLE Reception_Table (
@@ -140,12 +121,7 @@ CREATE TABLE Reception_Table (
   Operation_Date date DEFAULT NULL,
   Reception_Date datetime DEFAULT NULL,
   DateHeure varchar(24) DEFAULT NULL,
-  PRIMARY KEY (Reception_ID),
-  KEY Operation_Date (Operation_Date),
-  KEY User_ID (User_ID),
-  KEY Exercice_ID (Exercice_ID),
-  KEY Fournisseur_ID (Fournisseur_ID),
-  KEY DateHeure (DateHeure)
+  PRIMARY KEY (Reception_ID)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 CREATE TABLE ReceptionArticle_Table (
@@ -156,9 +132,7 @@ CREATE TABLE ReceptionArticle_Table (
   Prix_Achat double DEFAULT NULL,
   Article_Parent_ID int(11) DEFAULT 0,
   Packet_Quantite_Unitaire int(11) DEFAULT 0,
-  Peremption_Date date DEFAULT NULL,
-  KEY Reception_ID (Reception_ID),
-  KEY Article_ID (Article_ID)
+  Peremption_Date date DEFAULT NULL
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 CREATE TABLE Perte_Table (
@@ -168,11 +142,7 @@ CREATE TABLE Perte_Table (
   Operation_Date date DEFAULT NULL,
   Perte_Date datetime DEFAULT NULL,
   DateHeure varchar(24) DEFAULT NULL,
-  PRIMARY KEY (Perte_ID),
-  KEY Operation_Date (Operation_Date),
-  KEY User_ID (User_ID),
-  KEY Exercice_ID (Exercice_ID),
-  KEY DateHeure (DateHeure)
+  PRIMARY KEY (Perte_ID)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 CREATE TABLE PerteArticle_Table (
@@ -182,9 +152,7 @@ CREATE TABLE PerteArticle_Table (
   PU double DEFAULT NULL,
   Prix_Achat double DEFAULT NULL,
   Article_Parent_ID int(11) DEFAULT 0,
-  Packet_Quantite_Unitaire int(11) DEFAULT 0,
-  KEY Perte_ID (Perte_ID),
-  KEY Article_ID (Article_ID)
+  Packet_Quantite_Unitaire int(11) DEFAULT 0
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 CREATE TABLE Exercice_Table (
@@ -213,12 +181,7 @@ CREATE TABLE Credit_Table (
   Operation_Date date DEFAULT NULL,
   `Date` datetime DEFAULT NULL,
   DateHeure varchar(24) DEFAULT NULL,
-  PRIMARY KEY (Credit_ID),
-  KEY Personne (Type_Person_ID, Client_ID),
-  KEY Operation_Date (Operation_Date),
-  KEY User_ID (User_ID),
-  KEY Exercice_ID (Exercice_ID),
-  KEY DateHeure (DateHeure)
+  PRIMARY KEY (Credit_ID)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 CREATE TABLE Client_Table (
@@ -234,9 +197,7 @@ CREATE TABLE Client_Table (
   EMail varchar(100) DEFAULT NULL,
   Supprime int(1) DEFAULT '0',
   DateHeure varchar(25) DEFAULT NULL,
-  PRIMARY KEY (Client_ID),
-  KEY Nom (Nom),
-  KEY DateHeure (DateHeure)
+  PRIMARY KEY (Client_ID)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 CREATE TABLE Fournisseur_Table (
@@ -251,9 +212,7 @@ CREATE TABLE Fournisseur_Table (
   EMail varchar(100) DEFAULT NULL,
   Supprime int(1) DEFAULT '0',
   DateHeure varchar(25) DEFAULT NULL,
-  PRIMARY KEY (Fournisseur_ID),
-  KEY Nom (Nom),
-  KEY DateHeure (DateHeure)
+  PRIMARY KEY (Fournisseur_ID)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 CREATE TABLE User_Table (
@@ -281,8 +240,7 @@ CREATE TABLE User_Table (
   D16 int Default -1,
   D17 int Default 0,
   Supprime int(1) DEFAULT '0',
-  PRIMARY KEY (User_ID),
-  KEY UserName (UserName)
+  PRIMARY KEY (User_ID)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 CREATE TABLE informations_personnelles_table (
