@@ -5,7 +5,7 @@
 //   cmake --build build --target bench && build/bench/bench_jeu_resultats
 //
 // ZV_BENCH_ARTICLES=<n> makes a smaller catalogue (the barcodes scale with it).
-#include "Article_Courant.h"
+#include "Fiche_Article.h"
 #include "Base_Donnees.h"
 #include "Generateur_Catalogue.h"
 #include "Jeu_Resultats.h"
@@ -129,7 +129,7 @@ void Chercher_Code_Barre(benchmark::State& state) {
     const QStringList& codes = banc->catalogue.exemples_codes_barres;
     int i = 0, trouves = 0;
     for (auto _ : state)
-        trouves += Chercher_Article_Par_Code(codes[i++ % codes.size()]);
+        trouves += Chercher_Article_Par_Code(codes[i++ % codes.size()]).has_value();
     state.counters["trouves"] = benchmark::Counter(trouves, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(Chercher_Code_Barre)->Unit(benchmark::kMillisecond);

@@ -4,7 +4,7 @@
 #include "Base_Donnees.h"
 #include "Configuration.h"
 #include "Erreur_BDD.h"
-#include "Interlocuteur.h"
+#include "Interlocuteur_Fenetres.h"
 #include "Login_Form.h"
 #include "Main_Form.h"
 #include "Message_Alerte_Form.h"
@@ -17,7 +17,9 @@
 #include <QSplashScreen>
 #include <memory>
 
-Application_Zelvamor::Application_Zelvamor(int& argc, char** argv) : QApplication(argc, argv) {}
+Application_Zelvamor::Application_Zelvamor(int& argc, char** argv) : QApplication(argc, argv) {
+    Installer_Interlocuteur_Fenetres();
+}
 
 bool Application_Zelvamor::notify(QObject* destinataire, QEvent* evenement) {
     try {

@@ -3,7 +3,7 @@
 #include "Champs_Saisie.h"
 #include "Configuration.h"
 #include "Demarrage.h"
-#include "Interlocuteur.h"
+#include "Interlocuteur_Fenetres.h"
 #include "Main_Form.h"
 
 #include <QButtonGroup>

@@ -1,11 +1,11 @@
 #include "Main_Form.h"
 
 #include "Bandeau_Defilant.h"
-#include "Credit.h"
 #include "Droits_Acces.h"
 #include "Erreur_BDD.h"
 #include "Formats.h"
-#include "Interlocuteur.h"
+#include "Interlocuteur_Fenetres.h"
+#include "Reglement_Form.h"
 #include "Session.h"
 #include "Sql.h"
 
@@ -196,14 +196,14 @@ void Main_Form::Creer_Menus() {
         actions_.insert(libelle, a);
         impression_.insert(int(quoi), a);
         connect(a, &QAction::triggered, this, [quoi](bool coche) {
-            Drapeaux_Impression& d = Impression_Courante();
+            Drapeaux_Impression& d = Session_Courante().impression;
             (quoi == Interrupteur_Impression::Ticket          ? d.ticket
              : quoi == Interrupteur_Impression::Bon_Livraison ? d.bon_livraison
                                                               : d.facture) = coche;
             Ecrire_Interrupteur_Impression(quoi, coche);
         });
     }
-    Drapeaux_Impression& d = Impression_Courante();
+    Drapeaux_Impression& d = Session_Courante().impression;
     d.ticket = impression_.value(int(Interrupteur_Impression::Ticket))->isChecked();
     d.bon_livraison = impression_.value(int(Interrupteur_Impression::Bon_Livraison))->isChecked();
     d.facture = impression_.value(int(Interrupteur_Impression::Facture))->isChecked();
@@ -292,7 +292,7 @@ void Main_Form::Definir_Arret(std::function<void()> arret) {
 }
 
 void Main_Form::Entrer() {
-    const Utilisateur_Connecte& u = Utilisateur_Courant();
+    const Utilisateur_Connecte& u = Session_Courante().utilisateur;
     magasin_->Definir_Texte(u.raison_sociale);
     utilisateur_->setText(QStringLiteral("Utilisateur:") + u.nom_complet);
     horloge_->setText(maintenant());

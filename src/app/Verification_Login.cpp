@@ -61,7 +61,7 @@ Resultat_Login Verification_Login::Valider(const QString& nom_utilisateur, const
 }
 
 void Verification_Login::Entrer(const QString& nom_utilisateur_saisi) {
-    Utilisateur_Connecte& u = Utilisateur_Courant();
+    Utilisateur_Connecte& u = Session_Courante().utilisateur;
     const Donnees_Ptr info =
         Interroger_SQL(QStringLiteral("SELECT Raison_Sociale FROM informations_personnelles_table LIMIT 1"));
     u.raison_sociale = info->nb_lignes() > 0 && !info->est_nul(0, 0) ? info->texte(0, 0) : QString();

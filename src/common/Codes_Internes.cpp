@@ -32,12 +32,22 @@ QString Calculer_Cle_EAN13(const QString& t) {
     return QString::number(r == 0 ? 0 : 10 - r);
 }
 
-QString Generer_Code_Article(const QString& id) { return generer("20", id); }
-QString Generer_Code_Vente(const QString& id) { return generer("21", id); }
-QString Generer_Code_Client(const QString& id) { return generer("22", id); }
-QString Generer_Code_Fournisseur(const QString& id) { return generer("23", id); }
+QString Generer_Code_Article(const QString& id) {
+    return generer("20", id);
+}
+QString Generer_Code_Vente(const QString& id) {
+    return generer("21", id);
+}
+QString Generer_Code_Client(const QString& id) {
+    return generer("22", id);
+}
+QString Generer_Code_Fournisseur(const QString& id) {
+    return generer("23", id);
+}
 
-bool Est_Code_13_Chiffres(const QString& texte) { return texte.size() == 13 && tout_chiffres(texte); }
+bool Est_Code_13_Chiffres(const QString& texte) {
+    return texte.size() == 13 && tout_chiffres(texte);
+}
 
 bool Est_Code_Interne(const QString& texte) {
     return Est_Code_13_Chiffres(texte) && texte.at(0) == QLatin1Char('2');

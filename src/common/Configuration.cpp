@@ -5,9 +5,10 @@
 Parametres_Demarrage Lire_Parametres_Demarrage() {
     const Fichier_Ini ini(Config::Parametres);
     Parametres_Demarrage p;
-    p.en_developpement = ini.lire_booleen(Config::Section_Parametres, QStringLiteral("En_Developpement"), false);
-    p.adresse_serveur =
-        ini.lire_texte(Config::Section_Parametres, QStringLiteral("Server_Adress_ZV"), QStringLiteral("LOCALHOST"));
+    p.en_developpement =
+        ini.lire_booleen(Config::Section_Parametres, QStringLiteral("En_Developpement"), false);
+    p.adresse_serveur = ini.lire_texte(Config::Section_Parametres, QStringLiteral("Server_Adress_ZV"),
+                                       QStringLiteral("LOCALHOST"));
     p.port = ini.lire_entier(Config::Section_Parametres, QStringLiteral("Port_ZV"), Config::Port_Par_Defaut);
     if (p.port <= 0 || p.port > 65535)
         p.port = Config::Port_Par_Defaut;
@@ -17,7 +18,8 @@ Parametres_Demarrage Lire_Parametres_Demarrage() {
 Choix_Login Lire_Choix_Login() {
     const Fichier_Ini ini(Config::Structure);
     Choix_Login c;
-    c.nom_utilisateur = ini.lire_texte(Config::Section_Login, QStringLiteral("UserName_ZV"), QStringLiteral("TEST"));
+    c.nom_utilisateur =
+        ini.lire_texte(Config::Section_Login, QStringLiteral("UserName_ZV"), QStringLiteral("TEST"));
     c.base = ini.lire_entier(Config::Section_Login, QStringLiteral("BDD"), 0);
     if (c.base != 0 && c.base != 1)
         c.base = 0;
@@ -68,7 +70,8 @@ QString cle_imprimante(Genre_Imprimante genre) {
 } // namespace
 
 bool Lire_Interrupteur_Impression(Interrupteur_Impression quoi) {
-    return Fichier_Ini(Config::Structure).lire_booleen(Config::Section_Parametres, cle_interrupteur(quoi), false);
+    return Fichier_Ini(Config::Structure)
+        .lire_booleen(Config::Section_Parametres, cle_interrupteur(quoi), false);
 }
 
 void Ecrire_Interrupteur_Impression(Interrupteur_Impression quoi, bool valeur) {

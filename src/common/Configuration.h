@@ -10,7 +10,8 @@ inline const QString Structure = QStringLiteral("Structure.ini");
 
 inline const QString Section_Parametres = QStringLiteral("Parametres");
 inline const QString Section_MAJ = QStringLiteral("MAJ");
-inline const QString Section_Imprimantes = QStringLiteral("Imrimantes"); // sic: other workstations read this name
+inline const QString Section_Imprimantes =
+    QStringLiteral("Imrimantes"); // sic: other workstations read this name
 inline const QString Section_Login = QStringLiteral("Login");
 
 inline constexpr int Port_Par_Defaut = 3306;

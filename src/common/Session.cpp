@@ -1,11 +1,6 @@
 #include "Session.h"
 
-Utilisateur_Connecte& Utilisateur_Courant() {
-    static Utilisateur_Connecte u;
-    return u;
-}
-
-Drapeaux_Impression& Impression_Courante() {
-    static Drapeaux_Impression d;
-    return d;
+Session& Session_Courante() {
+    static Session s;
+    return s;
 }

@@ -12,7 +12,20 @@ struct Utilisateur_Connecte {
     bool premiere_fois = false; // first run on this workstation: the counter opens a cash period by itself
 };
 
-Utilisateur_Connecte& Utilisateur_Courant();
+// The database both connections use, chosen at login.
+struct Base_En_Usage {
+    QString nom = QStringLiteral("Zelvamor");
+    int choix = 0; // 0 retail ("Zelvamor"), 1 wholesale ("Zelvamor_Gros")
+    QString hote = QStringLiteral("LOCALHOST");
+    int port = 3306;
+};
+
+// The current cash period: the latest Exercice_Table row. Every movement and ledger row is
+// stamped with its id. The counter keeps it up to date; other windows only read it.
+struct Etat_Exercice {
+    qint64 exercice_id = 0; // 0 when no period exists yet
+    bool ouvert = true;     // closed only when the latest period has a closing date
+};
 
 // What to print after a sale; the main window's switches change it and Structure.ini keeps it.
 struct Drapeaux_Impression {
@@ -21,4 +34,14 @@ struct Drapeaux_Impression {
     bool facture = false;
 };
 
-Drapeaux_Impression& Impression_Courante();
+// Everything of the run that every window needs to read: one object, updated in place by its
+// single owner for each part (the login, the database choice, the counter's cash period, the
+// main window's print switches), so that no window works on a copy that went stale.
+struct Session {
+    Utilisateur_Connecte utilisateur;
+    Base_En_Usage base;
+    Etat_Exercice exercice;
+    Drapeaux_Impression impression;
+};
+
+Session& Session_Courante();

@@ -2,16 +2,11 @@
 
 #include "Sql.h"
 
-Etat_Exercice& Exercice_Courant() {
-    static Etat_Exercice e;
-    return e;
-}
-
-const Etat_Exercice& Charger_Etat_Exercice() {
+const Etat_Exercice& Charger_Etat_Exercice(Session& session) {
     const Donnees_Ptr d = Interroger_SQL(QStringLiteral(
         "SELECT * from Exercice_Table where Exercice_ID=(SELECT MAX(Exercice_ID) FROM Exercice_Table) "
         "AND Ouverture_Date is not null"));
-    Etat_Exercice& e = Exercice_Courant();
+    Etat_Exercice& e = session.exercice;
     if (d->nb_lignes() == 0) {
         // No period yet, or the latest has no opening date: the counter stays usable.
         e = Etat_Exercice{};

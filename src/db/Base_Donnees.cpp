@@ -1,40 +1,44 @@
 #include "Base_Donnees.h"
 
 #include "Configuration.h"
+#include "Session.h"
 
 namespace {
-struct Etat {
+struct Connexions {
     Connexion lecture;
     Connexion instructions;
-    QString hote = QStringLiteral("LOCALHOST");
-    int port = Config::Port_Par_Defaut;
-    QString base = QStringLiteral("Zelvamor");
-    int choix = 0;
 };
 
-Etat& etat() {
-    static Etat e;
-    return e;
+Connexions& connexions() {
+    static Connexions c;
+    return c;
 }
 
-void appliquer() {
-    Etat& e = etat();
+void appliquer(const QString& hote, int port, const QString& nom_base, int choix) {
+    Base_En_Usage& b = Session_Courante().base;
+    b.hote = hote;
+    b.port = port;
+    b.nom = nom_base;
+    b.choix = choix == 1 ? 1 : 0;
     Connexion::Parametres p;
-    p.hote = e.hote;
-    p.port = e.port;
-    p.base = e.base;
-    e.lecture.definir_parametres(p);
-    e.instructions.definir_parametres(p);
-    e.lecture.sur_connexion([] { Ecrire_Connexion_Structure(etat().hote, etat().choix); });
+    p.hote = hote;
+    p.port = port;
+    p.base = nom_base;
+    connexions().lecture.definir_parametres(p);
+    connexions().instructions.definir_parametres(p);
+    connexions().lecture.sur_connexion([] {
+        const Base_En_Usage& b = Session_Courante().base;
+        Ecrire_Connexion_Structure(b.hote, b.choix);
+    });
 }
 } // namespace
 
 namespace Base_Donnees {
 Connexion& Lecture() {
-    return etat().lecture;
+    return connexions().lecture;
 }
 Connexion& Instructions() {
-    return etat().instructions;
+    return connexions().instructions;
 }
 
 QString Nom_Base_Selon_Choix(int choix) {
@@ -42,36 +46,25 @@ QString Nom_Base_Selon_Choix(int choix) {
 }
 
 void Choisir(const QString& hote, int port, int choix) {
-    etat().hote = hote;
-    etat().port = port;
-    etat().choix = choix == 1 ? 1 : 0;
-    etat().base = Nom_Base_Selon_Choix(etat().choix);
-    appliquer();
+    appliquer(hote, port, Nom_Base_Selon_Choix(choix), choix);
 }
 
 void Definir(const QString& hote, int port, const QString& nom_base) {
-    etat().hote = hote;
-    etat().port = port;
-    etat().base = nom_base;
-    etat().choix = nom_base.compare(QLatin1String("Zelvamor_Gros"), Qt::CaseInsensitive) == 0 ? 1 : 0;
-    appliquer();
+    appliquer(hote, port, nom_base,
+              nom_base.compare(QLatin1String("Zelvamor_Gros"), Qt::CaseInsensitive) == 0 ? 1 : 0);
 }
 
 void Definir(const QString& hote, int port, const QString& nom_base, int choix) {
-    etat().hote = hote;
-    etat().port = port;
-    etat().base = nom_base;
-    etat().choix = choix == 1 ? 1 : 0;
-    appliquer();
+    appliquer(hote, port, nom_base, choix);
 }
 
 QString Nom_Base() {
-    return etat().base;
+    return Session_Courante().base.nom;
 }
 QString Hote() {
-    return etat().hote;
+    return Session_Courante().base.hote;
 }
 int Port() {
-    return etat().port;
+    return Session_Courante().base.port;
 }
 } // namespace Base_Donnees

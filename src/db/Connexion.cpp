@@ -250,7 +250,20 @@ void Connexion::deconnecter() {
     if (mysql_) {
         mysql_close(mysql_);
         mysql_ = nullptr;
+        if (profondeur_ > 0)
+            perdue_ = true;
     }
+}
+
+void Connexion::entrer_transaction() {
+    if (profondeur_ == 0)
+        perdue_ = gachee_ = false;
+    ++profondeur_;
+}
+
+void Connexion::sortir_transaction() {
+    if (profondeur_ > 0 && --profondeur_ == 0)
+        perdue_ = gachee_ = false;
 }
 
 void Connexion::lever_erreur() {
@@ -265,6 +278,14 @@ void Connexion::lever_erreur() {
 }
 
 void Connexion::envoyer(const QString& sql) {
+    if (perdue_)
+        throw Erreur_BDD(
+            CR_SERVER_LOST,
+            QStringLiteral("La connexion au serveur a été perdue pendant l'enregistrement : rien "
+                           "n'a été enregistré de cette opération. Réessayez."));
+    if (gachee_)
+        throw Erreur_BDD(0,
+                         QStringLiteral("Une étape de l'enregistrement a échoué : rien n'a été enregistré."));
     connecter();
     const QByteArray q = sql.toUtf8();
     if (mysql_real_query(mysql_, q.constData(), static_cast<unsigned long>(q.size())) != 0)

@@ -43,6 +43,18 @@ public:
     // Called after each successful connection.
     void sur_connexion(std::function<void()> rappel) { rappel_connexion_ = std::move(rappel); }
 
+    // Transactions, for the guard (Transaction.h) only: depth of the guards open on this
+    // connection. While it is above 0 a lost connection is never opened again by itself: the
+    // server has rolled the transaction back, and what follows must not run outside it.
+    int profondeur_transaction() const { return profondeur_; }
+    void entrer_transaction();
+    void sortir_transaction();
+    bool transaction_perdue() const { return perdue_; }
+    // An inner guard gave up: the transaction was rolled back and nothing more may be sent
+    // until the outermost guard ends.
+    void gacher_transaction() { gachee_ = true; }
+    bool transaction_gachee() const { return gachee_; }
+
 private:
     [[noreturn]] void lever_erreur();
     void envoyer(const QString& sql);
@@ -50,6 +62,9 @@ private:
     st_mysql* mysql_ = nullptr;
     Parametres parametres_;
     std::function<void()> rappel_connexion_;
+    int profondeur_ = 0;
+    bool perdue_ = false;
+    bool gachee_ = false;
 };
 
 // "LOCALHOST" and "localhost" mean this machine over TCP, never the Unix socket.

@@ -77,7 +77,8 @@ QString date_iso(const QString& t) {
     if (t.size() == 8) {
         if (!chiffres_aux(t, {0, 1, 3, 4, 6, 7}))
             return {};
-        return QStringLiteral("20") + t.mid(6, 2) + QLatin1Char('-') + t.mid(3, 2) + QLatin1Char('-') + t.mid(0, 2);
+        return QStringLiteral("20") + t.mid(6, 2) + QLatin1Char('-') + t.mid(3, 2) + QLatin1Char('-') +
+               t.mid(0, 2);
     }
     return {};
 }
@@ -134,7 +135,10 @@ bool Date_Texte_Valide(const QString& texte_date) {
 }
 
 bool Date_Renseignee(const QDateTime& valeur) {
-    return valeur.isValid() && valeur.date().isValid() && valeur != QDateTime(Date_Zero(), QTime(0, 0), valeur.timeSpec());
+    return valeur.isValid() && valeur.date().isValid() &&
+           valeur != QDateTime(Date_Zero(), QTime(0, 0), valeur.timeSpec());
 }
 
-bool Date_Renseignee(const QDate& valeur) { return valeur.isValid() && valeur != Date_Zero(); }
+bool Date_Renseignee(const QDate& valeur) {
+    return valeur.isValid() && valeur != Date_Zero();
+}

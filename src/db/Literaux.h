@@ -9,7 +9,9 @@
 // paste into a statement and never fails (a value it cannot write safely becomes NULL).
 
 // The date that stands for "no date" in the program's date fields.
-inline QDate Date_Zero() { return QDate(1899, 12, 30); }
+inline QDate Date_Zero() {
+    return QDate(1899, 12, 30);
+}
 
 // Doubles every apostrophe; the caller writes the enclosing apostrophes.
 QString Echapper_Quotes(const QString& texte);

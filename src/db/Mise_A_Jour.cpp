@@ -8,6 +8,7 @@
 #include "Literaux.h"
 #include "Scripts_SQL.h"
 #include "Sql.h"
+#include "Transaction.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -111,7 +112,7 @@ QString Creation_Article_BC_Table() {
                           "Article_ID int(11) default NULL, CodeBar varchar(15) default NULL, "
                           "Intitule varchar(100) default NULL, Genre_ID int(11) default NULL, "
                           "DateHeure varchar(24) default NULL, PRIMARY KEY (BC_ID)) "
-                          "ENGINE=MyISAM AUTO_INCREMENT=1094 DEFAULT CHARSET=latin1;");
+                          "ENGINE=InnoDB AUTO_INCREMENT=1094 DEFAULT CHARSET=latin1;");
 }
 
 // Keys of Parametre.ini [Parametres], in the order the scripts are applied.
@@ -399,31 +400,51 @@ void Reinstaller_Procedures() {
         Reinstaller_Procedure(nom);
 }
 
-// Rolls back unless committed: the renumbering either moves every reference or none.
-class Transaction {
-public:
-    Transaction() { Executer_SQL(QStringLiteral("START TRANSACTION")); }
-    ~Transaction() {
-        if (validee_)
-            return;
-        try {
-            Executer_SQL(QStringLiteral("ROLLBACK"));
-        } catch (const Erreur_BDD&) {
-            // The error that brought us here is the one the user must see; a server that is
-            // gone rolls back by itself.
+// Older databases hold MyISAM tables (the barcode table at least): a crash can corrupt them and
+// they take no part in a transaction, so a document's barcode or line could outlive its
+// rollback. Converted once, like any script.
+void Convertir_En_InnoDB() {
+    const Donnees_Ptr d = Interroger_SQL(
+        QStringLiteral("SELECT TABLE_NAME FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_SCHEMA='%1' AND "
+                       "TABLE_TYPE='BASE TABLE' AND ENGINE<>'InnoDB'")
+            .arg(Echapper_Quotes(Base_Donnees::Nom_Base())));
+    for (int l = 0; l < d->nb_lignes(); ++l)
+        Executer_SQL(QStringLiteral("ALTER TABLE `%1` ENGINE=InnoDB").arg(d->texte(l, 0)));
+}
+
+const QString Script_InnoDB = QStringLiteral("Moteur_InnoDB");
+
+// Scripts of this version, recorded in the database alone: the workstation's flags know
+// nothing of them.
+const QList<Script>& Scripts_Propres() {
+    static const QList<Script> s = {
+        {Script_InnoDB, {}},
+        {QStringLiteral("Jeton_Table"),
+         {QStringLiteral(
+             "CREATE TABLE IF NOT EXISTS jeton_table (Jeton varchar(40) NOT NULL, Operation_Date "
+             "datetime DEFAULT NULL, PRIMARY KEY (Jeton)) ENGINE=InnoDB DEFAULT CHARSET=latin1")}},
+    };
+    return s;
+}
+
+void Appliquer_Scripts_Propres(const QSet<QString>& journal) {
+    for (const Script& s : Scripts_Propres()) {
+        if (Est_Journalise(journal, s.nom))
+            continue;
+        if (s.nom == Script_InnoDB) {
+            try {
+                Convertir_En_InnoDB();
+            } catch (const Erreur_BDD& e) {
+                if (Erreur_De_Connexion(e))
+                    throw;
+                continue; // left unrecorded: tried again at the next login
+            }
+        } else {
+            Executer_Tout(s.instructions);
         }
+        Journaliser(s.nom);
     }
-    Transaction(const Transaction&) = delete;
-    Transaction& operator=(const Transaction&) = delete;
-
-    void valider() {
-        Executer_SQL(QStringLiteral("COMMIT"));
-        validee_ = true;
-    }
-
-private:
-    bool validee_ = false;
-};
+}
 } // namespace
 
 void Creer_La_BDD() {
@@ -449,6 +470,7 @@ void Creer_La_BDD() {
 
     for (const Script& s : Scripts_Parametre())
         Effectuer(s, journal);
+    Appliquer_Scripts_Propres(journal);
 
     Creer_Index_Secondaires();
     Reinstaller_Procedures();
@@ -481,6 +503,9 @@ void Renumeroter_Articles() {
         parametres.ecrire_booleen(Config::Section_MAJ, Cle_Renumerotation, true);
         return;
     }
+
+    // Every reference moves in one transaction, which a MyISAM table would escape.
+    Convertir_En_InnoDB();
 
     // In ascending order each new id is at most the old one, and every id below it is
     // already free: no update ever lands on a key still held by a later row.
@@ -520,10 +545,9 @@ void Renumeroter_Articles() {
         for (const char* table : {"pertearticle_table", "receptionarticle_table", "retourarticle_table",
                                   "ventearticle_table", "lot_table"})
             suivre(QLatin1String(table), QStringLiteral("Article_ID"));
+        suivre(QStringLiteral("Article_BC_Table"), QStringLiteral("Article_ID"));
         t.valider();
     }
-    // MyISAM: outside the transaction, so only once the articles are committed.
-    suivre(QStringLiteral("Article_BC_Table"), QStringLiteral("Article_ID"));
     Executer_SQL(QStringLiteral("ALTER TABLE article_table AUTO_INCREMENT = %1").arg(n + 1));
     Executer_SQL(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS Renumerotation_Article"));
 

@@ -12,12 +12,14 @@ QString lire(const QString& chemin) {
 } // namespace
 
 QStringList Noms_Procedures() {
-    return {QStringLiteral("Validation_Vente"),  QStringLiteral("Validation_Retour"),
-            QStringLiteral("Validation_Reception"), QStringLiteral("Validation_Perte"),
+    return {QStringLiteral("Validation_Vente"),       QStringLiteral("Validation_Retour"),
+            QStringLiteral("Validation_Reception"),   QStringLiteral("Validation_Perte"),
             QStringLiteral("Total_Montants_Cloture"), QStringLiteral("Annulation_Vente")};
 }
 
-QString Texte_Procedure(const QString& nom) { return lire(QStringLiteral("procedures/") + nom + QStringLiteral(".sql")).trimmed(); }
+QString Texte_Procedure(const QString& nom) {
+    return lire(QStringLiteral("procedures/") + nom + QStringLiteral(".sql")).trimmed();
+}
 
 QStringList Instructions_Script(const QString& fichier) {
     // Our own files end each statement with ";" at the end of a line.

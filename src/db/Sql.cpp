@@ -15,7 +15,13 @@ void Executer_SQL(const QString& sql) {
     Base_Donnees::Instructions().executer(texte);
 }
 
-Donnees_Ptr Interroger_SQL(const QString& sql) { return Base_Donnees::Lecture().interroger(sql); }
+Donnees_Ptr Interroger_SQL(const QString& sql) {
+    return Base_Donnees::Lecture().interroger(sql);
+}
+
+Donnees_Ptr Interroger_Transaction(const QString& sql) {
+    return Base_Donnees::Instructions().interroger(sql);
+}
 
 qint64 Inserer_Et_Lire_ID(const QString& insertion) {
     Executer_SQL(insertion);
@@ -28,14 +34,16 @@ QString Horodatage_DateHeure() {
            QString::number(maintenant.time().msec());
 }
 
-qint64 Nouvel_ID(const QString& table, const QString& cle) {
-    Q_UNUSED(cle)
-    const QString insertion =
-        QStringLiteral("Insert INTO %1 (DateHeure) VALUES ('%2')").arg(table, Echapper_Quotes(Horodatage_DateHeure()));
+qint64 Nouvel_ID(const QString& table) {
+    const QString insertion = QStringLiteral("Insert INTO %1 (DateHeure) VALUES ('%2')")
+                                  .arg(table, Echapper_Quotes(Horodatage_DateHeure()));
     try {
         return Inserer_Et_Lire_ID(insertion);
-    } catch (const Erreur_BDD&) {
-        Corriger_Auto_Increment(table, Base_Donnees::Nom_Base());
+    } catch (const Erreur_BDD& e) {
+        if (e.code() != Code_Cle_En_Double)
+            throw;
+        // The refused insert has moved the counter past the taken key. No ALTER TABLE here: it
+        // would commit a transaction the caller has open.
         return Inserer_Et_Lire_ID(insertion);
     }
 }

@@ -10,16 +10,21 @@ void Executer_SQL(const QString& sql);
 
 // Runs a query on the reading connection and returns its rows.
 Donnees_Ptr Interroger_SQL(const QString& sql);
+// Runs a query on the statement connection: inside a transaction, the only one that sees
+// what the transaction wrote.
+Donnees_Ptr Interroger_Transaction(const QString& sql);
 
 // Sends an INSERT on the statement connection and returns the id the server gave to
 // that very row. Windows that create a row by inserting its stamp use this, so two rows
 // created in the same millisecond on two workstations never share an id.
 qint64 Inserer_Et_Lire_ID(const QString& insertion);
 
-// Creates a row holding only its creation stamp and returns its key. When the insert is
-// refused (a counter pointing at an existing key), the counter is moved and the insert
-// is tried once more.
-qint64 Nouvel_ID(const QString& table, const QString& cle);
+// Creates a row holding only its creation stamp and returns its key, read back from the
+// insert itself. Only a refusal for a duplicate key (a counter pointing at an existing key,
+// which the refused insert moves on) is tried once more. Any other error goes to the caller
+// untouched: after a lost connection the server may have stored the row, and a second
+// insert could store it twice.
+qint64 Nouvel_ID(const QString& table);
 
 // Moves the table's auto-increment counter 2 past the server's value; returns the new value.
 qint64 Corriger_Auto_Increment(const QString& table, const QString& base);

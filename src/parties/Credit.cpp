@@ -1,14 +1,13 @@
 #include "Credit.h"
 
-#include "Etat_Exercice.h"
 #include "Formats.h"
 #include "Literaux.h"
-#include "Reglement_Form.h"
-#include "Session.h"
 #include "Sql.h"
+#include "Transaction.h"
 
 qint64 Ecrire_Ligne_Credit(const Ligne_Credit& l) {
-    const qint64 id = Nouvel_ID(QStringLiteral("Credit_Table"), QStringLiteral("Credit_ID"));
+    Transaction t;
+    const qint64 id = Nouvel_ID(QStringLiteral("Credit_Table"));
     QString sql = QStringLiteral(
                       "UpDate Credit_table SET Exercice_ID=%1,User_ID=%2,Type_Person_ID=%3,Operation_Date=%4,"
                       "Client_ID=%5,Type_ID=%6,Montant=%7")
@@ -23,14 +22,45 @@ qint64 Ecrire_Ligne_Credit(const Ligne_Credit& l) {
         sql += QStringLiteral(",Motif='%1'").arg(Echapper_Quotes(*l.motif));
     sql += QStringLiteral(" WHERE Credit_ID=%1").arg(id);
     Executer_SQL(sql);
+    t.valider();
     return id;
 }
 
-qint64 Enregistrer_Mouvement_Proprietaire(Mouvement_Caisse sens, double montant, const QDate& date,
-                                          const QString& motif) {
+qint64 Enregistrer_Ecart_Credit(int type_personne, qint64 personne_id, const QDate& date, double difference,
+                                const Session& session) {
+    if (difference == 0)
+        return 0;
     Ligne_Credit l;
-    l.exercice_id = Exercice_Courant().exercice_id;
-    l.user_id = Utilisateur_Courant().id;
+    l.exercice_id = session.exercice.exercice_id;
+    l.user_id = session.utilisateur.id;
+    l.type_personne = type_personne;
+    l.personne_id = personne_id;
+    l.type_id = difference > 0 ? 1 : -1;
+    l.montant = difference * l.type_id;
+    l.date = date;
+    return Ecrire_Ligne_Credit(l);
+}
+
+void Annuler_Credit(qint64 credit_id) {
+    if (credit_id == 0)
+        return;
+    Executer_SQL(QStringLiteral("DELETE FROM Credit_table WHERE Credit_ID=%1").arg(credit_id));
+}
+
+double Solde_Credit(int type_personne, qint64 personne_id) {
+    const Donnees_Ptr d = Interroger_SQL(
+        QStringLiteral(
+            "SELECT SUM(Type_ID * Montant) FROM Credit_Table WHERE Type_Person_ID=%1 AND Client_ID=%2")
+            .arg(type_personne)
+            .arg(personne_id));
+    return d->nb_lignes() > 0 && !d->est_nul(0, 0) ? d->reel(0, 0) : 0.0;
+}
+
+qint64 Enregistrer_Mouvement_Proprietaire(Mouvement_Caisse sens, double montant, const QDate& date,
+                                          const QString& motif, const Session& session) {
+    Ligne_Credit l;
+    l.exercice_id = session.exercice.exercice_id;
+    l.user_id = session.utilisateur.id;
     l.type_personne = Personne::Proprietaire;
     l.personne_id = 0;
     l.type_id = sens == Mouvement_Caisse::Retrait ? 1 : -1;
@@ -38,16 +68,4 @@ qint64 Enregistrer_Mouvement_Proprietaire(Mouvement_Caisse sens, double montant,
     l.date = date;
     l.motif = motif;
     return Ecrire_Ligne_Credit(l);
-}
-
-bool Saisir_Mouvement_Proprietaire(Mouvement_Caisse sens) {
-    Reglement_Form& f = Reglement_Form::Instance();
-    const bool retrait = sens == Mouvement_Caisse::Retrait;
-    f.Preparer(retrait ? QStringLiteral("Retrait de la caisse") : QStringLiteral("Versement dans la caisse"),
-               QStringLiteral("Propriétaire"), QStringLiteral("Propriétaire"), true);
-    f.exec();
-    if (!f.Valide())
-        return false;
-    Enregistrer_Mouvement_Proprietaire(sens, f.Montant(), f.Date(), f.Motif());
-    return true;
 }

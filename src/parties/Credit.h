@@ -1,10 +1,10 @@
 #pragma once
 
+#include "Session.h"
+
 #include <QDate>
 #include <QString>
 #include <optional>
-
-class QWidget;
 
 // Credit_Table codes.
 namespace Personne {
@@ -25,17 +25,27 @@ struct Ligne_Credit {
     std::optional<QString> motif; // written only for the owner's movements
 };
 
-// Allocates the row with Nouvel_ID, then fills it with one UPDATE; returns its Credit_ID.
-// Database errors are raised.
+// Allocates the row with Nouvel_ID, then fills it with one UPDATE, both in one transaction
+// (joined when the caller has one open): a refused UPDATE leaves no empty row behind.
+// Returns the row's Credit_ID. Database errors are raised.
 qint64 Ecrire_Ligne_Credit(const Ligne_Credit& ligne);
+
+// The ledger row of a client (or supplier) whose payment differs from what was due:
+// difference > 0 the person leaves owing it (Type_ID 1), < 0 the excess pays off earlier debt
+// (Type_ID -1); the amount is always positive. No row, and 0 returned, for a difference of 0.
+// Stamped with the session's cash period and user.
+qint64 Enregistrer_Ecart_Credit(int type_personne, qint64 personne_id, const QDate& date, double difference,
+                                const Session& session = Session_Courante());
+
+// Deletes a ledger row (a sale reopened for change); nothing for id 0.
+void Annuler_Credit(qint64 credit_id);
+
+// A person's balance, SUM(Type_ID * Montant) over the indexed ledger, 0 when no row.
+double Solde_Credit(int type_personne, qint64 personne_id);
 
 enum class Mouvement_Caisse { Versement, Retrait };
 
-// The owner's deposit (Type_ID -1) or withdrawal (Type_ID 1), stamped with the current cash
-// period and the logged user; returns the row's id.
+// The owner's deposit (Type_ID -1) or withdrawal (Type_ID 1), stamped with the session's cash
+// period and user; returns the row's id.
 qint64 Enregistrer_Mouvement_Proprietaire(Mouvement_Caisse sens, double montant, const QDate& date,
-                                          const QString& motif);
-
-// Asks the amount, date and reason with Reglement_Form, then writes the movement.
-// True when a row was written.
-bool Saisir_Mouvement_Proprietaire(Mouvement_Caisse sens);
+                                          const QString& motif, const Session& session = Session_Courante());

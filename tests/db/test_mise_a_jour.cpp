@@ -50,7 +50,7 @@ std::string s(const QString& t) {
 
 // Our fixture files end each statement with ";" at the end of a line.
 QStringList Instructions_Fixture(const QString& nom) {
-    QFile f(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/fixtures/") + nom);
+    QFile f(QStringLiteral(ZV_SOURCES_TESTS "/db/fixtures/") + nom);
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << s(f.fileName());
     QStringList instructions;
     QString courante;
@@ -177,7 +177,12 @@ TEST_F(Mise_A_Jour, AnOldDatabaseComesOutInTheCurrentStructureAndASecondRunChang
     expect_drapeaux_poses();
     EXPECT_EQ(drapeau(Config::Parametres, Config::Section_MAJ, "ARTICLECOD_1_4_4_1"), "")
         << "renumbering is never started by the login";
-    EXPECT_EQ(valeur("SELECT COUNT(*) FROM maj_appliquee_table"), QString::number(21));
+    EXPECT_EQ(valeur("SELECT COUNT(*) FROM maj_appliquee_table"), QString::number(23));
+    EXPECT_EQ(valeur(QStringLiteral("SELECT GROUP_CONCAT(TABLE_NAME) FROM INFORMATION_SCHEMA.TABLES WHERE "
+                                    "TABLE_SCHEMA='%1' AND ENGINE<>'InnoDB'")
+                         .arg(nom)),
+              "")
+        << "every table takes part in transactions";
 
     // Copied from the older date columns, their time of day dropped.
     EXPECT_EQ(
@@ -312,7 +317,7 @@ TEST_F(Mise_A_Jour, AWorkstationWithoutFlagsReplaysNothingThatTheDatabaseCarries
                 "Reception_Table), (SELECT Operation_Date FROM "
                 "Perte_Table), (SELECT Operation_Date FROM Credit_Table))"),
             "2025-08-20 2025-08-21 2025-08-19,2025-08-18 2025-08-22 2025-08-23");
-        EXPECT_EQ(valeur("SELECT COUNT(*) FROM maj_appliquee_table"), "21");
+        EXPECT_EQ(valeur("SELECT COUNT(*) FROM maj_appliquee_table"), "23");
         expect_drapeaux_poses();
     }
 }
@@ -387,7 +392,7 @@ TEST_F(Renumerotation, ArticlesBecomeOneToNWithEveryReferenceFollowingOnce) {
                                          "bc 2 111", "bc 4 222", "bc 1 333", "vente 1", "vente 4", "retour 2",
                                          "reception 3", "reception 4", "perte 3", "lot 3"}));
     EXPECT_EQ(drapeau(Config::Parametres, Config::Section_MAJ, "ARTICLECOD_1_4_4_1"), "1");
-    EXPECT_EQ(Nouvel_ID(QStringLiteral("Article_Table"), QStringLiteral("Article_ID")), 5);
+    EXPECT_EQ(Nouvel_ID(QStringLiteral("Article_Table")), 5);
 
     // A gap made since: neither this workstation nor another one renumbers again.
     c.executer("INSERT INTO Article_Table (Article_ID, Designation) VALUES (20, 'A20')");

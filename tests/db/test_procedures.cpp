@@ -14,10 +14,11 @@ protected:
 
     // An ordinary article with the given stock; returns its id.
     qint64 article(double stock, double prix_achat = 0) {
-        Executer_SQL(QStringLiteral("INSERT INTO Article_Table (Designation, Quantite, Prix_Achat, Article_Parent_ID) "
-                                    "VALUES ('A', %1, %2, 0)")
-                         .arg(stock)
-                         .arg(prix_achat));
+        Executer_SQL(
+            QStringLiteral("INSERT INTO Article_Table (Designation, Quantite, Prix_Achat, Article_Parent_ID) "
+                           "VALUES ('A', %1, %2, 0)")
+                .arg(stock)
+                .arg(prix_achat));
         return base.entier(QStringLiteral("SELECT MAX(Article_ID) FROM Article_Table"));
     }
     qint64 paquet(qint64 parent, int unites) {
@@ -30,16 +31,17 @@ protected:
     double stock(qint64 id) {
         return base.reel(QStringLiteral("SELECT Quantite FROM Article_Table WHERE Article_ID=%1").arg(id));
     }
-    void ligne(const char* table, const char* cle, qint64 doc, qint64 article, double quantite, qint64 parent = 0,
-               int unites = 0) {
-        Executer_SQL(QStringLiteral("INSERT INTO %1 (%2, Article_ID, Quantite, PU, Prix_Achat, Article_Parent_ID, "
-                                    "Packet_Quantite_Unitaire) VALUES (%3, %4, %5, 100, 60, %6, %7)")
-                         .arg(QLatin1String(table), QLatin1String(cle))
-                         .arg(doc)
-                         .arg(article)
-                         .arg(quantite)
-                         .arg(parent)
-                         .arg(unites));
+    void ligne(const char* table, const char* cle, qint64 doc, qint64 article, double quantite,
+               qint64 parent = 0, int unites = 0) {
+        Executer_SQL(
+            QStringLiteral("INSERT INTO %1 (%2, Article_ID, Quantite, PU, Prix_Achat, Article_Parent_ID, "
+                           "Packet_Quantite_Unitaire) VALUES (%3, %4, %5, 100, 60, %6, %7)")
+                .arg(QLatin1String(table), QLatin1String(cle))
+                .arg(doc)
+                .arg(article)
+                .arg(quantite)
+                .arg(parent)
+                .arg(unites));
     }
 };
 } // namespace
@@ -88,19 +90,24 @@ TEST_F(Procedures, ReceptionAddsStockSetsPricesAndTotal) {
     const qint64 p = paquet(a, 6);
     const qint64 b = article(3);
     Executer_SQL(QStringLiteral("INSERT INTO Reception_Table (Reception_ID, Total) VALUES (5, 0)"));
-    Executer_SQL(QStringLiteral("INSERT INTO ReceptionArticle_Table (Reception_ID, Article_ID, Quantite, Prix_Vente, "
-                                "Prix_Achat, Article_Parent_ID, Packet_Quantite_Unitaire) VALUES "
-                                "(5, %1, 2, 420, 300, %2, 6), (5, %3, 4, 25, 20, 0, 0)")
-                     .arg(p)
-                     .arg(a)
-                     .arg(b));
+    Executer_SQL(
+        QStringLiteral("INSERT INTO ReceptionArticle_Table (Reception_ID, Article_ID, Quantite, Prix_Vente, "
+                       "Prix_Achat, Article_Parent_ID, Packet_Quantite_Unitaire) VALUES "
+                       "(5, %1, 2, 420, 300, %2, 6), (5, %3, 4, 25, 20, 0, 0)")
+            .arg(p)
+            .arg(a)
+            .arg(b));
     Executer_SQL(QStringLiteral("Call Validation_Reception(5)"));
     EXPECT_EQ(stock(a), 12);
-    EXPECT_EQ(base.reel(QStringLiteral("SELECT Prix_Achat FROM Article_Table WHERE Article_ID=%1").arg(a)), 50);
-    EXPECT_EQ(base.reel(QStringLiteral("SELECT Prix_Achat FROM Article_Table WHERE Article_ID=%1").arg(p)), 300);
-    EXPECT_EQ(base.reel(QStringLiteral("SELECT Prix_Vente FROM Article_Table WHERE Article_ID=%1").arg(p)), 420);
+    EXPECT_EQ(base.reel(QStringLiteral("SELECT Prix_Achat FROM Article_Table WHERE Article_ID=%1").arg(a)),
+              50);
+    EXPECT_EQ(base.reel(QStringLiteral("SELECT Prix_Achat FROM Article_Table WHERE Article_ID=%1").arg(p)),
+              300);
+    EXPECT_EQ(base.reel(QStringLiteral("SELECT Prix_Vente FROM Article_Table WHERE Article_ID=%1").arg(p)),
+              420);
     EXPECT_EQ(stock(b), 7);
-    EXPECT_EQ(base.reel(QStringLiteral("SELECT Prix_Vente FROM Article_Table WHERE Article_ID=%1").arg(b)), 25);
+    EXPECT_EQ(base.reel(QStringLiteral("SELECT Prix_Vente FROM Article_Table WHERE Article_ID=%1").arg(b)),
+              25);
     EXPECT_EQ(base.reel("SELECT Total FROM Reception_Table WHERE Reception_ID=5"), 2 * 300 + 4 * 20);
 
     Executer_SQL(QStringLiteral("INSERT INTO Reception_Table (Reception_ID, Total) VALUES (6, 99)"));
@@ -128,18 +135,21 @@ TEST_F(Procedures, AWorkingTableLeftByAFailedCallIsReplaced) {
 TEST_F(Procedures, PeriodTotals) {
     Executer_SQL(QStringLiteral("INSERT INTO Exercice_Table (Exercice_ID) VALUES (1), (2)"));
     Executer_SQL(QStringLiteral("INSERT INTO Vente_Table (Vente_ID, Exercice_ID) VALUES (1, 1), (2, 2)"));
-    Executer_SQL(QStringLiteral("INSERT INTO VenteArticle_Table (Vente_ID, Article_ID, Quantite, PU, Prix_Achat) "
-                                "VALUES (1, 1, 2, 100, 60), (1, 2, 1, 50, 30), (2, 1, 10, 100, 60)"));
+    Executer_SQL(
+        QStringLiteral("INSERT INTO VenteArticle_Table (Vente_ID, Article_ID, Quantite, PU, Prix_Achat) "
+                       "VALUES (1, 1, 2, 100, 60), (1, 2, 1, 50, 30), (2, 1, 10, 100, 60)"));
     Executer_SQL(QStringLiteral("INSERT INTO Retour_Table (Retour_ID, Exercice_ID) VALUES (1, 1)"));
-    Executer_SQL(QStringLiteral("INSERT INTO RetourArticle_Table (Retour_ID, Article_ID, Quantite, PU, Prix_Achat) "
-                                "VALUES (1, 1, 1, 100, 60)"));
+    Executer_SQL(
+        QStringLiteral("INSERT INTO RetourArticle_Table (Retour_ID, Article_ID, Quantite, PU, Prix_Achat) "
+                       "VALUES (1, 1, 1, 100, 60)"));
     Executer_SQL(QStringLiteral("INSERT INTO Perte_Table (Perte_ID, Exercice_ID) VALUES (1, 1)"));
-    Executer_SQL(QStringLiteral("INSERT INTO PerteArticle_Table (Perte_ID, Article_ID, Quantite, PU, Prix_Achat) "
-                                "VALUES (1, 2, 3, 50, 30)"));
+    Executer_SQL(
+        QStringLiteral("INSERT INTO PerteArticle_Table (Perte_ID, Article_ID, Quantite, PU, Prix_Achat) "
+                       "VALUES (1, 2, 3, 50, 30)"));
     Executer_SQL(QStringLiteral("call Total_Montants_Cloture(1)"));
-    const QString q = QStringLiteral(
-        "SELECT CONCAT_WS('|', Montant_Vente, Montant_Retour, Montant_Perte, Montant_Benefice, Montant_Total) "
-        "FROM Exercice_Table WHERE Exercice_ID=%1");
+    const QString q = QStringLiteral("SELECT CONCAT_WS('|', Montant_Vente, Montant_Retour, Montant_Perte, "
+                                     "Montant_Benefice, Montant_Total) "
+                                     "FROM Exercice_Table WHERE Exercice_ID=%1");
     // sales 250 (profit 100), a return of 100 (profit -40), a loss of 90.
     EXPECT_EQ(base.valeur(q.arg(1)), "250|100|90|-30|150");
     Executer_SQL(QStringLiteral("INSERT INTO Exercice_Table (Exercice_ID) VALUES (3)"));

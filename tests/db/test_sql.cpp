@@ -1,6 +1,6 @@
 // The SQL layer and the article look-ups, against the real server.
-#include "Article_Courant.h"
 #include "Erreur_BDD.h"
+#include "Fiche_Article.h"
 #include "Literaux.h"
 #include "Serveur_Test.h"
 #include "Sql.h"
@@ -28,18 +28,17 @@ protected:
 };
 } // namespace
 
-TEST_F(Sql, NouvelIdMovesACounterThatPointsAtAnExistingKey) {
-    const qint64 premier = Nouvel_ID("Vente_Table", "Vente_ID");
+TEST_F(Sql, NouvelIdTriesAgainOnlyAfterADuplicateKey) {
+    const qint64 premier = Nouvel_ID("Vente_Table");
     ASSERT_EQ(premier, 1);
     const qint64 serveur = compteur("vente_table");
     // The next insert on the statement connection is handed the key of the existing row,
     // as a counter left behind that row would do.
     Executer_SQL(QStringLiteral("SET INSERT_ID=%1").arg(premier));
 
-    const qint64 id = Nouvel_ID("Vente_Table", "Vente_ID");
+    const qint64 id = Nouvel_ID("Vente_Table");
 
-    EXPECT_EQ(id, serveur + 2) << "the counter is moved 2 past the server's value";
-    EXPECT_EQ(compteur("vente_table"), serveur + 3);
+    EXPECT_EQ(id, serveur) << "the second insert takes the counter's next key, no table is altered";
     EXPECT_EQ(base.entier("SELECT COUNT(*) FROM Vente_Table"), 2);
     const QString estampille =
         base.valeur(QStringLiteral("SELECT DateHeure FROM Vente_Table WHERE Vente_ID=%1").arg(id));
@@ -50,7 +49,7 @@ TEST_F(Sql, NouvelIdMovesACounterThatPointsAtAnExistingKey) {
 
 TEST_F(Sql, NouvelIdOnAMissingTableRaisesTheServerError) {
     try {
-        Nouvel_ID("Table_Absente", "Absente_ID");
+        Nouvel_ID("Table_Absente");
         FAIL() << "no error";
     } catch (const Erreur_BDD& e) {
         EXPECT_EQ(e.code(), 1146u) << e.what();
@@ -81,7 +80,7 @@ TEST_F(Sql, RowsSharingAStampGetTheirOwnIds) {
                   valeurs.join(QLatin1Char(',')));
     const qint64 dernier_autre = base.entier("SELECT MAX(Article_ID) FROM Article_Table");
 
-    const qint64 id = Nouvel_ID("Article_Table", "Article_ID");
+    const qint64 id = Nouvel_ID("Article_Table");
 
     EXPECT_EQ(id, dernier_autre + 1);
     const QString estampille =
@@ -143,9 +142,9 @@ protected:
 
 TEST_F(Recherche_Article, ByAdditionalBarcodeOrInternalCode) {
     for (const char* code : {"6130000000017", "2000001000007"}) {
-        Article_Courant() = Fiche_Article{};
-        ASSERT_TRUE(Chercher_Article_Par_Code(code)) << code;
-        const Fiche_Article& f = Article_Courant();
+        const std::optional<Fiche_Article> trouve = Chercher_Article_Par_Code(code);
+        ASSERT_TRUE(trouve) << code;
+        const Fiche_Article& f = *trouve;
         EXPECT_EQ(f.article_id, lait);
         EXPECT_EQ(f.parent_id, 0);
         EXPECT_EQ(f.stock, 12) << "12.5 rounds to even";
@@ -159,8 +158,9 @@ TEST_F(Recherche_Article, ByAdditionalBarcodeOrInternalCode) {
 }
 
 TEST_F(Recherche_Article, APacketCarriesItsParentsStock) {
-    ASSERT_TRUE(Chercher_Article_Par_Code("2000002000004"));
-    const Fiche_Article& f = Article_Courant();
+    const std::optional<Fiche_Article> trouve = Chercher_Article_Par_Code("2000002000004");
+    ASSERT_TRUE(trouve);
+    const Fiche_Article& f = *trouve;
     EXPECT_EQ(f.article_id, paquet);
     EXPECT_EQ(f.parent_id, lait);
     EXPECT_EQ(f.unites_par_paquet, 6);
@@ -169,29 +169,16 @@ TEST_F(Recherche_Article, APacketCarriesItsParentsStock) {
     EXPECT_TRUE(f.photo.isEmpty());
 }
 
-TEST_F(Recherche_Article, AnUnknownOrHostileCodeLeavesTheRecordEmpty) {
+TEST_F(Recherche_Article, AnUnknownOrHostileCodeFindsNothing) {
     const QString codes[] = {"9999999999999",  "",
                              "x' OR '1'='1",   "2000001000007' -- ",
                              "6130000000017'", QString::fromUtf8("٦١٣٠٠٠٠٠٠٠٠١٧")};
     for (const QString& code : codes) {
-        ASSERT_TRUE(Chercher_Article_Par_Code("2000001000007"));
-        ASSERT_EQ(Article_Courant().article_id, lait);
-
-        bool trouve = true;
+        std::optional<Fiche_Article> trouve;
         ASSERT_NO_THROW(trouve = Chercher_Article_Par_Code(code)) << code.toStdString();
         EXPECT_FALSE(trouve) << code.toStdString();
-        const Fiche_Article& f = Article_Courant();
-        EXPECT_EQ(f.article_id, 0);
-        EXPECT_EQ(f.parent_id, 0);
-        EXPECT_EQ(f.unites_par_paquet, 0);
-        EXPECT_EQ(f.stock, 0);
-        EXPECT_EQ(f.libelle, "");
-        EXPECT_EQ(f.intitule, "");
-        EXPECT_EQ(f.prix_vente, 0);
-        EXPECT_EQ(f.prix_achat, 0);
-        EXPECT_TRUE(f.photo.isNull());
-        EXPECT_EQ(f.peremption, QDate(1899, 12, 30));
     }
+    EXPECT_FALSE(Charger_Article(0));
     EXPECT_EQ(base.entier("SELECT COUNT(*) FROM Article_Table"), 2);
 }
 

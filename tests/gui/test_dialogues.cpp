@@ -78,7 +78,7 @@ TEST(Verifier_Acces, RightsAreReadAtEachCheck) {
     const QString refus = QStringLiteral("Vous ne pouvez pas acceder à ce module!");
     base.executer(
         QStringLiteral("INSERT INTO User_Table (User_ID, Nom, UserName) VALUES (7, 'CAISSIER', 'CAISSE1')"));
-    Utilisateur_Courant().id = 7;
+    Session_Courante().utilisateur.id = 7;
 
     struct Cas {
         const char* valeur;
@@ -102,9 +102,9 @@ TEST(Verifier_Acces, RightsAreReadAtEachCheck) {
     ASSERT_EQ(script.dits.size(), 1);
     EXPECT_TRUE(script.dits[0].contains(QStringLiteral("D5")));
 
-    Utilisateur_Courant().id = 999;
+    Session_Courante().utilisateur.id = 999;
     script.dits.clear();
     EXPECT_FALSE(Verifier_Acces(2, true));
     EXPECT_EQ(script.dits.size(), 1);
-    Utilisateur_Courant() = {};
+    Session_Courante().utilisateur = {};
 }

@@ -32,7 +32,7 @@ QString structure(const char* section, const char* cle) {
 class Login : public ::testing::Test {
 protected:
     void SetUp() override {
-        Utilisateur_Courant() = {};
+        Session_Courante().utilisateur = {};
         // Users beside ADMIN: one deactivated, one deleted by the owner, one with an apostrophe.
         base.executer(
             QStringLiteral("INSERT INTO User_Table (Nom, UserName, PassWord, Actif, Supprime) VALUES "
@@ -83,7 +83,7 @@ TEST_F(Login, RefusalsSayWhyAndLogNobodyIn) {
         Verification_Login v(script, vers_la_base());
         EXPECT_EQ(v.Valider(c.nom, c.mot_de_passe, 0), c.resultat) << c.nom.toStdString();
         EXPECT_EQ(script.dits, QStringList{c.message}) << c.nom.toStdString();
-        EXPECT_EQ(Utilisateur_Courant().id, 0);
+        EXPECT_EQ(Session_Courante().utilisateur.id, 0);
     }
     // An apostrophe in a real name and password is no obstacle.
     Verification_Login v(script, vers_la_base());
@@ -96,7 +96,7 @@ TEST_F(Login, SuccessRecordsTheUserAndWhatTheNextStartOffers) {
     v.Entrer(QStringLiteral("ADMIN"));
     EXPECT_TRUE(script.dits.isEmpty());
 
-    const Utilisateur_Connecte& u = Utilisateur_Courant();
+    const Utilisateur_Connecte& u = Session_Courante().utilisateur;
     EXPECT_EQ(u.id, base.entier(QStringLiteral("SELECT User_ID FROM User_Table WHERE UserName='ADMIN'")));
     EXPECT_EQ(u.nom_utilisateur, QStringLiteral("ADMIN"));
     EXPECT_EQ(u.nom_complet, QStringLiteral("ADMINISTRATEUR"));
@@ -113,7 +113,7 @@ TEST_F(Login, SuccessRecordsTheUserAndWhatTheNextStartOffers) {
     Verification_Login w(script, vers_la_base());
     ASSERT_EQ(w.Valider(QStringLiteral("O'BRIEN"), QStringLiteral("l'été"), 0), Resultat_Login::Accepte);
     w.Entrer(QStringLiteral("O'BRIEN"));
-    EXPECT_FALSE(Utilisateur_Courant().premiere_fois);
+    EXPECT_FALSE(Session_Courante().utilisateur.premiere_fois);
     EXPECT_EQ(structure("Login", "UserName_ZV"), QStringLiteral("O'BRIEN"));
     EXPECT_EQ(structure("Login", "BDD"), QStringLiteral("0"));
 }
@@ -132,7 +132,7 @@ TEST_F(Login, AnUnreachableServerIsToldAndTheWindowStays) {
         << script.dits[0].toStdString();
     EXPECT_TRUE(login.isVisible());
     EXPECT_FALSE(principale.isVisible());
-    EXPECT_EQ(Utilisateur_Courant().id, 0);
+    EXPECT_EQ(Session_Courante().utilisateur.id, 0);
 }
 
 TEST_F(Login, TheWindowTakesWhatTheLastLoginChoseAndHandsOverToTheMainWindow) {
@@ -170,7 +170,7 @@ TEST_F(Login, TheWindowTakesWhatTheLastLoginChoseAndHandsOverToTheMainWindow) {
     EXPECT_FALSE(login.isVisible());
     EXPECT_TRUE(principale.isVisible());
     EXPECT_EQ(Fenetre_Principale(), &principale);
-    EXPECT_EQ(Utilisateur_Courant().nom_utilisateur, QStringLiteral("ADMIN"));
+    EXPECT_EQ(Session_Courante().utilisateur.nom_utilisateur, QStringLiteral("ADMIN"));
     EXPECT_EQ(structure("Login", "BDD"), QStringLiteral("0"));
     EXPECT_FALSE(annule);
 

@@ -29,13 +29,13 @@ protected:
         base.executer(
             QStringLiteral("INSERT INTO User_Table (User_ID, Nom, UserName, PassWord, Actif) VALUES "
                            "(5, 'Amina Caisse', 'AMINA', PASSWORD('amina'), 1)"));
-        Utilisateur_Courant() = {};
-        Utilisateur_Courant().id = 5;
-        Utilisateur_Courant().nom_complet = QStringLiteral("Amina Caisse");
-        Utilisateur_Courant().raison_sociale = QStringLiteral("ÉPICERIE DU PORT");
-        Exercice_Courant() = {};
+        Session_Courante().utilisateur = {};
+        Session_Courante().utilisateur.id = 5;
+        Session_Courante().utilisateur.nom_complet = QStringLiteral("Amina Caisse");
+        Session_Courante().utilisateur.raison_sociale = QStringLiteral("ÉPICERIE DU PORT");
+        Session_Courante().exercice = {};
     }
-    void TearDown() override { Utilisateur_Courant() = {}; }
+    void TearDown() override { Session_Courante().utilisateur = {}; }
 
     void droit(int n, const char* valeur) {
         base.executer(
@@ -129,11 +129,11 @@ TEST_F(Fenetre_Principale_Test, PrintSwitchesAreWrittenAtOnceAndReadBack) {
     EXPECT_EQ(ticket->text(), QStringLiteral("Imprimer tickets de caisse"));
     EXPECT_FALSE(ticket->isChecked());
     EXPECT_TRUE(facture->isChecked());
-    EXPECT_TRUE(Impression_Courante().facture);
+    EXPECT_TRUE(Session_Courante().impression.facture);
 
     ticket->trigger();
     EXPECT_TRUE(ticket->isChecked());
-    EXPECT_TRUE(Impression_Courante().ticket);
+    EXPECT_TRUE(Session_Courante().impression.ticket);
     EXPECT_EQ(Fichier_Ini(QStringLiteral("Structure.ini"))
                   .lire_texte(QStringLiteral("Parametres"), QStringLiteral("Impr_Tick")),
               QStringLiteral("1"));
@@ -188,7 +188,7 @@ TEST_F(Fenetre_Principale_Test, OwnerWithdrawalAndDepositAreStampedWithThePeriod
         QStringLiteral("INSERT INTO Exercice_Table (Exercice_ID, Ouverture_Date, Ouverture_Montant) VALUES "
                        "(3, '2025-01-02 08:00:00', 1000), (4, '2025-01-03 08:00:00', 500)"));
     Charger_Etat_Exercice();
-    ASSERT_EQ(Exercice_Courant().exercice_id, 4);
+    ASSERT_EQ(Session_Courante().exercice.exercice_id, 4);
     Main_Form f;
 
     Repondre_Modal([](QWidget* w) {
@@ -199,7 +199,7 @@ TEST_F(Fenetre_Principale_Test, OwnerWithdrawalAndDepositAreStampedWithThePeriod
         EXPECT_TRUE(r->Motif_Edit()->isVisible());
         EXPECT_EQ(r->focusWidget(), r->Montant_Edit());
         QTest::keyClicks(r->Montant_Edit(), QStringLiteral("2000"));
-        r->Date_Edit()->setDate(QDate(2025, 1, 3));
+        r->Date_Edit()->Definir_Date(QDate(2025, 1, 3));
         r->Motif_Edit()->setText(QStringLiteral("Facture d'électricité"));
         QTest::keyClick(r->Montant_Edit(), Qt::Key_Return);
     });

@@ -20,7 +20,8 @@ public:
     QString dossier_installation() const;
 
     // Runs the launcher of an installation folder; returns its exit code, output in sortie.
-    static int lancer(const QString& dossier_installation, const QStringList& arguments, QString* sortie = nullptr);
+    static int lancer(const QString& dossier_installation, const QStringList& arguments,
+                      QString* sortie = nullptr);
     static int port_libre();
     static QStringList options_rapides();
 

@@ -2,6 +2,10 @@
 // the whole program, stopped gracefully at the end.
 #include "Serveur_Test.h"
 
+#ifdef ZV_TEST_FENETRES
+#include "Interlocuteur_Fenetres.h"
+#endif
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -14,8 +18,12 @@ public:
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
+#ifdef ZV_TEST_FENETRES
+    Installer_Interlocuteur_Fenetres();
+#endif
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new Environnement_Serveur);
     return RUN_ALL_TESTS();

@@ -41,7 +41,7 @@ CREATE TABLE article_bc_table (
   Genre_ID int(11) default NULL,
   DateHeure varchar(24) default NULL,
   PRIMARY KEY  (BC_ID)
-) ENGINE=MyISAM AUTO_INCREMENT=1094 DEFAULT CHARSET=latin1;
+) ENGINE=InnoDB AUTO_INCREMENT=1094 DEFAULT CHARSET=latin1;
 
 CREATE TABLE lot_table (
   Article_ID int(11) default NULL,
@@ -265,6 +265,14 @@ CREATE TABLE wilaya_table (
   PRIMARY KEY (Wilaya_ID)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
+-- The tokens of the saves already committed: a save retried after its answer was lost finds
+-- its token here and is not applied a second time.
+CREATE TABLE jeton_table (
+  Jeton varchar(40) NOT NULL,
+  Operation_Date datetime DEFAULT NULL,
+  PRIMARY KEY (Jeton)
+) ENGINE=InnoDB DEFAULT CHARSET=latin1;
+
 -- Which upgrade scripts this database already carries. A database created from this file
 -- carries all of them, so no workstation ever replays one against it.
 CREATE TABLE maj_appliquee_table (
@@ -272,4 +280,4 @@ CREATE TABLE maj_appliquee_table (
   DateHeure varchar(24) DEFAULT NULL,
   PRIMARY KEY (Script)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
-INSERT INTO maj_appliquee_table (Script) VALUES ('Modify_Vente_Table'), ('Contenance_String'), ('MAJ_2891'), ('Ajout_Supprime_Article'), ('MAJ_1_4_4_1'), ('Modif_Annul_Vent'), ('Modifier_Retour_Table_Memo'), ('Vente_Par_Lots_Memo'), ('Montant_Total_Retour_Table_Memo'), ('Article_BC_Table_Memo'), ('Suppression_1_Memo'), ('Date1899_Memo'), ('User_Access_Memo'), ('User_Access16_Memo'), ('Credit_Memo'), ('Operation_Date_Memo'), ('Corriger_Operation_Date_Memo'), ('BC_ID_Type_ID_Memo'), ('Corriger_TotalArrivage_Memo'), ('Add_Suprime_Memo'), ('Adminstration_Memo');
+INSERT INTO maj_appliquee_table (Script) VALUES ('Modify_Vente_Table'), ('Contenance_String'), ('MAJ_2891'), ('Ajout_Supprime_Article'), ('MAJ_1_4_4_1'), ('Modif_Annul_Vent'), ('Modifier_Retour_Table_Memo'), ('Vente_Par_Lots_Memo'), ('Montant_Total_Retour_Table_Memo'), ('Article_BC_Table_Memo'), ('Suppression_1_Memo'), ('Date1899_Memo'), ('User_Access_Memo'), ('User_Access16_Memo'), ('Credit_Memo'), ('Operation_Date_Memo'), ('Corriger_Operation_Date_Memo'), ('BC_ID_Type_ID_Memo'), ('Corriger_TotalArrivage_Memo'), ('Add_Suprime_Memo'), ('Adminstration_Memo'), ('Moteur_InnoDB'), ('Jeton_Table');

@@ -3,9 +3,9 @@
 #include <QByteArray>
 #include <QDate>
 #include <QString>
+#include <optional>
 
-// The article the last look-up found. A look-up that finds nothing leaves it empty:
-// zeros, empty texts, no photo and the zero date.
+// An article as the counter and the stock windows take it into a line.
 struct Fiche_Article {
     qint64 article_id = 0;
     qint64 parent_id = 0;
@@ -19,11 +19,10 @@ struct Fiche_Article {
     QDate peremption; // the zero date when none
 };
 
-Fiche_Article& Article_Courant();
-
 // Stock of an article in whole units (halves to even); 0 when the article does not exist.
 int Quantite_Stock_Article(qint64 article_id);
-// Finds an article by an additional barcode or by its internal code, and loads it into
-// Article_Courant in every case. True when found.
-bool Chercher_Article_Par_Code(const QString& code);
-void Charger_Article_Courant(const QString& article_id);
+// Finds an article by an additional barcode or by its internal code (deleted ones too).
+// Each window keeps the article it found as its own current article.
+std::optional<Fiche_Article> Chercher_Article_Par_Code(const QString& code);
+// The article of that id; nothing when there is none (or for id 0).
+std::optional<Fiche_Article> Charger_Article(qint64 article_id);

@@ -15,7 +15,7 @@ public:
     explicit Champ_Montant(int decimales = 2, QWidget* parent = nullptr);
 
     // The text as shown, e.g. "1 500,0".
-    QString texte() const { return lineEdit()->text(); }
+    QString Texte() const { return lineEdit()->text(); }
     void Tout_Selectionner();
 
 protected:
@@ -25,15 +25,15 @@ protected:
 };
 
 // A date typed as "DD/MM/YYYY" or picked from a calendar that a click, F4 or Alt+Down opens.
-// Its text may be left incomplete; date() is then invalid and the caller says so.
+// Its text may be left incomplete; Date() is then invalid and the caller says so.
 class Champ_Date : public QLineEdit {
     Q_OBJECT
 public:
     explicit Champ_Date(QWidget* parent = nullptr);
 
-    QDate date() const;
-    void setDate(const QDate& date);
-    QString texte() const { return text(); }
+    QDate Date() const;
+    void Definir_Date(const QDate& date);
+    QString Texte() const { return text(); }
 
     void Ouvrir_Calendrier();
     QCalendarWidget* Calendrier() const { return calendrier_; }

@@ -106,7 +106,7 @@ void Reglement_Form::Preparer(const QString& titre, const QString& libelle_perso
     libelle_personne_->setText(libelle_personne);
     personne_->setText(nom_personne);
     montant_->setValue(0);
-    date_->setDate(QDate::currentDate());
+    date_->Definir_Date(QDate::currentDate());
     motif_->clear();
     motif_->setVisible(avec_motif);
     libelle_motif_->setVisible(avec_motif);
@@ -116,7 +116,7 @@ double Reglement_Form::Montant() const {
     return montant_->value();
 }
 QDate Reglement_Form::Date() const {
-    return date_->date();
+    return date_->Date();
 }
 QString Reglement_Form::Motif() const {
     return motif_->isHidden() ? QString() : motif_->text();
@@ -125,7 +125,7 @@ QString Reglement_Form::Motif() const {
 void Reglement_Form::showEvent(QShowEvent* evenement) {
     // Once per showing, not at each activation: a message closing must not reset the date typed.
     valide_ = false;
-    date_->setDate(QDate::currentDate());
+    date_->Definir_Date(QDate::currentDate());
     QDialog::showEvent(evenement);
     montant_->setFocus();
     montant_->Tout_Selectionner();
@@ -143,11 +143,23 @@ void Reglement_Form::OK_Click() {
         return;
     }
     // A text with digits in place that is no real date (31/02) would be stored as no date at all.
-    if (!Date_Texte_Valide(date_->text()) || !date_->date().isValid()) {
+    if (!Date_Texte_Valide(date_->text()) || !date_->Date().isValid()) {
         Afficher_Message(QStringLiteral("Il faut selectionner une date!"));
         date_->setFocus();
         return;
     }
     valide_ = true;
     accept();
+}
+
+bool Saisir_Mouvement_Proprietaire(Mouvement_Caisse sens) {
+    Reglement_Form& f = Reglement_Form::Instance();
+    const bool retrait = sens == Mouvement_Caisse::Retrait;
+    f.Preparer(retrait ? QStringLiteral("Retrait de la caisse") : QStringLiteral("Versement dans la caisse"),
+               QStringLiteral("Propriétaire"), QStringLiteral("Propriétaire"), true);
+    f.exec();
+    if (!f.Valide())
+        return false;
+    Enregistrer_Mouvement_Proprietaire(sens, f.Montant(), f.Date(), f.Motif());
+    return true;
 }

@@ -9,8 +9,9 @@ bool Verifier_Acces(int n, bool afficher_message) {
 }
 
 bool Verifier_Acces(int n, bool afficher_message, Interlocuteur& interlocuteur) {
-    const Donnees_Ptr d = Interroger_SQL(
-        QStringLiteral("Select D%1 FROM User_Table WHERE User_ID=%2").arg(n).arg(Utilisateur_Courant().id));
+    const Donnees_Ptr d = Interroger_SQL(QStringLiteral("Select D%1 FROM User_Table WHERE User_ID=%2")
+                                             .arg(n)
+                                             .arg(Session_Courante().utilisateur.id));
     bool lisible = false;
     qint64 valeur = 0;
     if (d->nb_lignes() > 0 && d->nb_champs() > 0 && !d->est_nul(0, 0))

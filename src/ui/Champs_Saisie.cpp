@@ -100,7 +100,7 @@ Champ_Date::Champ_Date(QWidget* parent) : QLineEdit(parent) {
     calendrier_->setFirstDayOfWeek(Qt::Saturday);
     calendrier_->installEventFilter(this);
     auto choisir = [this](const QDate& d) {
-        setDate(d);
+        Definir_Date(d);
         calendrier_->hide();
         setFocus();
     };
@@ -108,16 +108,16 @@ Champ_Date::Champ_Date(QWidget* parent) : QLineEdit(parent) {
     connect(calendrier_, &QCalendarWidget::activated, this, choisir);
 }
 
-QDate Champ_Date::date() const {
+QDate Champ_Date::Date() const {
     return QDate::fromString(text(), Format_Date);
 }
 
-void Champ_Date::setDate(const QDate& date) {
+void Champ_Date::Definir_Date(const QDate& date) {
     setText(date.isValid() ? date.toString(Format_Date) : QString());
 }
 
 void Champ_Date::Ouvrir_Calendrier() {
-    const QDate d = date();
+    const QDate d = Date();
     calendrier_->setSelectedDate(d.isValid() ? d : QDate::currentDate());
     calendrier_->adjustSize();
     calendrier_->move(mapToGlobal(QPoint(0, height())));

@@ -1,16 +1,15 @@
-#include "Interlocuteur.h"
+#include "Interlocuteur_Fenetres.h"
 
 #include "Apparence.h"
 #include "Erreur_BDD.h"
 #include "Message_Alerte_Form.h"
+#include "Quantite_Form.h"
 #include "Show_Message_Form.h"
 
 #include <QApplication>
 #include <QMessageBox>
 
 namespace {
-Interlocuteur* interlocuteur_force = nullptr;
-
 QString& titre() {
     static QString t = QStringLiteral("Zelvamor");
     return t;
@@ -40,29 +39,17 @@ void Interlocuteur_Fenetres::erreur(const QString& texte) {
     boite.exec();
 }
 
-Interlocuteur& Interlocuteur_Actif() {
-    static Interlocuteur_Fenetres fenetres;
-    return interlocuteur_force ? *interlocuteur_force : fenetres;
+std::optional<double> Interlocuteur_Fenetres::quantite(double valeur) {
+    return Quantite_Form::Instance().Demander(valeur);
 }
 
-void Definir_Interlocuteur(Interlocuteur* interlocuteur) {
-    interlocuteur_force = interlocuteur;
+Interlocuteur_Fenetres& Interlocuteur_Fenetres::Instance() {
+    static Interlocuteur_Fenetres i;
+    return i;
 }
 
-void Afficher_Message(const QString& texte) {
-    Interlocuteur_Actif().message(texte);
-}
-bool Confirmer_Message(const QString& texte) {
-    return Interlocuteur_Actif().question(texte);
-}
-bool Demander_Alerte(const QString& texte) {
-    return Interlocuteur_Actif().alerte(texte);
-}
-void Message_Simple(const QString& texte) {
-    Interlocuteur_Actif().information(texte);
-}
-void Afficher_Erreur(const QString& texte) {
-    Interlocuteur_Actif().erreur(texte);
+void Installer_Interlocuteur_Fenetres() {
+    Definir_Interlocuteur_Par_Defaut(&Interlocuteur_Fenetres::Instance());
 }
 
 void Executer_Protege(const std::function<void()>& operation) {

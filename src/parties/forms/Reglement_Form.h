@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Credit.h"
+
 #include <QDate>
 #include <QDialog>
 
@@ -52,3 +54,7 @@ private:
     QPushButton* annuler_;
     bool valide_ = false;
 };
+
+// Asks the amount, date and reason of the owner's deposit or withdrawal, then writes it.
+// True when a row was written.
+bool Saisir_Mouvement_Proprietaire(Mouvement_Caisse sens);

@@ -1,0 +1,138 @@
+#include "Mandataire_Coupure.h"
+
+#include <arpa/inet.h>
+#include <cstring>
+#include <netinet/in.h>
+#include <poll.h>
+#include <stdexcept>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+int connecter_serveur(int port) {
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(uint16_t(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        ::close(s);
+        return -1;
+    }
+    return s;
+}
+
+// A client packet that is the query COMMIT (3-byte length, sequence, COM_QUERY = 3, text).
+bool est_commit(const char* p, ssize_t n) {
+    if (n < 5 || static_cast<unsigned char>(p[4]) != 3)
+        return false;
+    const size_t longueur = size_t(static_cast<unsigned char>(p[0])) |
+                            size_t(static_cast<unsigned char>(p[1])) << 8 |
+                            size_t(static_cast<unsigned char>(p[2])) << 16;
+    if (longueur < 1 || ssize_t(4 + longueur) > n)
+        return false;
+    return strncasecmp(p + 5, "COMMIT", longueur - 1) == 0 && longueur - 1 == 6;
+}
+
+struct Paire {
+    int client;
+    int serveur;
+    bool attend_reponse_commit = false;
+};
+} // namespace
+
+Mandataire_Coupure::Mandataire_Coupure(int port_serveur) : port_serveur_(port_serveur) {
+    ecoute_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int oui = 1;
+    ::setsockopt(ecoute_, SOL_SOCKET, SO_REUSEADDR, &oui, sizeof oui);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = 0;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(ecoute_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(ecoute_, 8) != 0)
+        throw std::runtime_error("relais : écoute impossible");
+    socklen_t l = sizeof a;
+    ::getsockname(ecoute_, reinterpret_cast<sockaddr*>(&a), &l);
+    port_ = ntohs(a.sin_port);
+    if (::pipe(reveil_) != 0)
+        throw std::runtime_error("relais : pipe");
+    fil_ = std::thread([this] { boucle(); });
+}
+
+Mandataire_Coupure::~Mandataire_Coupure() {
+    const char c = 0;
+    [[maybe_unused]] const ssize_t n = ::write(reveil_[1], &c, 1);
+    fil_.join();
+    ::close(ecoute_);
+    ::close(reveil_[0]);
+    ::close(reveil_[1]);
+}
+
+void Mandataire_Coupure::boucle() {
+    std::vector<Paire> paires;
+    auto fermer_tout = [&paires] {
+        for (const Paire& p : paires) {
+            ::shutdown(p.client, SHUT_RDWR);
+            ::close(p.client);
+            ::close(p.serveur);
+        }
+        paires.clear();
+    };
+    char tampon[65536];
+    for (;;) {
+        std::vector<pollfd> f{{reveil_[0], POLLIN, 0}, {ecoute_, POLLIN, 0}};
+        for (const Paire& p : paires) {
+            f.push_back({p.client, POLLIN, 0});
+            f.push_back({p.serveur, POLLIN, 0});
+        }
+        if (::poll(f.data(), f.size(), -1) < 0)
+            continue;
+        if (f[0].revents) {
+            fermer_tout();
+            return;
+        }
+        if (f[1].revents & POLLIN) {
+            const int c = ::accept(ecoute_, nullptr, nullptr);
+            const int s = c >= 0 ? connecter_serveur(port_serveur_) : -1;
+            if (s >= 0)
+                paires.push_back({c, s});
+            else if (c >= 0)
+                ::close(c);
+        }
+        bool couper = false;
+        for (size_t i = 0; i < paires.size() && !couper; ++i) {
+            Paire& p = paires[i];
+            const pollfd& fc = f[2 + 2 * i];
+            const pollfd& fs = f[3 + 2 * i];
+            if (fc.revents & (POLLIN | POLLHUP | POLLERR)) {
+                const ssize_t n = ::read(p.client, tampon, sizeof tampon);
+                if (n <= 0) {
+                    ::close(p.client);
+                    ::close(p.serveur);
+                    paires.erase(paires.begin() + long(i));
+                    break;
+                }
+                if (armer_ && est_commit(tampon, n)) {
+                    armer_ = false;
+                    p.attend_reponse_commit = true;
+                }
+                [[maybe_unused]] const ssize_t e = ::write(p.serveur, tampon, size_t(n));
+            }
+            if (fs.revents & (POLLIN | POLLHUP | POLLERR)) {
+                const ssize_t n = ::read(p.serveur, tampon, sizeof tampon);
+                if (n <= 0 || p.attend_reponse_commit) {
+                    // The server has answered the COMMIT (it committed): the answer is lost.
+                    if (p.attend_reponse_commit)
+                        ++coupures_;
+                    couper = true;
+                    break;
+                }
+                [[maybe_unused]] const ssize_t e = ::write(p.client, tampon, size_t(n));
+            }
+        }
+        if (couper)
+            fermer_tout();
+    }
+}

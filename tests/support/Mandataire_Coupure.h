@@ -1,0 +1,34 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+// A TCP relay on loopback between the program and the test server, which can lose the
+// server's answer to a COMMIT the way a dropped network does: the server has committed, the
+// program only sees its connection die. Point a connection at port() instead of the server.
+class Mandataire_Coupure {
+public:
+    explicit Mandataire_Coupure(int port_serveur);
+    ~Mandataire_Coupure();
+    Mandataire_Coupure(const Mandataire_Coupure&) = delete;
+    Mandataire_Coupure& operator=(const Mandataire_Coupure&) = delete;
+
+    int port() const { return port_; }
+    // The next COMMIT goes through to the server; its answer never comes back and every
+    // connection through the relay is closed.
+    void perdre_reponse_au_prochain_commit() { armer_ = true; }
+    // How many answers were lost so far.
+    int coupures() const { return coupures_; }
+
+private:
+    void boucle();
+
+    int port_serveur_;
+    int ecoute_ = -1;
+    int port_ = 0;
+    int reveil_[2] = {-1, -1};
+    std::atomic<bool> armer_{false};
+    std::atomic<int> coupures_{0};
+    std::thread fil_;
+};
