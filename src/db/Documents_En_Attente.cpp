@@ -1,0 +1,128 @@
+#include "Documents_En_Attente.h"
+
+#include "Interlocuteur.h"
+
+#include <cmath>
+
+Documents_En_Attente::Documents_En_Attente(Definition definition) : definition_(std::move(definition)) {
+    documents_.charger_donnees(structure(definition_.champs_document));
+    lignes_.charger_donnees(structure(definition_.champs_ligne));
+    lignes_.definir_champs_lien(definition_.cle, definition_.cle);
+    lignes_.definir_maitre(&documents_);
+}
+
+Donnees_Ptr Documents_En_Attente::structure(const std::vector<Champ>& champs) {
+    return std::make_shared<const Donnees>(champs);
+}
+
+qint64 Documents_En_Attente::cle_courante() const {
+    return documents_.est_vide() ? 0 : documents_.entier(definition_.cle);
+}
+
+void Documents_En_Attente::creer(qint64 cle) {
+    documents_.ajouter_ligne();
+    documents_.definir_valeur(definition_.cle, cle);
+}
+
+bool Documents_En_Attente::aller_au_document(qint64 cle) {
+    return documents_.localiser(definition_.cle, cle);
+}
+
+void Documents_En_Attente::retirer_document_courant() {
+    if (documents_.est_vide())
+        return;
+    jetons_.remove(cle_courante());
+    vider_lignes();
+    documents_.supprimer_ligne();
+}
+
+void Documents_En_Attente::vider() {
+    jetons_.clear();
+    while (!documents_.est_vide()) {
+        vider_lignes();
+        documents_.supprimer_ligne();
+    }
+}
+
+bool Documents_En_Attente::aller_a_ligne_article(qint64 article_id) {
+    return lignes_.localiser(QStringLiteral("Article_ID"), article_id);
+}
+
+Documents_En_Attente::Ajout
+Documents_En_Attente::ajouter_article(qint64 article_id, const std::function<void(Jeu_Resultats&)>& remplir) {
+    if (aller_a_ligne_article(article_id)) {
+        definir_quantite(lignes_.reel(QStringLiteral("Quantite")) + 1);
+        return Ajout::Quantite_Augmentee;
+    }
+    lignes_.ajouter_ligne();
+    lignes_.definir_valeur(QStringLiteral("Article_ID"), article_id);
+    lignes_.definir_valeur(QStringLiteral("Quantite"), 1.0);
+    if (remplir)
+        remplir(lignes_);
+    return Ajout::Nouvelle_Ligne;
+}
+
+void Documents_En_Attente::definir_quantite(double quantite) {
+    lignes_.definir_valeur(QStringLiteral("Quantite"), quantite);
+}
+
+void Documents_En_Attente::supprimer_ligne() {
+    lignes_.supprimer_ligne();
+}
+
+void Documents_En_Attente::vider_lignes() {
+    while (!lignes_.est_vide())
+        lignes_.supprimer_ligne();
+}
+
+bool Documents_En_Attente::quantite_depuis_saisie(const QString& texte) {
+    bool ok = false;
+    const int n = texte.toInt(&ok);
+    if (!ok || n == 0 || lignes_.est_vide())
+        return false;
+    definir_quantite(n);
+    return true;
+}
+
+bool Documents_En_Attente::modifier_quantite(Interlocuteur& interlocuteur) {
+    if (lignes_.est_vide())
+        return false;
+    if (const std::optional<double> q = interlocuteur.quantite(lignes_.reel(QStringLiteral("Quantite"))))
+        definir_quantite(*q);
+    if (lignes_.reel(QStringLiteral("Quantite")) == 0)
+        supprimer_ligne();
+    return true;
+}
+
+double Documents_En_Attente::total() const {
+    const int c = lignes_.indice_champ(definition_.champ_montant);
+    const Donnees_Ptr d = lignes_.donnees();
+    if (c < 0 || !d)
+        return 0;
+    double somme = 0;
+    for (int i = 0; i < lignes_.nb_lignes(); ++i)
+        somme += d->reel(lignes_.ligne_donnees(i), c);
+    return somme;
+}
+
+void Documents_En_Attente::pour_chaque_ligne(const std::function<void(const Jeu_Resultats&)>& f) {
+    for (int n = 1; n <= lignes_.nb_lignes(); ++n) {
+        lignes_.aller_a(n);
+        f(lignes_);
+    }
+}
+
+Issue_Enregistrement Documents_En_Attente::enregistrer(const std::function<void()>& ecrire) {
+    const qint64 cle = cle_courante();
+    auto it = jetons_.find(cle);
+    if (it == jetons_.end())
+        it = jetons_.insert(cle, Nouveau_Jeton());
+    const Issue_Enregistrement issue = Enregistrer_Une_Fois(*it, ecrire);
+    jetons_.remove(cle);
+    return issue;
+}
+
+bool Documents_En_Attente::enregistrement_en_suspens_abouti() {
+    const auto it = jetons_.constFind(cle_courante());
+    return it != jetons_.constEnd() && Jeton_Enregistre(*it);
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "Enregistrement_Unique.h"
+#include "Jeu_Resultats.h"
+
+#include <QHash>
+#include <functional>
+#include <vector>
+
+class Interlocuteur;
+
+// Documents built in memory before they are stored: a sale at the counter, a reception, a
+// return, a loss. One kind's pending documents are the rows of one result set, in creation
+// order; their lines are the rows of another, a detail of the first on the document's key,
+// in insertion order, so that it always shows the lines of the current document (and a grid
+// over it shows them too). Nothing here touches the database but enregistrer().
+class Documents_En_Attente {
+public:
+    struct Definition {
+        QString cle;                                       // the document's key, also the link of its lines
+        std::vector<Champ> champs_document;                // the key among them
+        std::vector<Champ> champs_ligne;                   // the key, Article_ID and Quantite among them
+        QString champ_montant = QStringLiteral("Montant"); // summed into the total
+    };
+
+    explicit Documents_En_Attente(Definition definition);
+    Documents_En_Attente(const Documents_En_Attente&) = delete;
+    Documents_En_Attente& operator=(const Documents_En_Attente&) = delete;
+
+    Jeu_Resultats& documents() { return documents_; }
+    Jeu_Resultats& lignes() { return lignes_; }
+    const Jeu_Resultats& documents() const { return documents_; }
+    const Jeu_Resultats& lignes() const { return lignes_; }
+    const Definition& definition() const { return definition_; }
+
+    // --- Documents
+    int nb_documents() const { return documents_.nb_lignes(); }
+    bool est_vide() const { return documents_.est_vide(); }
+    // The current document's key; 0 when there is none.
+    qint64 cle_courante() const;
+    // Appends a document with that key (its other fields NULL) and makes it current.
+    void creer(qint64 cle);
+    bool aller_au_document(qint64 cle);
+    // Removes the current document and its lines; the next one (or the previous one, at the
+    // end) becomes current.
+    void retirer_document_courant();
+    // Every document and line.
+    void vider();
+
+    // --- Lines of the current document
+    int nb_lignes() const { return lignes_.nb_lignes(); }
+    bool a_des_lignes() const { return !lignes_.est_vide(); }
+    // Moves to the line of that article; false when the document has none.
+    bool aller_a_ligne_article(qint64 article_id);
+
+    enum class Ajout { Nouvelle_Ligne, Quantite_Augmentee };
+    // An article already in the document gets one more; otherwise a line of quantity 1 is
+    // appended (remplir sets its other fields) and becomes current.
+    Ajout ajouter_article(qint64 article_id, const std::function<void(Jeu_Resultats& ligne)>& remplir);
+    void definir_quantite(double quantite); // of the current line
+    void supprimer_ligne();                 // the current one, if any
+    void vider_lignes();                    // every line of the current document
+    // A short number typed in the search field: a whole quantity for the current line. False
+    // (nothing changed) when it is not a whole number, is 0, or there is no line.
+    bool quantite_depuis_saisie(const QString& texte);
+    // The quantity dialog on the current line; a line left at 0 is removed (a negative
+    // quantity stays). False when there is no line.
+    bool modifier_quantite(Interlocuteur& interlocuteur);
+    // Sum of the amount field over the current document's lines (0 without lines).
+    double total() const;
+    // Calls f for each line of the current document, in insertion order, as the current line.
+    void pour_chaque_ligne(const std::function<void(const Jeu_Resultats& ligne)>& f);
+
+    // --- Storing
+    // Runs ecrire (the statements that store the current document) in one transaction that
+    // is applied once only: the document keeps its token from a failed attempt, so that a
+    // retry after an answer lost in a commit finds the work done (Deja_Applique) instead of
+    // storing it twice. A database error goes to the caller with nothing stored; the
+    // document stays as it is, ready to be saved again.
+    Issue_Enregistrement enregistrer(const std::function<void()>& ecrire);
+    // Whether an earlier attempt to store the current document did commit though its answer
+    // was lost (checked before anything that the stored document would change, such as a
+    // stock check).
+    bool enregistrement_en_suspens_abouti();
+
+private:
+    static Donnees_Ptr structure(const std::vector<Champ>& champs);
+
+    Definition definition_;
+    Jeu_Resultats documents_;
+    Jeu_Resultats lignes_;
+    QHash<qint64, QString> jetons_; // document key -> token of its unfinished save
+};
