@@ -8,6 +8,7 @@
 #include "Login_Form.h"
 #include "Main_Form.h"
 #include "Message_Alerte_Form.h"
+#include "Modules.h"
 #include "Reglement_Form.h"
 #include "Serveur_Local.h"
 #include "Show_Message_Form.h"
@@ -89,6 +90,7 @@ int Demarrer_Zelvamor(QApplication& application) {
     auto fenetre_principale = std::make_unique<Main_Form>();
     fenetre_principale->Definir_Arret([] { Arreter_Serveur_Local(); });
     login->Definir_Principale(fenetre_principale.get());
+    Brancher_Modules(*fenetre_principale);
     Message_Alerte_Form::Instance();
     Reglement_Form::Instance();
     Show_Message_Form::Instance();
