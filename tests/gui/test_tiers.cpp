@@ -171,8 +171,9 @@ TEST_F(Fenetres_Tiers, NewEditAndDeleteFromTheKeyboardUntilTheButtonsGoOut) {
         EXPECT_TRUE(a->Nom_Edit()->text().isEmpty());
         taper(a->Nom_Edit(), nom);
         QTest::keyClick(a->Nom_Edit(), Qt::Key_Tab);
-        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12, rue d'Isly"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_TRUE(a_le_focus(a->Adresse_Edit()));
+        QTest::keyClicks(a->Adresse_Edit(), QStringLiteral("12, rue d'Isly"));
+        QTest::keyClick(a->Adresse_Edit(), Qt::Key_Return);
     });
     QTest::keyClick(f.Grille_Tiers(), Qt::Key_Insert);
     ASSERT_EQ(entier("SELECT COUNT(*) FROM Client_Table"), 1);
