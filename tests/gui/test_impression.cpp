@@ -185,7 +185,13 @@ TEST_F(Impression_Test, LabelScansBackAsTheArticleCode) {
 }
 
 TEST_F(Impression_Test, LabelCountsAndThePurchasePrice) {
-    EXPECT_EQ(Pages_PDF(Imrimer_Ticket(article, 3, false, QString(), script).fichier_pdf), 3);
+    const QString trois =
+        Imrimer_Ticket(article, 3, false, QStringLiteral("ÉPICERIE DU PARC"), script).fichier_pdf;
+    EXPECT_EQ(Pages_PDF(trois), 3);
+    // Every label of a job alike, the first one too.
+    QFile premiere(Image_Page(trois, 1, dossier.path())), troisieme(Image_Page(trois, 3, dossier.path()));
+    ASSERT_TRUE(premiere.open(QIODevice::ReadOnly) && troisieme.open(QIODevice::ReadOnly));
+    EXPECT_EQ(premiere.readAll(), troisieme.readAll());
     EXPECT_EQ(Pages_PDF(Imrimer_Ticket(article, 0, false, QString(), script).fichier_pdf), 1);
     EXPECT_EQ(Pages_PDF(Imrimer_Ticket(article, -4, false, QString(), script).fichier_pdf), 1);
 

@@ -34,16 +34,21 @@ inline int Pages_PDF(const QString& pdf) {
     return -1;
 }
 
-// Renders the first page at 300 dpi and returns what zbarimg decodes from it.
+// Renders a page at 300 dpi into dossier; returns the picture's path.
+inline QString Image_Page(const QString& pdf, int page, const QString& dossier) {
+    const QString image = dossier + QStringLiteral("/page%1").arg(page);
+    const QString n = QString::number(page);
+    Sortie_Outil(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"),
+                                              QStringLiteral("-png"), QStringLiteral("-singlefile"),
+                                              QStringLiteral("-f"), n, QStringLiteral("-l"), n, pdf, image});
+    return image + QStringLiteral(".png");
+}
+
+// What zbarimg decodes from the first page.
 inline QString Code_Barre_Decode(const QString& pdf, const QString& dossier) {
-    const QString image = dossier + QStringLiteral("/page");
-    Sortie_Outil(QStringLiteral("pdftoppm"),
-                 {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"),
-                  QStringLiteral("-singlefile"), QStringLiteral("-f"), QStringLiteral("1"),
-                  QStringLiteral("-l"), QStringLiteral("1"), pdf, image});
     QProcess z;
     z.start(QStringLiteral("zbarimg"),
-            {QStringLiteral("--raw"), QStringLiteral("-q"), image + QStringLiteral(".png")});
+            {QStringLiteral("--raw"), QStringLiteral("-q"), Image_Page(pdf, 1, dossier)});
     z.waitForFinished(60000);
     return QString::fromUtf8(z.readAllStandardOutput()).trimmed();
 }
