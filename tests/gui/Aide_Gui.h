@@ -12,13 +12,14 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-// Calls reponse with the modal dialog as soon as one is shown (from within its exec()).
-inline void Repondre_Modal(std::function<void(QWidget*)> reponse) {
+// Calls reponse with the modal dialog of type T as soon as it is the one shown (from within
+// its exec()); another modal dialog may be open beneath it.
+template <typename T> void Repondre_Modal_De(std::function<void(T*)> reponse) {
     auto* attente = new QTimer;
     attente->setInterval(5);
     auto essais = std::make_shared<int>(0);
     QObject::connect(attente, &QTimer::timeout, [attente, reponse, essais] {
-        if (QWidget* w = QApplication::activeModalWidget()) {
+        if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget()); w && w->isVisible()) {
             attente->stop();
             attente->deleteLater();
             reponse(w);
@@ -30,4 +31,9 @@ inline void Repondre_Modal(std::function<void(QWidget*)> reponse) {
         }
     });
     attente->start();
+}
+
+// Calls reponse with the modal dialog as soon as one is shown.
+inline void Repondre_Modal(std::function<void(QWidget*)> reponse) {
+    Repondre_Modal_De<QWidget>(std::move(reponse));
 }

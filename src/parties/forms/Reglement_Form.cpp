@@ -122,10 +122,18 @@ QString Reglement_Form::Motif() const {
     return motif_->isHidden() ? QString() : motif_->text();
 }
 
+bool Reglement_Form::Reprendre() {
+    reprise_ = true;
+    exec();
+    return valide_;
+}
+
 void Reglement_Form::showEvent(QShowEvent* evenement) {
     // Once per showing, not at each activation: a message closing must not reset the date typed.
     valide_ = false;
-    date_->Definir_Date(QDate::currentDate());
+    if (!reprise_)
+        date_->Definir_Date(QDate::currentDate());
+    reprise_ = false;
     QDialog::showEvent(evenement);
     montant_->setFocus();
     montant_->Tout_Selectionner();

@@ -25,6 +25,10 @@ public:
     void Preparer(const QString& titre, const QString& libelle_personne, const QString& nom_personne,
                   bool avec_motif);
 
+    // Shows it again as it was left, the date typed included: after a save that failed, the
+    // user tries again without typing anything twice. True when validated.
+    bool Reprendre();
+
     bool Valide() const { return valide_; }
     double Montant() const;
     QDate Date() const;
@@ -53,6 +57,7 @@ private:
     QPushButton* ok_;
     QPushButton* annuler_;
     bool valide_ = false;
+    bool reprise_ = false;
 };
 
 // Asks the amount, date and reason of the owner's deposit or withdrawal, then writes it.
