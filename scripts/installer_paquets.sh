@@ -8,7 +8,7 @@ PAQUETS=(
     libzint-dev libzip-dev libxlsxwriter-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     poppler-utils zbar-tools xvfb xdotool imagemagick
-    fonts-dejavu-core fonts-liberation2 xdg-utils locales
+    fonts-dejavu-core fonts-liberation2 xdg-utils locales qt6-translations-l10n
 )
 manquants=()
 for p in "${PAQUETS[@]}"; do

@@ -13,12 +13,20 @@
 #include "Serveur_Local.h"
 #include "Show_Message_Form.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QPainter>
 #include <QPointer>
 #include <QSplashScreen>
+#include <QTranslator>
 #include <memory>
 
 Application_Zelvamor::Application_Zelvamor(int& argc, char** argv) : QApplication(argc, argv) {
+    // Qt's own dialogs and menus (a file chooser, a field's context menu) in French too.
+    auto* traduction = new QTranslator(this);
+    if (traduction->load(QLocale(QLocale::French, QLocale::France), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(traduction);
     Installer_Interlocuteur_Fenetres();
 }
 

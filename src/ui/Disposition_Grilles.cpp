@@ -47,8 +47,10 @@ void Charger_Colonnes_Grille(Grille& grille) {
             c.alignement_titre = Alignement_Depuis_Lettre(t);
         if (const QString t = ini.lire_texte(nom, QStringLiteral("Alignment") + n); !t.isEmpty())
             c.alignement = Alignement_Depuis_Lettre(t);
-        const int largeur = ini.lire_entier(nom, n, 100);
-        c.largeur = largeur > 0 ? largeur : 100;
+        // A width never saved on this workstation is the window's own: 100 pixels for every
+        // column would cut names and amounts until the user resized each one.
+        const int largeur = ini.lire_entier(nom, n, c.largeur);
+        c.largeur = largeur > 0 ? largeur : c.largeur;
     }
     grille.Appliquer_Colonnes(colonnes);
 }

@@ -7,7 +7,8 @@ class QWidget;
 // program's folder. Any fault of a file ends the loading or saving silently; what was
 // already applied stays.
 
-// Applies the saved layout to the grid's columns; a column without a saved width gets 100.
+// Applies the saved layout to the grid's columns; a column without a saved width keeps its
+// built-in width (100 when the window gave none).
 void Charger_Colonnes_Grille(Grille& grille);
 void Enregistrer_Colonnes_Grille(const Grille& grille);
 

@@ -83,12 +83,13 @@ protected:
 };
 } // namespace
 
-TEST_F(Grilles, WithoutAFileEveryColumnIs100WideAndOnlyDescribedFieldsShow) {
+TEST_F(Grilles, WithoutAFileTheBuiltInWidthsStandAndOnlyDescribedFieldsShow) {
     auto m = modele();
     auto g = grille(m.get());
     EXPECT_EQ(ordre_visible(*g), (QStringList{"Code", "Designation", "Prix_Vente"}));
+    const int largeurs[] = {90, 250, 110};
     for (int s = 0; s < 3; ++s)
-        EXPECT_EQ(g->columnWidth(s), 100) << s;
+        EXPECT_EQ(g->columnWidth(s), largeurs[s]) << s;
     EXPECT_TRUE(g->isColumnHidden(3));
     EXPECT_EQ(g->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Désignation"));
     EXPECT_EQ(g->model()->data(g->model()->index(0, 2), Qt::TextAlignmentRole).value<Qt::Alignment>() &
@@ -150,7 +151,7 @@ TEST_F(Grilles, HandWrittenFilesAreReadLeniently) {
     EXPECT_EQ(c[0].alignement_titre, Qt::AlignLeft);
     EXPECT_EQ(c[1].alignement, Qt::AlignRight);
     EXPECT_EQ(c[1].largeur, 333);
-    EXPECT_EQ(c[0].largeur, 100);
+    EXPECT_EQ(c[0].largeur, 90) << "no saved width: the built-in one";
     EXPECT_EQ(ordre_visible(*g), (QStringList{"Code", "Designation", "Quantite"}));
     EXPECT_EQ(Style_Depuis_Texte(QStringLiteral("1")), (Style_Police{true, false, false, false}));
     EXPECT_EQ(Texte_Depuis_Style(Style_Police{false, false, true, true}), QStringLiteral("0011"));

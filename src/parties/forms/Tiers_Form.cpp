@@ -4,7 +4,6 @@
 #include "Disposition_Grilles.h"
 #include "Enregistrement_Unique.h"
 #include "Erreur_BDD.h"
-#include "Fichier_Ini.h"
 #include "Grille.h"
 #include "Interlocuteur.h"
 #include "Interlocuteur_Fenetres.h"
@@ -41,10 +40,6 @@ Grille* grille(QWidget* parent, const QString& nom, const QList<Colonne_Grille>&
     g->Definir_Colonnes(colonnes);
     g->Definir_Nom(nom);
     Lier_Grille(*g, modele);
-    // A layout never saved on this workstation would give every column 100 pixels, cutting
-    // names and amounts: the built-in widths stand until the user changes them.
-    if (!Fichier_Ini(nom + QStringLiteral(".ini")).contient(nom, QStringLiteral("0")))
-        g->Appliquer_Colonnes(colonnes);
     return g;
 }
 

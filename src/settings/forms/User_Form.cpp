@@ -1,9 +1,9 @@
 #include "User_Form.h"
 
 #include "Ajout_User_Form.h"
-#include "Fichier_Ini.h"
 #include "Grille.h"
 #include "Interlocuteur_Fenetres.h"
+#include "Liaison_Grille.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -39,12 +39,7 @@ User_Form::User_Form(Interlocuteur& interlocuteur, QWidget* parent) : QWidget(pa
                                             colonne("Actif_text", "Etat", 100)};
     grille_->Definir_Colonnes(colonnes);
     grille_->Definir_Nom(QStringLiteral("User_DBGrid"));
-    grille_->Definir_Modele(&liste_.Modele());
-    // Until this workstation saves a layout of its own, the columns keep their widths rather
-    // than 100 pixels each, which would cut every full name.
-    if (!Fichier_Ini(QStringLiteral("User_DBGrid.ini"))
-             .contient(QStringLiteral("User_DBGrid"), QStringLiteral("0")))
-        grille_->Appliquer_Colonnes(colonnes);
+    Lier_Grille(*grille_, liste_.Modele());
     // Tab leaves the list for the buttons and the rights instead of walking its cells.
     grille_->setTabKeyNavigation(false);
     grille_->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -109,16 +104,8 @@ User_Form::User_Form(Interlocuteur& interlocuteur, QWidget* parent) : QWidget(pa
     connect(grille_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { menu_->popup(grille_->viewport()->mapToGlobal(p)); });
 
-    // The grid moves the list's current row; the list tells the grid and the details where it is.
-    connect(grille_, &Grille::Ligne_Courante_Changee, this, [this](int ligne) {
-        if (ligne >= 0)
-            liste_.Jeu().aller_a(ligne + 1);
-    });
-    connect(&liste_.Modele(), &Modele_Jeu_Resultats::ligne_courante_changee, this, [this](int ligne) {
-        if (ligne >= 0 && ligne != grille_->Ligne_Courante())
-            grille_->Selectionner_Ligne(ligne);
-        Afficher_Courant();
-    });
+    connect(&liste_.Modele(), &Modele_Jeu_Resultats::ligne_courante_changee, this,
+            [this] { Afficher_Courant(); });
     connect(&liste_.Jeu(), &Jeu_Resultats::ligne_modifiee, this, [this] { Afficher_Courant(); });
 
     dialogue_ = new Ajout_User_Form(this);
