@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QStringListModel>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace {
 // Widths of the columns they are written to: a longer text would be refused by the server.
@@ -203,7 +204,6 @@ Ajout_Article_Form::Ajout_Article_Form(QWidget* parent) : QDialog(parent) {
     connect(annuler_, &QPushButton::clicked, this, &QDialog::reject);
     connect(associer_, &QPushButton::clicked, this, &Ajout_Article_Form::Associer_Click);
     connect(photo_, &Cadre_Photo::Double_Clic, this, &Ajout_Article_Form::Choisir_Photo);
-    connect(quantite_, &QDoubleSpinBox::valueChanged, this, [this] { quantite_lue_.reset(); });
     setMinimumWidth(720);
 }
 
@@ -290,8 +290,8 @@ void Ajout_Article_Form::Remplir_Ajout_Article_Donnee(const Saisie_Article& v, c
 }
 
 void Ajout_Article_Form::Definir_Quantite(double quantite) {
-    quantite_->setValue(quantite);
-    quantite_lue_ = quantite;
+    // The field holds whole numbers: it shows what a modification will save, not a rounding.
+    quantite_->setValue(std::trunc(quantite));
 }
 
 void Ajout_Article_Form::Configurer_Verouillage() {
@@ -341,7 +341,7 @@ Saisie_Article Ajout_Article_Form::Saisie() const {
     s.contenance = contenance_->text();
     s.prix_vente = prix_vente_->value();
     s.prix_achat = prix_achat_->value();
-    s.quantite = quantite_lue_ ? *quantite_lue_ : quantite_->value();
+    s.quantite = quantite_->value();
     s.stock_min = stock_min_->value();
     s.peremption = peremption_->Date();
     s.photo = photo_->Photo();
@@ -349,10 +349,8 @@ Saisie_Article Ajout_Article_Form::Saisie() const {
 }
 
 void Ajout_Article_Form::Valider_Click() {
-    for (Champ_Montant* m : {prix_vente_, prix_achat_, stock_min_})
+    for (Champ_Montant* m : {prix_vente_, prix_achat_, quantite_, stock_min_})
         m->interpretText();
-    if (!quantite_lue_)
-        quantite_->interpretText();
     // A half-typed date would be stored as no date at all.
     if (a_des_chiffres(peremption_->text()) && !peremption_->Date().isValid()) {
         Afficher_Message(QStringLiteral("La date de péremption n'est pas valide!"));

@@ -148,6 +148,4 @@ private:
     bool valide_ = false;
     bool associe_ = false;
     qint64 article_associe_ = 0;
-    // The stock as read, until the user types another: the field shows whole numbers only.
-    std::optional<double> quantite_lue_;
 };
