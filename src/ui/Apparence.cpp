@@ -41,7 +41,6 @@ QLineEdit, QAbstractSpinBox, QComboBox, QPlainTextEdit {
 QLineEdit { lineedit-password-character: 42; } /* passwords show as "*" */
 QLineEdit:focus, QAbstractSpinBox:focus, QComboBox:focus { border: 1px solid %ACCENT%; }
 QLineEdit:read-only { background: #f3f5f8; color: #3a4656; }
-QComboBox::drop-down { border: none; width: 22px; }
 
 QTableView {
     background: white; alternate-background-color: #f5f8fc; gridline-color: #e2e7ee;

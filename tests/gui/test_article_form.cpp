@@ -2,6 +2,7 @@
 // search field, a scanned code that creates an article or attaches its barcode, a
 // modification, a packet, the pickers.
 #include "Aide_Gui.h"
+#include "Cadre_Photo.h"
 #include "Ajout_Article_Form.h"
 #include "Ajout_Paquet_Form.h"
 #include "Article_Dialog2_Form.h"
@@ -15,6 +16,8 @@
 #include "Session.h"
 
 #include <QComboBox>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -164,9 +167,15 @@ TEST_F(Fenetre_Articles, TheSearchFieldTypesDigitsForTheTopRowAndListsPacketsOnc
 
 TEST_F(Fenetre_Articles, AnUnknownInternalCodeScannedOpensTheCreationWithoutAssociation) {
     const QString inconnu = code(77);
+    QTemporaryDir dossier;
+    const QString fichier = dossier.filePath(QStringLiteral("huile.jpg"));
+    QImage image(320, 200, QImage::Format_RGB32);
+    image.fill(QColor(0xe8, 0xb0, 0x20));
+    ASSERT_TRUE(image.save(fichier, "JPEG"));
     bool vu = false;
     Quand<Ajout_Article_Form>([&](Ajout_Article_Form* d) {
         vu = true;
+        d->Charger_Photo(fichier);
         EXPECT_EQ(d->Code_Barre_Edit()->text(), inconnu);
         EXPECT_FALSE(d->Bouton_Associer_Article()->isVisible());
         EXPECT_TRUE(d->Quantite_Edit()->isEnabled());
@@ -195,6 +204,12 @@ TEST_F(Fenetre_Articles, AnUnknownInternalCodeScannedOpensTheCreationWithoutAsso
               "HUILE DE TABLE|ELIO|BOUTEILLE 1L|1L|250|12|3");
     EXPECT_EQ(f.Search_Edit()->text(), "");
     EXPECT_EQ(f.Logique().Article().texte("Code_Externe"), inconnu) << "the list is on the new article";
+    // The photo is drawn on 94 x 94 and stored as JPEG.
+    const QByteArray photo = QByteArray::fromHex(
+        base.valeur(QStringLiteral("SELECT HEX(Photo) FROM Article_Table WHERE Code_Externe='%1'").arg(inconnu)).toLatin1());
+    EXPECT_TRUE(photo.startsWith("\xFF\xD8"));
+    EXPECT_EQ(QImage::fromData(photo).size(), QSize(94, 94));
+    EXPECT_FALSE(f.Photo()->Est_Vide());
     EXPECT_EQ(f.Logique().CodeBar().texte("CodeBar"), inconnu);
 }
 

@@ -24,7 +24,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -98,8 +97,8 @@ Article_Form::Article_Form(QWidget* parent) : QWidget(parent) {
 
     auto* haut = new QHBoxLayout;
     haut->setSpacing(10);
-    haut->addWidget(Creer_Detail(), 5);
-    haut->addWidget(Creer_Onglets(), 4);
+    haut->addWidget(Creer_Detail(), 0);
+    haut->addWidget(Creer_Onglets(), 1);
 
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(10, 8, 10, 6);
@@ -124,12 +123,6 @@ Article_Form::Article_Form(QWidget* parent) : QWidget(parent) {
     connect(grille_articles_->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &Article_Form::Trier_Par);
     connect(onglets_, &QTabWidget::currentChanged, this, &Article_Form::Onglet_Change);
-
-    for (int i = 0; i < 4; ++i) {
-        auto* raccourci = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + i)), this);
-        raccourci->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(raccourci, &QShortcut::activated, this, [this, i] { onglets_->setCurrentIndex(i); });
-    }
 
     // Every key of the window passes through the search field's rules first.
     for (QWidget* w : findChildren<QWidget*>())
@@ -262,12 +255,12 @@ QWidget* Article_Form::Creer_Onglets() {
                             colonne("Intitule", QStringLiteral("Intitule"), 220)},
                            QStringLiteral("CodeBar_DBGrid"));
     grille_paquets_ = grille(onglets_, modele_paquets_,
-                             {colonne("Nomenclature", QStringLiteral("Nomenclature"), 105),
-                              colonne("Packet_Quantite_Unitaire", QStringLiteral("Nombre"), 65, Droite),
-                              colonne("Code_Article", QStringLiteral("Code Interne"), 120, Centre),
-                              colonne("Code_Externe", QStringLiteral("Code a Barre"), 120, Centre),
-                              colonne("Prix_Achat", QStringLiteral("Prix d'achat"), 105, Droite),
-                              colonne("Prix_Vente", QStringLiteral("Prix de vente"), 105, Droite)},
+                             {colonne("Nomenclature", QStringLiteral("Nomenclature"), 95),
+                              colonne("Packet_Quantite_Unitaire", QStringLiteral("Nombre"), 60, Droite),
+                              colonne("Code_Article", QStringLiteral("Code Interne"), 112, Centre),
+                              colonne("Code_Externe", QStringLiteral("Code a Barre"), 112, Centre),
+                              colonne("Prix_Achat", QStringLiteral("Prix d'achat"), 88, Droite),
+                              colonne("Prix_Vente", QStringLiteral("Prix de vente"), 95, Droite)},
                              QStringLiteral("Packet_DBGrid"));
     grille_ventes_ = grille(onglets_, modele_ventes_,
                             {colonne("Quantite", QStringLiteral("Quantite"), 80, Droite),
@@ -574,6 +567,25 @@ bool Article_Form::eventFilter(QObject* objet, QEvent* evenement) {
         Executer_Protege([this] { Renumeroter(); });
         recherche_->setFocus();
         return true;
+    }
+    if (modificateurs == Qt::ControlModifier) {
+        // Ctrl and the top row's first keys show the tabs, digits or their AZERTY characters.
+        static const int Onglets[][2] = {
+            {Qt::Key_1, Qt::Key_Ampersand}, {Qt::Key_2, Qt::Key_Eacute}, {Qt::Key_3, Qt::Key_QuoteDbl},
+            {Qt::Key_4, Qt::Key_Apostrophe}};
+        for (int i = 0; i < 4; ++i)
+            if (touche == Onglets[i][0] || touche == Onglets[i][1]) {
+                onglets_->setCurrentIndex(i);
+                recherche_->setFocus();
+                return true;
+            }
+    }
+    // Alt with a letter is a button's key, never a character of the search.
+    if (modificateurs & Qt::AltModifier) {
+        if (objet == recherche_)
+            return true;
+        QTimer::singleShot(0, this, [this] { recherche_->setFocus(); });
+        return false;
     }
     if (objet == recherche_) {
         if (est_entree(touche) && modificateurs == (Qt::ControlModifier | Qt::ShiftModifier)) {
