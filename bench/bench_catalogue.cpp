@@ -89,8 +89,8 @@ public:
         mysql_options(m_, MYSQL_SET_CHARSET_NAME, "utf8mb4");
         const Connexion::Parametres p;
         if (!mysql_real_connect(m_, "127.0.0.1", p.utilisateur.toUtf8().constData(),
-                                p.mot_de_passe.toUtf8().constData(), base.toUtf8().constData(), unsigned(port),
-                                nullptr, 0))
+                                p.mot_de_passe.toUtf8().constData(), base.toUtf8().constData(),
+                                unsigned(port), nullptr, 0))
             throw std::runtime_error(mysql_error(m_));
     }
     ~Connexion_Brute() { mysql_close(m_); }
@@ -162,7 +162,8 @@ int fenetre(const QString& base, int port) {
     taper(Code, chiffres);
     QCoreApplication::processEvents();
     std::printf("FENETRE %.1f %.2f %.2f %.2f %.2f %.1f %.1f %.2f\n", ouverture, mediane(mots), maximum(mots),
-                mediane(chiffres), maximum(chiffres), statut_mo("VmHWM:"), statut_mo("VmRSS:"), mediane(peintures));
+                mediane(chiffres), maximum(chiffres), statut_mo("VmHWM:"), statut_mo("VmRSS:"),
+                mediane(peintures));
     return 0;
 }
 
@@ -270,25 +271,26 @@ int main(int argc, char** argv) {
         const double b = mediane(bruts), o = mediane(premieres);
         std::printf("Ouverture de la fenêtre Articles (médianes sur %d passes)\n", Passes);
         std::printf("  %-58s %9.1f ms\n", "lecture brute Connector/C des 4 requêtes", b);
-        std::printf("  %-58s %9.1f ms  = %.2f x brut (cible <= 2 x)\n", "première ouverture (articles, paquets, codes, capital)", o,
-                    o / b);
+        std::printf("  %-58s %9.1f ms  = %.2f x brut (cible <= 2 x)\n",
+                    "première ouverture (articles, paquets, codes, capital)", o, o / b);
         std::printf("  %-58s %9.1f ms\n", "ouverture suivante (codes gardés en mémoire)", mediane(suivantes));
         std::printf("\nFrappes dans le champ de recherche (logique seule)\n");
-        std::printf("  %-58s %9.2f ms  (max %.2f)\n", "première frappe après l'ouverture", mediane(mots.premiere),
-                    maximum(mots.premiere));
+        std::printf("  %-58s %9.2f ms  (max %.2f)\n", "première frappe après l'ouverture",
+                    mediane(mots.premiere), maximum(mots.premiere));
         std::printf("  %-58s %9.2f ms  (max %.2f, cible <= 5 ms)\n", "\"EAU MINERALE IFRI\", chaque frappe",
                     mediane(mots.toutes), maximum(mots.toutes));
-        std::printf("  %-58s %9.2f ms  (max %.2f)\n", "un code de 13 chiffres, chaque frappe", mediane(chiffres.toutes),
-                    maximum(chiffres.toutes));
-        std::printf("  %-58s %9.2f ms  (max %.2f)\n", "Entrée sur un code scanné", mediane(scans), maximum(scans));
+        std::printf("  %-58s %9.2f ms  (max %.2f)\n", "un code de 13 chiffres, chaque frappe",
+                    mediane(chiffres.toutes), maximum(chiffres.toutes));
+        std::printf("  %-58s %9.2f ms  (max %.2f)\n", "Entrée sur un code scanné", mediane(scans),
+                    maximum(scans));
         if (w.size() == 9) {
             std::printf("\nFenêtre réelle (hors écran, grilles comprises)\n");
             std::printf("  %-58s %9s ms\n", "ouverture", qPrintable(w[1]));
             std::printf("  %-58s %9s ms  (max %s, cible <= 5 ms)\n", "\"EAU MINERALE IFRI\", chaque frappe",
                         qPrintable(w[2]), qPrintable(w[3]));
             std::printf("  %-58s %9s ms\n", "  dont le dessin des grilles", qPrintable(w[8]));
-            std::printf("  %-58s %9s ms  (max %s)\n", "un code de 13 chiffres, chaque frappe", qPrintable(w[4]),
-                        qPrintable(w[5]));
+            std::printf("  %-58s %9s ms  (max %s)\n", "un code de 13 chiffres, chaque frappe",
+                        qPrintable(w[4]), qPrintable(w[5]));
             std::printf("\nMémoire (pic du processus, cible <= 300 Mo)\n");
             std::printf("  %-58s %9s Mo  (résidente à la fin %s Mo)\n", "fenêtre ouverte, recherche faite",
                         qPrintable(w[6]), qPrintable(w[7]));

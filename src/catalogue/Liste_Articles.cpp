@@ -283,29 +283,28 @@ void Liste_Articles::Modifier_Paquet_En_Memoire(const Saisie_Paquet& s) {
     packet_.localiser(Article_ID, id);
 }
 
-bool Liste_Articles::Supprimer_Article(Interlocuteur& interlocuteur) {
-    if (article_.est_vide())
+namespace {
+// The current row's article, once the user agreed: the database first, so that a refused
+// delete leaves the row where the user sees it.
+bool supprimer_courant(Jeu_Resultats& jeu, Interlocuteur& interlocuteur, void (*supprimer)(qint64)) {
+    if (jeu.est_vide())
         return false;
-    const qint64 id = article_.entier(Article_ID);
+    const qint64 id = jeu.entier(Article_ID);
     if (!interlocuteur.alerte(QStringLiteral("Voulez vous vraiment supprimer cet article?")))
         return false;
-    // The database first: a refused delete leaves the row where the user sees it.
-    ::Supprimer_Article(id);
-    if (article_.localiser(Article_ID, id))
-        article_.supprimer_ligne();
+    supprimer(id);
+    if (jeu.localiser(Article_ID, id))
+        jeu.supprimer_ligne();
     return true;
+}
+} // namespace
+
+bool Liste_Articles::Supprimer_Article(Interlocuteur& interlocuteur) {
+    return supprimer_courant(article_, interlocuteur, &::Supprimer_Article);
 }
 
 bool Liste_Articles::Supprimer_Paquet(Interlocuteur& interlocuteur) {
-    if (packet_.est_vide())
-        return false;
-    const qint64 id = packet_.entier(Article_ID);
-    if (!interlocuteur.alerte(QStringLiteral("Voulez vous vraiment supprimer cet article?")))
-        return false;
-    ::Supprimer_Paquet(id);
-    if (packet_.localiser(Article_ID, id))
-        packet_.supprimer_ligne();
-    return true;
+    return supprimer_courant(packet_, interlocuteur, &::Supprimer_Paquet);
 }
 
 bool Liste_Articles::Supprimer_Code_Barre(Interlocuteur& interlocuteur) {

@@ -8,6 +8,7 @@
 #include "Transaction.h"
 
 #include <cmath>
+#include <functional>
 #include <stdexcept>
 #include <utility>
 
@@ -61,6 +62,31 @@ void verifier_code(const QString& code) {
     if (const QString refus = Refus_Code_Barre(code); !refus.isEmpty())
         throw std::invalid_argument(refus.toStdString());
 }
+
+// An article or a packet and its barcode, once per token. creer writes the row and returns its
+// id; after an answer lost in the commit, the row is found again as the newest one matching
+// the condition on its values.
+qint64 creer_avec_code_barre(const QString& jeton, const QString& code, const std::function<qint64()>& creer,
+                             const QString& condition) {
+    const bool enregistrable = Code_Barre_Enregistrable(code);
+    if (enregistrable)
+        verifier_code(code);
+    qint64 id = 0, bc = 0;
+    const Issue_Enregistrement issue = Enregistrer_Une_Fois(jeton_ou_nouveau(jeton), [&] {
+        id = creer();
+        if (enregistrable)
+            bc = inserer_code_barre(id, code);
+    });
+    if (issue == Issue_Enregistrement::Deja_Applique) {
+        id = premier_id(QStringLiteral("SELECT Article_ID FROM Article_Table WHERE ") + condition +
+                        QStringLiteral(" ORDER BY Article_ID DESC LIMIT 1"));
+        if (enregistrable)
+            bc = dernier_code(id, code);
+    }
+    if (bc != 0)
+        emit Avis_Catalogue::Instance().code_barre_ajoute(bc, id, code);
+    return id;
+}
 } // namespace
 
 QString Intitule_Paquet(const QString& intitule_parent, const QString& nomenclature, double nombre) {
@@ -80,40 +106,28 @@ QString Refus_Code_Barre(const QString& code) {
 }
 
 qint64 Creer_Article(const Saisie_Article& s, const QString& jeton) {
-    if (Code_Barre_Enregistrable(s.code_barre))
-        verifier_code(s.code_barre);
-    qint64 id = 0, bc = 0;
-    const Issue_Enregistrement issue = Enregistrer_Une_Fois(jeton_ou_nouveau(jeton), [&] {
-        id = Nouvel_ID(QStringLiteral("Article_Table"));
-        Executer_SQL(mise_a_jour(id, {{"Code_Article", texte(Generer_Code_Article(QString::number(id)))},
-                                      {"Code_Externe", texte(s.code_barre)},
-                                      {"Designation", texte(s.designation)},
-                                      {"Intitule", texte(s.intitule)},
-                                      {"Marque", texte(s.marque)},
-                                      {"Contenance", texte(s.contenance)},
-                                      {"Quantite", Reel_Vers_SQL(s.quantite)},
-                                      {"Stock_Min", entier(s.stock_min)},
-                                      {"Prix_Achat", Reel_Vers_SQL(s.prix_achat)},
-                                      {"Prix_Vente", Reel_Vers_SQL(s.prix_vente)},
-                                      {"Peremption_Date", Date_Valeur_Vers_SQL(s.peremption)},
-                                      {"Photo", Image_Vers_SQL(s.photo)}}));
-        if (Code_Barre_Enregistrable(s.code_barre))
-            bc = inserer_code_barre(id, s.code_barre);
-    });
-    if (issue == Issue_Enregistrement::Deja_Applique) {
-        // The attempt whose answer was lost made the newest article holding exactly these values.
-        id =
-            premier_id(QStringLiteral("SELECT Article_ID FROM Article_Table WHERE Code_Externe=") +
-                       texte(s.code_barre) + QStringLiteral(" AND Designation=") + texte(s.designation) +
-                       QStringLiteral(" AND Intitule=") + texte(s.intitule) + QStringLiteral(" AND Marque=") +
-                       texte(s.marque) + QStringLiteral(" AND Contenance=") + texte(s.contenance) +
-                       QStringLiteral(" ORDER BY Article_ID DESC LIMIT 1"));
-        if (Code_Barre_Enregistrable(s.code_barre))
-            bc = dernier_code(id, s.code_barre);
-    }
-    if (bc != 0)
-        emit Avis_Catalogue::Instance().code_barre_ajoute(bc, id, s.code_barre);
-    return id;
+    return creer_avec_code_barre(
+        jeton, s.code_barre,
+        [&] {
+            const qint64 id = Nouvel_ID(QStringLiteral("Article_Table"));
+            Executer_SQL(mise_a_jour(id, {{"Code_Article", texte(Generer_Code_Article(QString::number(id)))},
+                                          {"Code_Externe", texte(s.code_barre)},
+                                          {"Designation", texte(s.designation)},
+                                          {"Intitule", texte(s.intitule)},
+                                          {"Marque", texte(s.marque)},
+                                          {"Contenance", texte(s.contenance)},
+                                          {"Quantite", Reel_Vers_SQL(s.quantite)},
+                                          {"Stock_Min", entier(s.stock_min)},
+                                          {"Prix_Achat", Reel_Vers_SQL(s.prix_achat)},
+                                          {"Prix_Vente", Reel_Vers_SQL(s.prix_vente)},
+                                          {"Peremption_Date", Date_Valeur_Vers_SQL(s.peremption)},
+                                          {"Photo", Image_Vers_SQL(s.photo)}}));
+            return id;
+        },
+        QStringLiteral("Code_Externe=") + texte(s.code_barre) + QStringLiteral(" AND Designation=") +
+            texte(s.designation) + QStringLiteral(" AND Intitule=") + texte(s.intitule) +
+            QStringLiteral(" AND Marque=") + texte(s.marque) + QStringLiteral(" AND Contenance=") +
+            texte(s.contenance));
 }
 
 void Modifier_Article(qint64 article_id, const Saisie_Article& s) {
@@ -144,40 +158,30 @@ qint64 Ajouter_Code_Barre(qint64 article_id, const QString& code, const QString&
 }
 
 qint64 Creer_Paquet(qint64 parent_id, const Saisie_Paquet& s, const QString& jeton) {
-    if (Code_Barre_Enregistrable(s.code_barre))
-        verifier_code(s.code_barre);
     const QString intitule = Intitule_Paquet(s.intitule_parent, s.nomenclature, s.nombre);
-    qint64 id = 0, bc = 0;
-    const Issue_Enregistrement issue = Enregistrer_Une_Fois(jeton_ou_nouveau(jeton), [&] {
-        id = Nouvel_ID(QStringLiteral("Article_Table"));
-        Executer_SQL(QStringLiteral("UPDATE Article_Table SET Article_Parent_ID=%1 WHERE Article_ID=%2")
-                         .arg(parent_id)
-                         .arg(id));
-        Executer_SQL(mise_a_jour(id, {{"Code_Article", texte(Generer_Code_Article(QString::number(id)))},
-                                      {"Code_Externe", texte(s.code_barre)},
-                                      {"Designation", texte(s.designation)},
-                                      {"Intitule", texte(intitule)},
-                                      {"Marque", texte(s.marque)},
-                                      {"Contenance", texte(s.contenance)},
-                                      {"Nomenclature", texte(s.nomenclature)},
-                                      {"Prix_Vente", Reel_Vers_SQL(s.prix_vente)},
-                                      {"Prix_Achat", Reel_Vers_SQL(s.prix_achat)},
-                                      {"Packet_Quantite_Unitaire", entier(s.nombre)},
-                                      {"Photo", Image_Vers_SQL(s.photo)}}));
-        if (Code_Barre_Enregistrable(s.code_barre))
-            bc = inserer_code_barre(id, s.code_barre);
-    });
-    if (issue == Issue_Enregistrement::Deja_Applique) {
-        id = premier_id(QStringLiteral("SELECT Article_ID FROM Article_Table WHERE Article_Parent_ID=") +
-                        QString::number(parent_id) + QStringLiteral(" AND Code_Externe=") +
-                        texte(s.code_barre) + QStringLiteral(" AND Intitule=") + texte(intitule) +
-                        QStringLiteral(" ORDER BY Article_ID DESC LIMIT 1"));
-        if (Code_Barre_Enregistrable(s.code_barre))
-            bc = dernier_code(id, s.code_barre);
-    }
-    if (bc != 0)
-        emit Avis_Catalogue::Instance().code_barre_ajoute(bc, id, s.code_barre);
-    return id;
+    return creer_avec_code_barre(
+        jeton, s.code_barre,
+        [&] {
+            const qint64 id = Nouvel_ID(QStringLiteral("Article_Table"));
+            Executer_SQL(QStringLiteral("UPDATE Article_Table SET Article_Parent_ID=%1 WHERE Article_ID=%2")
+                             .arg(parent_id)
+                             .arg(id));
+            Executer_SQL(mise_a_jour(id, {{"Code_Article", texte(Generer_Code_Article(QString::number(id)))},
+                                          {"Code_Externe", texte(s.code_barre)},
+                                          {"Designation", texte(s.designation)},
+                                          {"Intitule", texte(intitule)},
+                                          {"Marque", texte(s.marque)},
+                                          {"Contenance", texte(s.contenance)},
+                                          {"Nomenclature", texte(s.nomenclature)},
+                                          {"Prix_Vente", Reel_Vers_SQL(s.prix_vente)},
+                                          {"Prix_Achat", Reel_Vers_SQL(s.prix_achat)},
+                                          {"Packet_Quantite_Unitaire", entier(s.nombre)},
+                                          {"Photo", Image_Vers_SQL(s.photo)}}));
+            return id;
+        },
+        QStringLiteral("Article_Parent_ID=") + QString::number(parent_id) +
+            QStringLiteral(" AND Code_Externe=") + texte(s.code_barre) + QStringLiteral(" AND Intitule=") +
+            texte(intitule));
 }
 
 void Modifier_Paquet(qint64 paquet_id, const Saisie_Paquet& s) {

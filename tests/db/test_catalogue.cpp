@@ -1,6 +1,7 @@
 // The catalogue's logic against the real server: articles, packets and barcodes written all
 // or nothing, the article window's lists and search, the scan of a code, the pickers' lists.
 #include "Base_Donnees.h"
+#include "Catalogue_Test.h"
 #include "Choix_Article.h"
 #include "Codes_Internes.h"
 #include "Connexion.h"
@@ -23,29 +24,9 @@ namespace {
 // Two articles, a packet of the first, and a deleted article that kept its barcode.
 class Catalogue : public ::testing::Test {
 protected:
-    void SetUp() override {
-        base.executer(QStringLiteral("INSERT INTO Article_Table (Article_ID, Code_Article, Code_Externe, "
-                                     "Designation, Marque, Intitule, "
-                                     "Contenance, Quantite, Stock_Min, Prix_Achat, Prix_Vente, "
-                                     "Article_Parent_ID, Packet_Quantite_Unitaire, "
-                                     "Nomenclature, Supprime) VALUES "
-                                     "(1, '%1', '6131234567890', 'EAU MINERALE', 'IFRI', 'EAU 1L', '1L', "
-                                     "120, 10, 25, 30, 0, 0, NULL, 0),"
-                                     "(2, '%2', '6139876543210', 'LAIT ENTIER', 'SOUMMAM', 'BRIQUE 1L', "
-                                     "'1L', 12.75, 5, 90, 110, 0, 0, "
-                                     "NULL, 0),"
-                                     "(3, '%3', '', 'EAU MINERALE', 'IFRI', 'EAU 1L FARDEAU de 6', '1L', 0, "
-                                     "0, 140, 170, 1, 6, 'FARDEAU', 0),"
-                                     "(4, '%4', '3017620422003', 'PATE A TARTINER', 'NOISETTE', 'POT 400G', "
-                                     "'400G', 8, 2, 450, 560, 0, 0, "
-                                     "NULL, 1)")
-                          .arg(code(1), code(2), code(3), code(4)));
-        base.executer(
-            QStringLiteral("INSERT INTO Article_BC_Table (Article_ID, CodeBar) VALUES (1, '6131234567890'), "
-                           "(2, '6139876543210'), (4, '3017620422003')"));
-    }
+    void SetUp() override { Remplir_Catalogue_Test(base, true); }
 
-    static QString code(qint64 id) { return Generer_Code_Article(QString::number(id)); }
+    static QString code(qint64 id) { return Code_Test(id); }
     QString codes_de(qint64 id) {
         return base.valeur(
             QStringLiteral(

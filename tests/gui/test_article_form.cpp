@@ -2,12 +2,13 @@
 // search field, a scanned code that creates an article or attaches its barcode, a
 // modification, a packet, the pickers.
 #include "Aide_Gui.h"
-#include "Cadre_Photo.h"
 #include "Ajout_Article_Form.h"
 #include "Ajout_Paquet_Form.h"
 #include "Article_Dialog2_Form.h"
 #include "Article_Dialog_Form.h"
 #include "Article_Form.h"
+#include "Cadre_Photo.h"
+#include "Catalogue_Test.h"
 #include "Champs_Saisie.h"
 #include "Champs_Texte.h"
 #include "Codes_Internes.h"
@@ -17,13 +18,13 @@
 
 #include <QComboBox>
 #include <QImage>
-#include <QTemporaryDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -83,7 +84,7 @@ void appuyer(QWidget* w, Qt::Key touche, const QString& texte) {
 }
 
 QString code(qint64 id) {
-    return Generer_Code_Article(QString::number(id));
+    return Code_Test(id);
 }
 
 class Fenetre_Articles : public ::testing::Test {
@@ -92,17 +93,7 @@ protected:
         Session_Courante().utilisateur = {};
         Session_Courante().utilisateur.id =
             base.entier("SELECT User_ID FROM User_Table WHERE UserName='ADMIN'");
-        base.executer(QStringLiteral(
-            "INSERT INTO Article_Table (Article_ID, Code_Article, Code_Externe, Designation, Marque, Intitule, "
-            "Contenance, Quantite, Stock_Min, Prix_Achat, Prix_Vente, Article_Parent_ID, Packet_Quantite_Unitaire, "
-            "Nomenclature, Supprime) VALUES "
-            "(1, '%1', '6131234567890', 'EAU MINERALE', 'IFRI', 'EAU 1L', '1L', 120, 10, 25, 30, 0, 0, NULL, 0),"
-            "(2, '%2', '6139876543210', 'LAIT ENTIER', 'SOUMMAM', 'BRIQUE 1L', '1L', 12.75, 5, 90, 110, 0, 0, "
-            "NULL, 0),"
-            "(3, '%3', '', 'EAU MINERALE', 'IFRI', 'EAU 1L FARDEAU de 6', '1L', 0, 0, 140, 170, 1, 6, 'FARDEAU', 0)")
-                          .arg(code(1), code(2), code(3)));
-        base.executer(QStringLiteral(
-            "INSERT INTO Article_BC_Table (Article_ID, CodeBar) VALUES (1, '6131234567890'), (2, '6139876543210')"));
+        Remplir_Catalogue_Test(base, false);
         f.show();
         QApplication::setActiveWindow(&f);
         f.Ouvrir();
@@ -198,15 +189,18 @@ TEST_F(Fenetre_Articles, AnUnknownInternalCodeScannedOpensTheCreationWithoutAsso
     });
     scanner(inconnu);
     ASSERT_TRUE(vu);
-    EXPECT_EQ(base.valeur(QStringLiteral("SELECT CONCAT_WS('|', Designation, Marque, Intitule, Contenance, "
-                                         "Prix_Vente, Quantite, Stock_Min) FROM Article_Table WHERE Code_Externe='%1'")
+    EXPECT_EQ(base.valeur(QStringLiteral(
+                              "SELECT CONCAT_WS('|', Designation, Marque, Intitule, Contenance, "
+                              "Prix_Vente, Quantite, Stock_Min) FROM Article_Table WHERE Code_Externe='%1'")
                               .arg(inconnu)),
               "HUILE DE TABLE|ELIO|BOUTEILLE 1L|1L|250|12|3");
     EXPECT_EQ(f.Search_Edit()->text(), "");
     EXPECT_EQ(f.Logique().Article().texte("Code_Externe"), inconnu) << "the list is on the new article";
     // The photo is drawn on 94 x 94 and stored as JPEG.
     const QByteArray photo = QByteArray::fromHex(
-        base.valeur(QStringLiteral("SELECT HEX(Photo) FROM Article_Table WHERE Code_Externe='%1'").arg(inconnu)).toLatin1());
+        base.valeur(
+                QStringLiteral("SELECT HEX(Photo) FROM Article_Table WHERE Code_Externe='%1'").arg(inconnu))
+            .toLatin1());
     EXPECT_TRUE(photo.startsWith("\xFF\xD8"));
     EXPECT_EQ(QImage::fromData(photo).size(), QSize(94, 94));
     EXPECT_FALSE(f.Photo()->Est_Vide());
@@ -235,11 +229,13 @@ TEST_F(Fenetre_Articles, AnUnknownBarcodeCanBeAttachedToAnExistingArticle) {
     });
     scanner(QStringLiteral("61300000"));
     EXPECT_EQ(base.entier("SELECT COUNT(*) FROM Article_Table"), avant) << "no article created";
-    EXPECT_EQ(base.valeur("SELECT GROUP_CONCAT(CodeBar ORDER BY BC_ID) FROM Article_BC_Table WHERE Article_ID=2"),
-              "6139876543210,61300000");
+    EXPECT_EQ(
+        base.valeur("SELECT GROUP_CONCAT(CodeBar ORDER BY BC_ID) FROM Article_BC_Table WHERE Article_ID=2"),
+        "6139876543210,61300000");
     EXPECT_EQ(f.Logique().Article().entier("Article_ID"), 2);
     EXPECT_EQ(f.CodeBar_Grille()->model()->rowCount(), 2);
-    EXPECT_EQ(Article_Dialog2_Form::Instance().Search_Edit()->text(), "") << "closing empties the search field";
+    EXPECT_EQ(Article_Dialog2_Form::Instance().Search_Edit()->text(), "")
+        << "closing empties the search field";
 }
 
 TEST_F(Fenetre_Articles, ScanningAnArticlesCodeOpensItsModificationWhichSavesTheWholeQuantity) {
@@ -253,9 +249,10 @@ TEST_F(Fenetre_Articles, ScanningAnArticlesCodeOpensItsModificationWhichSavesThe
         d->Bouton_Valider()->click();
     });
     scanner(code(2));
-    EXPECT_EQ(base.valeur("SELECT CONCAT_WS('|', Quantite, Prix_Vente, Code_Article) FROM Article_Table WHERE "
-                          "Article_ID=2"),
-              QStringLiteral("12|115.5|%1").arg(code(2)));
+    EXPECT_EQ(
+        base.valeur("SELECT CONCAT_WS('|', Quantite, Prix_Vente, Code_Article) FROM Article_Table WHERE "
+                    "Article_ID=2"),
+        QStringLiteral("12|115.5|%1").arg(code(2)));
     EXPECT_EQ(f.Logique().Article().reel("Prix_Vente"), 115.5);
     EXPECT_EQ(f.focusWidget(), f.Search_Edit());
 
@@ -294,8 +291,9 @@ TEST_F(Fenetre_Articles, APacketIsAddedFromTheKeyboardWithItsWording) {
         entree();
     });
     f.Bouton("Ajouter_Paquet")->click();
-    EXPECT_EQ(base.valeur("SELECT CONCAT_WS('|', Intitule, Packet_Quantite_Unitaire, Prix_Vente, Article_Parent_ID) "
-                          "FROM Article_Table WHERE Code_Externe='6131234567906'"),
+    EXPECT_EQ(base.valeur(
+                  "SELECT CONCAT_WS('|', Intitule, Packet_Quantite_Unitaire, Prix_Vente, Article_Parent_ID) "
+                  "FROM Article_Table WHERE Code_Externe='6131234567906'"),
               "EAU 1L CARTON de 12|12|330|1");
     EXPECT_EQ(f.Packet_Grille()->model()->rowCount(), 2);
 }

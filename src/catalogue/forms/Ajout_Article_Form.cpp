@@ -1,18 +1,18 @@
 #include "Ajout_Article_Form.h"
 
+#include "Aides_Formulaire.h"
 #include "Article_Dialog2_Form.h"
 #include "Cadre_Photo.h"
 #include "Champs_Saisie.h"
 #include "Champs_Texte.h"
 #include "Droits_Acces.h"
 #include "Enregistrement_Unique.h"
-#include "Erreur_BDD.h"
+#include "Fenetre_Unique.h"
 #include "Interlocuteur.h"
 #include "Modele_Jeu_Resultats.h"
 #include "Operations_Jeu_Resultats.h"
 #include "Saisie_Recherche.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
 #include <QFileDialog>
@@ -21,7 +21,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QStringListModel>
 #include <QVBoxLayout>
@@ -51,11 +50,6 @@ QComboBox* liste_modifiable(QWidget* parent, QStringListModel* modele, int longu
     return c;
 }
 
-bool est_entree(const QKeyEvent* k) {
-    return (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
-           (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-}
-
 bool a_des_chiffres(const QString& t) {
     for (const QChar c : t)
         if (c.isDigit())
@@ -80,93 +74,47 @@ Ajout_Article_Form::Ajout_Article_Form(QWidget* parent) : QDialog(parent) {
     designations_ = new QStringListModel(this);
     marques_ = new QStringListModel(this);
 
-    auto* groupe = new QGroupBox(QStringLiteral("Détails"), this);
-    code_barre_ = new Champ_Code_Barre(groupe);
+    code_barre_ = new Champ_Code_Barre(this);
     code_barre_->setObjectName(QStringLiteral("Code_Barre_Edit"));
     code_barre_->setMaxLength(Largeur_Code_Externe);
-    code_interne_ = new QLineEdit(groupe);
+    code_interne_ = new QLineEdit(this);
     code_interne_->setObjectName(QStringLiteral("Code_Interne_Edit"));
     code_interne_->setReadOnly(true);
     code_interne_->setAlignment(Qt::AlignCenter);
-    designation_ = liste_modifiable(groupe, designations_, Largeur_Designation, "Designation_Edit");
-    marque_ = liste_modifiable(groupe, marques_, Largeur_Marque, "Marque_Edit");
-    intitule_ = new Champ_Majuscules(groupe);
+    designation_ = liste_modifiable(this, designations_, Largeur_Designation, "Designation_Edit");
+    marque_ = liste_modifiable(this, marques_, Largeur_Marque, "Marque_Edit");
+    intitule_ = new Champ_Majuscules(this);
     intitule_->setObjectName(QStringLiteral("Intitule_Edit"));
     intitule_->setMaxLength(Largeur_Intitule);
-    contenance_ = new QLineEdit(groupe);
+    contenance_ = new QLineEdit(this);
     contenance_->setObjectName(QStringLiteral("Contenance_Edit"));
     contenance_->setMaxLength(Largeur_Contenance);
-    prix_vente_ = new Champ_Montant(1, groupe);
+    prix_vente_ = new Champ_Montant(1, this);
     prix_vente_->setObjectName(QStringLiteral("Prix_Vente_Edit"));
-    prix_achat_ = new Champ_Montant(1, groupe);
+    prix_achat_ = new Champ_Montant(1, this);
     prix_achat_->setObjectName(QStringLiteral("Prix_Achat_Edit"));
-    quantite_ = new Champ_Montant(0, groupe);
+    quantite_ = new Champ_Montant(0, this);
     quantite_->setObjectName(QStringLiteral("Quantite_Edit"));
-    stock_min_ = new Champ_Montant(0, groupe);
+    stock_min_ = new Champ_Montant(0, this);
     stock_min_->setObjectName(QStringLiteral("Stock_Min_Edit"));
     stock_min_->setRange(0, 999999999); // an integer column
-    peremption_ = new Champ_Date(groupe);
+    for (Champ_Montant* m : {prix_vente_, prix_achat_, quantite_, stock_min_})
+        m->setMinimumWidth(120);
+    peremption_ = new Champ_Date(this);
     peremption_->setObjectName(QStringLiteral("Peremption_Edit"));
-    photo_ = new Cadre_Photo(groupe);
+    photo_ = new Cadre_Photo(this);
     photo_->setObjectName(QStringLiteral("Photo_Edit"));
     photo_->setFixedSize(124, 124);
     photo_->setToolTip(QStringLiteral("Double-clic : choisir une photo (JPEG)"));
 
-    auto libelle = [groupe](const QString& texte, QWidget* champ) {
-        auto* l = new QLabel(texte, groupe);
-        l->setBuddy(champ);
-        return l;
-    };
-    auto avec_da = [groupe](Champ_Montant* champ) {
-        auto* ligne = new QHBoxLayout;
-        ligne->setSpacing(6);
-        ligne->addWidget(champ, 1);
-        ligne->addWidget(new QLabel(QStringLiteral("DA"), groupe));
-        return ligne;
-    };
-    for (Champ_Montant* m : {prix_vente_, prix_achat_, quantite_, stock_min_})
-        m->setMinimumWidth(120);
-
-    auto* g = new QGridLayout;
-    g->setHorizontalSpacing(10);
-    g->setVerticalSpacing(8);
-    g->addWidget(libelle(QStringLiteral("Code à barre"), code_barre_), 0, 0);
-    g->addWidget(code_barre_, 0, 1);
-    g->addWidget(libelle(QStringLiteral("Code interne"), code_interne_), 0, 2);
-    g->addWidget(code_interne_, 0, 3);
-    g->addWidget(libelle(QStringLiteral("Désignation"), designation_), 1, 0);
-    g->addWidget(designation_, 1, 1, 1, 3);
-    g->addWidget(libelle(QStringLiteral("Marque"), marque_), 2, 0);
-    g->addWidget(marque_, 2, 1);
-    g->addWidget(libelle(QStringLiteral("Contenance"), contenance_), 2, 2);
-    g->addWidget(contenance_, 2, 3);
-    g->addWidget(libelle(QStringLiteral("Intitulé"), intitule_), 3, 0);
-    g->addWidget(intitule_, 3, 1, 1, 3);
-    g->addWidget(libelle(QStringLiteral("Prix Unitaire"), prix_vente_), 4, 0);
-    g->addLayout(avec_da(prix_vente_), 4, 1);
-    g->addWidget(libelle(QStringLiteral("Prix d'achat"), prix_achat_), 4, 2);
-    g->addLayout(avec_da(prix_achat_), 4, 3);
-    g->addWidget(libelle(QStringLiteral("Quantité"), quantite_), 5, 0);
-    g->addWidget(quantite_, 5, 1);
-    g->addWidget(libelle(QStringLiteral("Stock Min"), stock_min_), 5, 2);
-    g->addWidget(stock_min_, 5, 3);
-    g->addWidget(libelle(QStringLiteral("Péremption"), peremption_), 6, 0);
-    g->addWidget(peremption_, 6, 1);
-    g->setColumnStretch(1, 1);
-    g->setColumnStretch(3, 1);
-
-    auto* cote_photo = new QVBoxLayout;
-    cote_photo->addWidget(photo_);
-    auto* legende = new QLabel(QStringLiteral("Photo"), groupe);
-    legende->setAlignment(Qt::AlignCenter);
-    cote_photo->addWidget(legende);
-    cote_photo->addStretch();
-
-    auto* lg = new QHBoxLayout(groupe);
-    lg->setContentsMargins(12, 14, 12, 12);
-    lg->setSpacing(16);
-    lg->addLayout(g, 1);
-    lg->addLayout(cote_photo);
+    Grille_Saisie g(this);
+    g.Ajouter_Identite(code_barre_, code_interne_, designation_, marque_, contenance_, intitule_);
+    g.Ajouter_Montant(4, 0, QStringLiteral("Prix Unitaire"), prix_vente_);
+    g.Ajouter_Montant(4, 1, QStringLiteral("Prix d'achat"), prix_achat_);
+    g.Ajouter(5, 0, QStringLiteral("Quantité"), quantite_);
+    g.Ajouter(5, 1, QStringLiteral("Stock Min"), stock_min_);
+    g.Ajouter(6, 0, QStringLiteral("Péremption"), peremption_);
+    QGroupBox* groupe = Groupe_Details(this, g.Disposition(), photo_, QStringLiteral("Photo"));
 
     valider_ = new QPushButton(QStringLiteral("Valider"), this);
     annuler_ = new QPushButton(QStringLiteral("Annuler"), this);
@@ -174,21 +122,7 @@ Ajout_Article_Form::Ajout_Article_Form(QWidget* parent) : QDialog(parent) {
     valider_->setObjectName(QStringLiteral("Valider_Button"));
     annuler_->setObjectName(QStringLiteral("Annuler_Button"));
     associer_->setObjectName(QStringLiteral("Associer_Button"));
-    // Enter is routed by the fields themselves; a focused button still takes it.
-    for (QPushButton* b : {valider_, annuler_, associer_})
-        b->setAutoDefault(true);
-
-    auto* boutons = new QHBoxLayout;
-    boutons->addWidget(associer_);
-    boutons->addStretch();
-    boutons->addWidget(valider_);
-    boutons->addWidget(annuler_);
-
-    auto* l = new QVBoxLayout(this);
-    l->setContentsMargins(14, 12, 14, 12);
-    l->setSpacing(12);
-    l->addWidget(groupe);
-    l->addLayout(boutons);
+    Disposer_Dialogue(this, groupe, associer_, {valider_, annuler_});
 
     QWidget* ordre[] = {code_barre_, designation_, marque_,    intitule_,   contenance_,
                         prix_vente_, quantite_,    stock_min_, prix_achat_, peremption_,
@@ -208,12 +142,7 @@ Ajout_Article_Form::Ajout_Article_Form(QWidget* parent) : QDialog(parent) {
 }
 
 Ajout_Article_Form& Ajout_Article_Form::Instance() {
-    static QPointer<Ajout_Article_Form> f;
-    if (!f) {
-        f = new Ajout_Article_Form;
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { delete f.data(); });
-    }
-    return *f;
+    return Fenetre_Unique<Ajout_Article_Form>();
 }
 
 void Ajout_Article_Form::Preparer(Mode mode, Bouton_Associer associer, bool quantite_modifiable) {
@@ -439,7 +368,7 @@ void Ajout_Article_Form::Suivant_Apres(QWidget* champ) {
 }
 
 bool Ajout_Article_Form::eventFilter(QObject* objet, QEvent* evenement) {
-    if (evenement->type() != QEvent::KeyPress || !est_entree(static_cast<QKeyEvent*>(evenement)))
+    if (evenement->type() != QEvent::KeyPress || !Est_Entree(static_cast<QKeyEvent*>(evenement)))
         return QDialog::eventFilter(objet, evenement);
     QWidget* champ = Champ_De(objet);
     if (champ == code_barre_ || champ == code_interne_) {
@@ -463,31 +392,25 @@ std::optional<Article_Cree> Nouvel_Article(const Options_Nouvel_Article& o) {
     f.Preparer_Creation(o.code_barre, o.associer, o.quantite_modifiable);
     // One token for every attempt: a retry after a lost answer finds the article made.
     const QString jeton = Nouveau_Jeton();
-    std::optional<Article_Cree> cree;
-    while (!cree) {
-        f.exec();
-        if (!f.Valide())
-            return std::nullopt;
-        try {
+    Article_Cree cree;
+    const bool enregistre = Executer_Jusqu_A_Enregistrement(
+        f, [&f] { return f.Valide(); },
+        [&] {
             const Saisie_Article s = f.Saisie();
-            Article_Cree c;
             if (f.Associe()) {
-                c.article_id = f.Article_Associe();
-                c.associe = true;
-                Ajouter_Code_Barre(c.article_id, s.code_barre, jeton);
+                cree.article_id = f.Article_Associe();
+                cree.associe = true;
+                Ajouter_Code_Barre(cree.article_id, s.code_barre, jeton);
             } else {
-                c.article_id = Creer_Article(s, jeton);
+                cree.article_id = Creer_Article(s, jeton);
             }
-            cree = c;
-        } catch (const Erreur_BDD& e) {
-            // Nothing was stored: the dialog comes back with what was typed.
-            Afficher_Erreur(e.message());
-        }
-    }
+        });
+    if (!enregistre)
+        return std::nullopt;
     if (o.liste.jeu) {
         Actualiser_Jeu_Resultats(*o.liste.jeu, o.liste.source, o.liste.requete, nullptr, nullptr, nullptr,
                                  QStringLiteral("Article_ID"));
-        o.liste.jeu->localiser(QStringLiteral("Article_ID"), cree->article_id);
+        o.liste.jeu->localiser(QStringLiteral("Article_ID"), cree.article_id);
     }
     return cree;
 }

@@ -1,30 +1,24 @@
 #include "Ajout_Paquet_Form.h"
 
+#include "Aides_Formulaire.h"
 #include "Cadre_Photo.h"
 #include "Champs_Saisie.h"
 #include "Champs_Texte.h"
 #include "Enregistrement_Unique.h"
-#include "Erreur_BDD.h"
+#include "Fenetre_Unique.h"
 #include "Interlocuteur.h"
 #include "Saisie_Recherche.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
-bool est_entree(const QKeyEvent* k) {
-    return (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
-           (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-}
-
 QLineEdit* champ_parent(QWidget* parent, const char* nom) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(nom));
@@ -38,21 +32,20 @@ Ajout_Paquet_Form::Ajout_Paquet_Form(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Paquet"));
     setAttribute(Qt::WA_QuitOnClose, false);
 
-    auto* groupe = new QGroupBox(QStringLiteral("Détails"), this);
-    code_barre_ = new Champ_Code_Barre(groupe);
+    code_barre_ = new Champ_Code_Barre(this);
     code_barre_->setObjectName(QStringLiteral("Code_Barre_Edit"));
     code_barre_->setMaxLength(20);
-    code_interne_ = champ_parent(groupe, "Code_Interne_Edit");
+    code_interne_ = champ_parent(this, "Code_Interne_Edit");
     code_interne_->setAlignment(Qt::AlignCenter);
-    designation_ = champ_parent(groupe, "Designation_Edit");
-    marque_ = champ_parent(groupe, "Marque_Edit");
-    intitule_ = new Champ_Majuscules(groupe);
+    designation_ = champ_parent(this, "Designation_Edit");
+    marque_ = champ_parent(this, "Marque_Edit");
+    intitule_ = new Champ_Majuscules(this);
     intitule_->setObjectName(QStringLiteral("Intitule_Edit"));
     intitule_->setReadOnly(true);
-    contenance_ = new QLineEdit(groupe);
+    contenance_ = new QLineEdit(this);
     contenance_->setObjectName(QStringLiteral("Contenance_Edit"));
     contenance_->setMaxLength(20);
-    nomenclature_ = new QComboBox(groupe);
+    nomenclature_ = new QComboBox(this);
     nomenclature_->setObjectName(QStringLiteral("Nomenclature_Edit"));
     nomenclature_->setEditable(true);
     nomenclature_->setInsertPolicy(QComboBox::NoInsert);
@@ -60,91 +53,37 @@ Ajout_Paquet_Form::Ajout_Paquet_Form(QWidget* parent) : QDialog(parent) {
                              QStringLiteral("CARTON"), QStringLiteral("UNITÉ")});
     nomenclature_->lineEdit()->setMaxLength(30);
     nomenclature_->setValidator(new Validateur_Majuscules(nomenclature_));
-    nombre_ = new Champ_Montant(0, groupe);
+    nombre_ = new Champ_Montant(0, this);
     nombre_->setObjectName(QStringLiteral("Nombre_Edit"));
     nombre_->setRange(0, 999999);
-    prix_vente_ = new Champ_Montant(1, groupe);
+    prix_vente_ = new Champ_Montant(1, this);
     prix_vente_->setObjectName(QStringLiteral("Prix_Vente_Edit"));
-    prix_achat_ = new Champ_Montant(1, groupe);
+    prix_achat_ = new Champ_Montant(1, this);
     prix_achat_->setObjectName(QStringLiteral("Prix_Achat_Edit"));
     for (Champ_Montant* m : {nombre_, prix_vente_, prix_achat_})
         m->setMinimumWidth(120);
-    photo_ = new Cadre_Photo(groupe);
+    photo_ = new Cadre_Photo(this);
     photo_->setObjectName(QStringLiteral("Photo_Edit"));
     photo_->setFixedSize(124, 124);
     photo_->Definir_Lecture_Seule(true);
-    apercu_ = new QLabel(groupe);
+    apercu_ = new QLabel(this);
     apercu_->setObjectName(QStringLiteral("Apercu_Intitule"));
     apercu_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-    auto libelle = [groupe](const QString& texte, QWidget* champ) {
-        auto* l = new QLabel(texte, groupe);
-        l->setBuddy(champ);
-        return l;
-    };
-    auto avec_da = [groupe](Champ_Montant* champ) {
-        auto* ligne = new QHBoxLayout;
-        ligne->setSpacing(6);
-        ligne->addWidget(champ, 1);
-        ligne->addWidget(new QLabel(QStringLiteral("DA"), groupe));
-        return ligne;
-    };
-
-    auto* g = new QGridLayout;
-    g->setHorizontalSpacing(10);
-    g->setVerticalSpacing(8);
-    g->addWidget(libelle(QStringLiteral("Code à barre"), code_barre_), 0, 0);
-    g->addWidget(code_barre_, 0, 1);
-    g->addWidget(libelle(QStringLiteral("Code interne"), code_interne_), 0, 2);
-    g->addWidget(code_interne_, 0, 3);
-    g->addWidget(libelle(QStringLiteral("Désignation"), designation_), 1, 0);
-    g->addWidget(designation_, 1, 1, 1, 3);
-    g->addWidget(libelle(QStringLiteral("Marque"), marque_), 2, 0);
-    g->addWidget(marque_, 2, 1);
-    g->addWidget(libelle(QStringLiteral("Contenance"), contenance_), 2, 2);
-    g->addWidget(contenance_, 2, 3);
-    g->addWidget(libelle(QStringLiteral("Intitulé"), intitule_), 3, 0);
-    g->addWidget(intitule_, 3, 1, 1, 3);
-    g->addWidget(libelle(QStringLiteral("Nomenclature"), nomenclature_), 4, 0);
-    g->addWidget(nomenclature_, 4, 1);
-    g->addWidget(libelle(QStringLiteral("Nombre"), nombre_), 4, 2);
-    g->addWidget(nombre_, 4, 3);
-    g->addWidget(libelle(QStringLiteral("Prix Unitaire"), prix_vente_), 5, 0);
-    g->addLayout(avec_da(prix_vente_), 5, 1);
-    g->addWidget(libelle(QStringLiteral("Prix d'achat"), prix_achat_), 5, 2);
-    g->addLayout(avec_da(prix_achat_), 5, 3);
-    auto* libelle_apercu = new QLabel(QStringLiteral("Le paquet"), groupe);
-    g->addWidget(libelle_apercu, 6, 0);
-    g->addWidget(apercu_, 6, 1, 1, 3);
-    g->setColumnStretch(1, 1);
-    g->setColumnStretch(3, 1);
-
-    auto* cote_photo = new QVBoxLayout;
-    cote_photo->addWidget(photo_);
-    cote_photo->addStretch();
-
-    auto* lg = new QHBoxLayout(groupe);
-    lg->setContentsMargins(12, 14, 12, 12);
-    lg->setSpacing(16);
-    lg->addLayout(g, 1);
-    lg->addLayout(cote_photo);
+    Grille_Saisie g(this);
+    g.Ajouter_Identite(code_barre_, code_interne_, designation_, marque_, contenance_, intitule_);
+    g.Ajouter(4, 0, QStringLiteral("Nomenclature"), nomenclature_);
+    g.Ajouter(4, 1, QStringLiteral("Nombre"), nombre_);
+    g.Ajouter_Montant(5, 0, QStringLiteral("Prix Unitaire"), prix_vente_);
+    g.Ajouter_Montant(5, 1, QStringLiteral("Prix d'achat"), prix_achat_);
+    g.Ajouter_Ligne(6, QStringLiteral("Le paquet"), apercu_);
+    QGroupBox* groupe = Groupe_Details(this, g.Disposition(), photo_);
 
     valider_ = new QPushButton(QStringLiteral("Valider"), this);
     annuler_ = new QPushButton(QStringLiteral("Annuler"), this);
     valider_->setObjectName(QStringLiteral("Valider_Button"));
     annuler_->setObjectName(QStringLiteral("Annuler_Button"));
-    for (QPushButton* b : {valider_, annuler_})
-        b->setAutoDefault(true);
-    auto* boutons = new QHBoxLayout;
-    boutons->addStretch();
-    boutons->addWidget(valider_);
-    boutons->addWidget(annuler_);
-
-    auto* l = new QVBoxLayout(this);
-    l->setContentsMargins(14, 12, 14, 12);
-    l->setSpacing(12);
-    l->addWidget(groupe);
-    l->addLayout(boutons);
+    Disposer_Dialogue(this, groupe, nullptr, {valider_, annuler_});
 
     QWidget* ordre[] = {code_barre_, nomenclature_, nombre_,  prix_vente_, prix_achat_,
                         contenance_, photo_,        valider_, annuler_};
@@ -165,12 +104,7 @@ Ajout_Paquet_Form::Ajout_Paquet_Form(QWidget* parent) : QDialog(parent) {
 }
 
 Ajout_Paquet_Form& Ajout_Paquet_Form::Instance() {
-    static QPointer<Ajout_Paquet_Form> f;
-    if (!f) {
-        f = new Ajout_Paquet_Form;
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { delete f.data(); });
-    }
-    return *f;
+    return Fenetre_Unique<Ajout_Paquet_Form>();
 }
 
 void Ajout_Paquet_Form::Remplir_Parent(const Saisie_Paquet& parent) {
@@ -258,7 +192,7 @@ void Ajout_Paquet_Form::showEvent(QShowEvent* evenement) {
 }
 
 bool Ajout_Paquet_Form::eventFilter(QObject* objet, QEvent* evenement) {
-    if (evenement->type() != QEvent::KeyPress || !est_entree(static_cast<QKeyEvent*>(evenement)))
+    if (evenement->type() != QEvent::KeyPress || !Est_Entree(static_cast<QKeyEvent*>(evenement)))
         return QDialog::eventFilter(objet, evenement);
     if (objet == nomenclature_->lineEdit())
         objet = nomenclature_;
@@ -289,35 +223,28 @@ std::optional<Paquet_Cree> Nouveau_Paquet(const Saisie_Paquet& parent, qint64 pa
     f.Remplir_Ajout_Paquet_Zero(parent);
     f.Definir_Code_Barre(code_barre);
     const QString jeton = Nouveau_Jeton();
-    for (;;) {
-        f.exec();
-        if (!f.Valide())
-            return std::nullopt;
-        try {
-            Paquet_Cree p;
-            p.saisie = f.Saisie();
-            p.paquet_id = Creer_Paquet(parent_id, p.saisie, jeton);
-            return p;
-        } catch (const Erreur_BDD& e) {
-            Afficher_Erreur(e.message());
-        }
-    }
+    Paquet_Cree p;
+    if (!Executer_Jusqu_A_Enregistrement(
+            f, [&f] { return f.Valide(); },
+            [&] {
+                p.saisie = f.Saisie();
+                p.paquet_id = Creer_Paquet(parent_id, p.saisie, jeton);
+            }))
+        return std::nullopt;
+    return p;
 }
 
 std::optional<Saisie_Paquet> Modifier_Paquet_Dialogue(qint64 paquet_id, const Saisie_Paquet& paquet,
                                                       const QString& code_article) {
     Ajout_Paquet_Form& f = Ajout_Paquet_Form::Instance();
     f.Remplir_Ajout_Paquet_Donnee(paquet, code_article);
-    for (;;) {
-        f.exec();
-        if (!f.Valide())
-            return std::nullopt;
-        try {
-            const Saisie_Paquet s = f.Saisie();
-            Modifier_Paquet(paquet_id, s);
-            return s;
-        } catch (const Erreur_BDD& e) {
-            Afficher_Erreur(e.message());
-        }
-    }
+    Saisie_Paquet s;
+    if (!Executer_Jusqu_A_Enregistrement(
+            f, [&f] { return f.Valide(); },
+            [&] {
+                s = f.Saisie();
+                Modifier_Paquet(paquet_id, s);
+            }))
+        return std::nullopt;
+    return s;
 }

@@ -1,7 +1,6 @@
 #include "Article_Dialog2_Form.h"
 
-#include <QApplication>
-#include <QPointer>
+#include "Fenetre_Unique.h"
 
 Article_Dialog2_Form::Article_Dialog2_Form(QWidget* parent)
     : Choix_Article_Form(Liste_Choix_Article::Genre::Association, parent) {
@@ -10,12 +9,7 @@ Article_Dialog2_Form::Article_Dialog2_Form(QWidget* parent)
 }
 
 Article_Dialog2_Form& Article_Dialog2_Form::Instance() {
-    static QPointer<Article_Dialog2_Form> f;
-    if (!f) {
-        f = new Article_Dialog2_Form;
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { delete f.data(); });
-    }
-    return *f;
+    return Fenetre_Unique<Article_Dialog2_Form>();
 }
 
 std::optional<Article_Choisi> Choisir_Article_A_Associer() {

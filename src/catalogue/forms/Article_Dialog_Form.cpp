@@ -1,12 +1,11 @@
 #include "Article_Dialog_Form.h"
 
 #include "Champs_Texte.h"
+#include "Fenetre_Unique.h"
 #include "Grille.h"
 #include "Interlocuteur_Fenetres.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
-#include <QPointer>
 #include <QPushButton>
 
 Article_Dialog_Form::Article_Dialog_Form(QWidget* parent)
@@ -23,12 +22,7 @@ Article_Dialog_Form::Article_Dialog_Form(QWidget* parent)
 }
 
 Article_Dialog_Form& Article_Dialog_Form::Instance() {
-    static QPointer<Article_Dialog_Form> f;
-    if (!f) {
-        f = new Article_Dialog_Form;
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { delete f.data(); });
-    }
-    return *f;
+    return Fenetre_Unique<Article_Dialog_Form>();
 }
 
 void Article_Dialog_Form::Definir_Options(const Options_Choix_Article& options) {

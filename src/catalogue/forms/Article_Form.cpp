@@ -1,5 +1,6 @@
 #include "Article_Form.h"
 
+#include "Aides_Formulaire.h"
 #include "Ajout_Article_Form.h"
 #include "Ajout_Paquet_Form.h"
 #include "Cadre_Photo.h"
@@ -7,7 +8,6 @@
 #include "Codes_Internes.h"
 #include "Droits_Acces.h"
 #include "Enregistrement_Unique.h"
-#include "Erreur_BDD.h"
 #include "Fichier_Ini.h"
 #include "Grille.h"
 #include "Interlocuteur.h"
@@ -426,19 +426,8 @@ void Article_Form::Modifier_ButtonClick() {
         Ajout_Article_Form& f = Ajout_Article_Form::Instance();
         f.Preparer_Modification(logique_.Saisie_Article_Courant(),
                                 logique_.Article().texte(QStringLiteral("Code_Article")));
-        bool enregistre = false;
-        while (!enregistre) {
-            f.exec();
-            if (!f.Valide())
-                break;
-            try {
-                Modifier_Article(id, f.Saisie());
-                enregistre = true;
-            } catch (const Erreur_BDD& e) {
-                Afficher_Erreur(e.message());
-            }
-        }
-        if (enregistre) {
+        if (Executer_Jusqu_A_Enregistrement(
+                f, [&f] { return f.Valide(); }, [&] { Modifier_Article(id, f.Saisie()); })) {
             logique_.Recharger_Articles(id);
             logique_.Calculer_Capital();
             Rafraichir();
@@ -466,17 +455,9 @@ void Article_Form::Ajouter_CodeBar_ButtonClick() {
     f.Preparer_Ajout_Code_Barre(logique_.Saisie_Article_Courant(),
                                 logique_.Article().texte(QStringLiteral("Code_Article")), id);
     const QString jeton = Nouveau_Jeton();
-    for (;;) {
-        f.exec();
-        if (!f.Valide())
-            return;
-        try {
-            Ajouter_Code_Barre(id, f.Saisie().code_barre, jeton);
-            break;
-        } catch (const Erreur_BDD& e) {
-            Afficher_Erreur(e.message());
-        }
-    }
+    if (!Executer_Jusqu_A_Enregistrement(
+            f, [&f] { return f.Valide(); }, [&] { Ajouter_Code_Barre(id, f.Saisie().code_barre, jeton); }))
+        return;
     recherche_->setFocus();
     logique_.Calculer_Capital();
     Rafraichir();
@@ -570,9 +551,10 @@ bool Article_Form::eventFilter(QObject* objet, QEvent* evenement) {
     }
     if (modificateurs == Qt::ControlModifier) {
         // Ctrl and the top row's first keys show the tabs, digits or their AZERTY characters.
-        static const int Onglets[][2] = {
-            {Qt::Key_1, Qt::Key_Ampersand}, {Qt::Key_2, Qt::Key_Eacute}, {Qt::Key_3, Qt::Key_QuoteDbl},
-            {Qt::Key_4, Qt::Key_Apostrophe}};
+        static const int Onglets[][2] = {{Qt::Key_1, Qt::Key_Ampersand},
+                                         {Qt::Key_2, Qt::Key_Eacute},
+                                         {Qt::Key_3, Qt::Key_QuoteDbl},
+                                         {Qt::Key_4, Qt::Key_Apostrophe}};
         for (int i = 0; i < 4; ++i)
             if (touche == Onglets[i][0] || touche == Onglets[i][1]) {
                 onglets_->setCurrentIndex(i);
