@@ -13,6 +13,8 @@
 #include "Champs_Texte.h"
 #include "Codes_Internes.h"
 #include "Grille.h"
+#include "Main_Form.h"
+#include "Modules.h"
 #include "Serveur_Test.h"
 #include "Session.h"
 
@@ -21,6 +23,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
@@ -256,12 +260,18 @@ TEST_F(Fenetre_Articles, ScanningAnArticlesCodeOpensItsModificationWhichSavesThe
     EXPECT_EQ(f.Logique().Article().reel("Prix_Vente"), 115.5);
     EXPECT_EQ(f.focusWidget(), f.Search_Edit());
 
-    // Cancelled: nothing is written.
+    // A half-typed expiry date is not saved as no date: the dialog says so and stays. Then
+    // cancelled: nothing is written.
+    Interlocuteur_Script script;
     Quand<Ajout_Article_Form>([](Ajout_Article_Form* d) {
         taper(QStringLiteral("999"));
+        d->Peremption_Edit()->setText(QStringLiteral("31/1"));
+        d->Bouton_Valider()->click();
+        EXPECT_TRUE(d->isVisible());
         QTest::keyClick(d, Qt::Key_Escape);
     });
     f.Bouton("Modifier")->click();
+    EXPECT_EQ(script.dits, QStringList{QString::fromUtf8("La date de péremption n'est pas valide!")});
     EXPECT_EQ(base.reel("SELECT Prix_Vente FROM Article_Table WHERE Article_ID=2"), 115.5);
 }
 
@@ -353,4 +363,47 @@ TEST_F(Fenetre_Articles, DeletingTheLastArticleDisablesModifyAndDelete) {
     EXPECT_FALSE(f.Bouton("Supprimer")->isEnabled());
     EXPECT_EQ(f.Detail("Designation")->text(), "");
     EXPECT_EQ(base.entier("SELECT COUNT(*) FROM Article_Table WHERE Supprime=1"), 2);
+}
+
+TEST_F(Fenetre_Articles, CtrlEnterRenumbersTheArticlesAndTheListsFollow) {
+    base.executer(QStringLiteral("INSERT INTO Article_Table (Article_ID, Code_Article, Designation, Marque, "
+                                 "Article_Parent_ID, Supprime) VALUES (10, '%1', 'SUCRE', 'SKOR', 0, 0)")
+                      .arg(code(10)));
+    base.executer("INSERT INTO Article_BC_Table (Article_ID, CodeBar) VALUES (10, '6130000000109')");
+    f.Ouvrir();
+    ASSERT_TRUE(f.Logique().Article().localiser("Article_ID", 10));
+    QTest::keyClick(f.Search_Edit(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(
+        base.valeur(
+            "SELECT CONCAT_WS('|', Article_ID, Code_Article) FROM Article_Table WHERE Designation='SUCRE'"),
+        QStringLiteral("4|%1").arg(code(4)));
+    // The window holds the new ids: a change made through it reaches the right article.
+    EXPECT_FALSE(f.Logique().Article().localiser("Article_ID", 10));
+    ASSERT_TRUE(f.Logique().Article().localiser("Article_ID", 4));
+    EXPECT_EQ(f.Logique().Article().texte("Code_Article"), code(4));
+    EXPECT_EQ(f.Logique().CodeBar().texte("CodeBar"), "6130000000109");
+}
+
+TEST_F(Fenetre_Articles, TheMainWindowsArticleButtonOpensTheWindowWithItsListsRead) {
+    Main_Form principale;
+    Brancher_Modules(principale);
+    principale.show();
+    principale.Bouton(QStringLiteral("Article"))->click();
+    QMdiSubWindow* enfant = principale.Zone()->currentSubWindow();
+    ASSERT_TRUE(enfant);
+    auto* articles = qobject_cast<Article_Form*>(enfant->widget());
+    ASSERT_TRUE(articles);
+    EXPECT_EQ(articles->windowTitle(), "Articles");
+    EXPECT_EQ(articles->Ligne_Label()->text(), "Article 1 sur 2");
+    EXPECT_EQ(articles->focusWidget(), articles->Search_Edit());
+
+    // Opened again after a row was chosen: read again, on the same row number.
+    articles->Logique().Article().aller_a(2);
+    base.executer("UPDATE Article_Table SET Prix_Vente=35 WHERE Article_ID=1");
+    principale.Zone()->closeAllSubWindows();
+    principale.Bouton(QStringLiteral("Article"))->click();
+    EXPECT_EQ(articles->Logique().Article().numero(), 2);
+    ASSERT_TRUE(articles->Logique().Article().localiser("Article_ID", 1));
+    EXPECT_EQ(articles->Logique().Article().reel("Prix_Vente"), 35);
+    principale.hide();
 }
