@@ -300,7 +300,7 @@ TEST_F(Fenetre_Articles, APacketIsAddedFromTheKeyboardWithItsWording) {
         EXPECT_EQ(d->Apercu_Intitule()->text(), "EAU 1L CARTON de 12");
         entree();
     });
-    f.Bouton("Ajouter_Paquet")->click();
+    QTest::keyClick(f.Search_Edit(), Qt::Key_J, Qt::AltModifier);
     EXPECT_EQ(base.valeur(
                   "SELECT CONCAT_WS('|', Intitule, Packet_Quantite_Unitaire, Prix_Vente, Article_Parent_ID) "
                   "FROM Article_Table WHERE Code_Externe='6131234567906'"),

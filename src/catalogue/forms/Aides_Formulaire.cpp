@@ -33,7 +33,9 @@ void Grille_Saisie::Ajouter(int ligne, int paire, const QString& libelle, QWidge
 }
 
 void Grille_Saisie::Ajouter_Ligne(int ligne, const QString& libelle, QWidget* champ) {
-    Ajouter(ligne, 0, libelle, champ);
+    auto* l = new QLabel(libelle, parent_);
+    l->setBuddy(champ);
+    grille_->addWidget(l, ligne, 0);
     grille_->addWidget(champ, ligne, 1, 1, 3);
 }
 

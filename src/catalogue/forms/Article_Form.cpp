@@ -88,7 +88,7 @@ Article_Form::Article_Form(QWidget* parent) : QWidget(parent) {
                 colonne("Stock_Min", QStringLiteral("Stock min"), 85, Droite),
                 colonne("Prix_Achat", QStringLiteral("Prix d'achat"), 105, Droite),
                 colonne("Contenance", QStringLiteral("Contenance"), 90),
-                colonne("Code_Externe", QStringLiteral("Code a barre"), 120, Centre),
+                colonne("Code_Externe", QStringLiteral("Code a barre"), 130, Centre),
                 colonne("Pays_Origine", QStringLiteral("Pays d'origine"), 110),
                 colonne("Packet_Quantite_Unitaire", QStringLiteral("Packet Unitaire"), 100, Droite),
                 colonne("Prix_Detail", QStringLiteral("Prix Détail"), 90, Droite),
@@ -251,16 +251,16 @@ QWidget* Article_Form::Creer_Onglets() {
         };
 
     grille_codes_ = grille(onglets_, modele_codes_,
-                           {colonne("CodeBar", QStringLiteral("Code a Barre"), 140, Centre),
+                           {colonne("CodeBar", QStringLiteral("Code a Barre"), 145, Centre),
                             colonne("Intitule", QStringLiteral("Intitule"), 220)},
                            QStringLiteral("CodeBar_DBGrid"));
     grille_paquets_ = grille(onglets_, modele_paquets_,
-                             {colonne("Nomenclature", QStringLiteral("Nomenclature"), 95),
-                              colonne("Packet_Quantite_Unitaire", QStringLiteral("Nombre"), 60, Droite),
-                              colonne("Code_Article", QStringLiteral("Code Interne"), 112, Centre),
-                              colonne("Code_Externe", QStringLiteral("Code a Barre"), 112, Centre),
-                              colonne("Prix_Achat", QStringLiteral("Prix d'achat"), 88, Droite),
-                              colonne("Prix_Vente", QStringLiteral("Prix de vente"), 95, Droite)},
+                             {colonne("Nomenclature", QStringLiteral("Nomenclature"), 105),
+                              colonne("Packet_Quantite_Unitaire", QStringLiteral("Nombre"), 72, Droite),
+                              colonne("Code_Article", QStringLiteral("Code Interne"), 124, Centre),
+                              colonne("Code_Externe", QStringLiteral("Code a Barre"), 124, Centre),
+                              colonne("Prix_Achat", QStringLiteral("Prix d'achat"), 100, Droite),
+                              colonne("Prix_Vente", QStringLiteral("Prix de vente"), 105, Droite)},
                              QStringLiteral("Packet_DBGrid"));
     grille_ventes_ = grille(onglets_, modele_ventes_,
                             {colonne("Quantite", QStringLiteral("Quantite"), 80, Droite),
@@ -276,19 +276,19 @@ QWidget* Article_Form::Creer_Onglets() {
                                  colonne("Montant_Achat", QStringLiteral("Montant achat"), 130, Droite)},
                                 QStringLiteral("ReceptionArticle_DBGrid"));
 
-    page(QStringLiteral("Codes a barres"), grille_codes_,
-         {{"Ajouter_Code", QStringLiteral("A&jouter"), QStringLiteral("Ajouter un code à barres (Alt+J)"),
-           &Article_Form::Ajouter_CodeBar_ButtonClick},
-          {"Supprimer_Code", QStringLiteral("Su&pprimer"),
-           QStringLiteral("Supprimer ce code à barres (Alt+P)"),
-           &Article_Form::Supprimer_CodeBar_ButtonClick}});
+    page(
+        QStringLiteral("Codes a barres"), grille_codes_,
+        {{"Ajouter_Code", QStringLiteral("Ajouter"), QStringLiteral("Ajouter un code à barres (Alt+J)"),
+          &Article_Form::Ajouter_CodeBar_ButtonClick},
+         {"Supprimer_Code", QStringLiteral("Supprimer"), QStringLiteral("Supprimer ce code à barres (Alt+P)"),
+          &Article_Form::Supprimer_CodeBar_ButtonClick}});
     page(
         QStringLiteral("Paquets"), grille_paquets_,
-        {{"Ajouter_Paquet", QStringLiteral("A&jouter"),
+        {{"Ajouter_Paquet", QStringLiteral("Ajouter"),
           QStringLiteral("Nouveau paquet de cet article (Alt+J)"), &Article_Form::Ajouter_Packet_ButtonClick},
-         {"Modifier_Paquet", QStringLiteral("M&odifier"), QStringLiteral("Modifier ce paquet (Alt+O)"),
+         {"Modifier_Paquet", QStringLiteral("Modifier"), QStringLiteral("Modifier ce paquet (Alt+O)"),
           &Article_Form::Modifier_Packet_ButtonClick},
-         {"Supprimer_Paquet", QStringLiteral("Su&pprimer"), QStringLiteral("Supprimer ce paquet (Alt+P)"),
+         {"Supprimer_Paquet", QStringLiteral("Supprimer"), QStringLiteral("Supprimer ce paquet (Alt+P)"),
           &Article_Form::Supprimer_Packet_ButtonClick}});
     page(QStringLiteral("Ventes"), grille_ventes_, {});
     page(QStringLiteral("Arrivages"), grille_receptions_, {});
@@ -561,6 +561,22 @@ bool Article_Form::eventFilter(QObject* objet, QEvent* evenement) {
                 recherche_->setFocus();
                 return true;
             }
+    }
+    // The tabs' buttons share their captions from one tab to the other: their keys act on the
+    // tab shown.
+    if (modificateurs == Qt::AltModifier) {
+        static const std::pair<int, const char*> Touches[] = {{Qt::Key_J, "Ajouter_Code"},
+                                                              {Qt::Key_P, "Supprimer_Code"},
+                                                              {Qt::Key_J, "Ajouter_Paquet"},
+                                                              {Qt::Key_O, "Modifier_Paquet"},
+                                                              {Qt::Key_P, "Supprimer_Paquet"}};
+        for (const auto& [t, nom] : Touches) {
+            QPushButton* b = boutons_.value(QLatin1String(nom));
+            if (t == touche && b->isVisible()) {
+                b->click();
+                return true;
+            }
+        }
     }
     // Alt with a letter is a button's key, never a character of the search.
     if (modificateurs & Qt::AltModifier) {
