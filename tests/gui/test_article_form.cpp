@@ -301,11 +301,18 @@ TEST_F(Fenetre_Articles, APacketIsAddedFromTheKeyboardWithItsWording) {
         entree();
     });
     QTest::keyClick(f.Search_Edit(), Qt::Key_J, Qt::AltModifier);
-    EXPECT_EQ(base.valeur(
+    ASSERT_EQ(base.valeur(
                   "SELECT CONCAT_WS('|', Intitule, Packet_Quantite_Unitaire, Prix_Vente, Article_Parent_ID) "
                   "FROM Article_Table WHERE Code_Externe='6131234567906'"),
               "EAU 1L CARTON de 12|12|330|1");
     EXPECT_EQ(f.Packet_Grille()->model()->rowCount(), 2);
+
+    // A packet never holds packets: its stock is its parent's.
+    Interlocuteur_Script script;
+    QTest::keyClicks(f.Search_Edit(), QStringLiteral("fardeau"));
+    ASSERT_EQ(f.Logique().Article().entier("Article_ID"), 3);
+    QTest::keyClick(f.Search_Edit(), Qt::Key_J, Qt::AltModifier);
+    EXPECT_EQ(script.dits, QStringList{"Un paquet ne peut pas contenir d'autres paquets."});
 }
 
 TEST_F(Fenetre_Articles, ThePickersReturnTheChosenArticleOrNothing) {

@@ -118,7 +118,8 @@ Ajout_Article_Form::Ajout_Article_Form(QWidget* parent) : QDialog(parent) {
 
     valider_ = new QPushButton(QStringLiteral("Valider"), this);
     annuler_ = new QPushButton(QStringLiteral("Annuler"), this);
-    associer_ = new QPushButton(QStringLiteral("Associer à un article"), this);
+    associer_ = new QPushButton(QStringLiteral("&Associer à un article"), this);
+    associer_->setToolTip(QStringLiteral("Ajouter ce code à barres à un article existant (Alt+A)"));
     valider_->setObjectName(QStringLiteral("Valider_Button"));
     annuler_->setObjectName(QStringLiteral("Annuler_Button"));
     associer_->setObjectName(QStringLiteral("Associer_Button"));
