@@ -16,19 +16,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
-#include <QValidator>
-
-namespace {
-// User names are stored in upper case; what is typed is shown and checked that way.
-class Majuscules : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& texte, int&) const override {
-        texte = texte.toUpper();
-        return Acceptable;
-    }
-};
-} // namespace
 
 Login_Form::Login_Form(QWidget* parent, Verification_Login::Nom_Base_Fn nom_base)
     : QDialog(parent), nom_base_(std::move(nom_base)) {
@@ -51,7 +38,8 @@ Login_Form::Login_Form(QWidget* parent, Verification_Login::Nom_Base_Fn nom_base
 
     nom_ = new QLineEdit(this);
     nom_->setObjectName(QStringLiteral("UserName_Edit"));
-    nom_->setValidator(new Majuscules(nom_));
+    // User names are stored in upper case; what is typed is shown and checked that way.
+    Saisir_En_Majuscules(nom_);
     nom_->setMaxLength(50);
     mot_de_passe_ = new QLineEdit(this);
     mot_de_passe_->setObjectName(QStringLiteral("Password_Edit"));

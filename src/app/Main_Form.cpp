@@ -293,7 +293,7 @@ void Main_Form::Definir_Arret(std::function<void()> arret) {
 
 void Main_Form::Entrer() {
     const Utilisateur_Connecte& u = Session_Courante().utilisateur;
-    magasin_->Definir_Texte(u.raison_sociale);
+    Actualiser_Magasin();
     utilisateur_->setText(QStringLiteral("Utilisateur:") + u.nom_complet);
     horloge_->setText(maintenant());
     // Activation starts it too; shown is enough for the time to run.
@@ -301,6 +301,10 @@ void Main_Form::Entrer() {
     if (const QScreen* ecran = screen())
         setGeometry(ecran->availableGeometry());
     showMaximized();
+}
+
+void Main_Form::Actualiser_Magasin() {
+    magasin_->Definir_Texte(Session_Courante().utilisateur.raison_sociale);
 }
 
 void Main_Form::Commencer() {

@@ -50,6 +50,9 @@ public:
     void Brancher_Action(const QString& libelle, std::function<void()> faire);
     QAction* Action_Impression(Interrupteur_Impression quoi) const;
 
+    // The shop display shows the shop name the session holds (after the shop information is saved).
+    void Actualiser_Magasin();
+
     // Run after login, before "Comptoir" is pressed (the counter and the stock windows are
     // created there).
     void Sur_Entree(std::function<void()> faire);

@@ -1,7 +1,56 @@
 #include "Modules.h"
 
 #include "Article_Form.h"
+#include "Changer_Password_Form.h"
+#include "Imprimante_Configuration_Form.h"
+#include "Info_Perso_Form.h"
+#include "Interlocuteur.h"
 #include "Main_Form.h"
+#include "Parametrage_Form.h"
+#include "User_Form.h"
+
+#include <QPointer>
+#include <memory>
+
+namespace {
+// Users and shop settings: the users window, the password, the shop's identity, the server.
+void Brancher_Reglages(Main_Form& fenetre) {
+    // Created at its first use, then only shown, hidden and reloaded.
+    auto utilisateurs = std::make_shared<QPointer<User_Form>>();
+    fenetre.Brancher_Action(QStringLiteral("Utilisateurs"), [&fenetre, utilisateurs] {
+        if (!*utilisateurs)
+            *utilisateurs = new User_Form(Interlocuteur_Actif(), &fenetre);
+        User_Form* f = *utilisateurs;
+        if (f->isVisible() && fenetre.Est_Enfant_Actif(f))
+            return;
+        f->Ouvrir();
+        fenetre.Afficher_Enfant(f);
+    });
+    fenetre.Brancher_Action(QStringLiteral("Changer mot de passe"), [&fenetre] {
+        Changer_Password_Form f(&fenetre);
+        f.Preparer();
+        f.exec();
+    });
+    fenetre.Brancher_Action(QStringLiteral("Informations du magasin"), [&fenetre] {
+        Info_Perso_Form f(&fenetre);
+        f.Preparer();
+        f.exec();
+        if (f.Enregistre())
+            fenetre.Actualiser_Magasin();
+    });
+    fenetre.Brancher_Action(QStringLiteral("Serveur"), [&fenetre] {
+        Parametrage_Form f(&fenetre);
+        f.Preparer();
+        f.exec();
+        if (!f.Valide())
+            return;
+        Message_Simple(QStringLiteral("L'adresse du serveur est enregistrée. Le programme va se fermer ; "
+                                      "la nouvelle adresse servira au prochain démarrage."));
+        // The exit sequence: module windows released, then the local server stopped.
+        fenetre.close();
+    });
+}
+} // namespace
 
 void Brancher_Modules(Main_Form& fenetre) {
     // Catalogue: the article window, created once, read again at each opening.
@@ -13,4 +62,15 @@ void Brancher_Modules(Main_Form& fenetre) {
             fenetre.Afficher_Enfant(articles);
             articles->Ouvrir();
         });
+
+    // Printers: which installed printer serves labels, till tickets and A4 documents.
+    const std::pair<const char*, Genre_Imprimante> imprimantes[] = {
+        {"Code a barre", Genre_Imprimante::Code_Barre},
+        {"Tickets", Genre_Imprimante::Ticket},
+        {"A4", Genre_Imprimante::A4},
+    };
+    for (const auto& [libelle, genre] : imprimantes)
+        fenetre.Brancher_Action(QLatin1String(libelle),
+                                [genre] { Imprimante_Configuration_Form::Instance().Ouvrir(genre); });
+    Brancher_Reglages(fenetre);
 }

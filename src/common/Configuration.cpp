@@ -7,12 +7,22 @@ Parametres_Demarrage Lire_Parametres_Demarrage() {
     Parametres_Demarrage p;
     p.en_developpement =
         ini.lire_booleen(Config::Section_Parametres, QStringLiteral("En_Developpement"), false);
-    p.adresse_serveur = ini.lire_texte(Config::Section_Parametres, QStringLiteral("Server_Adress_ZV"),
-                                       QStringLiteral("LOCALHOST"));
+    p.adresse_serveur =
+        ini.lire_texte(Config::Section_Parametres, Config::Cle_Adresse_Serveur, QStringLiteral("LOCALHOST"));
     p.port = ini.lire_entier(Config::Section_Parametres, QStringLiteral("Port_ZV"), Config::Port_Par_Defaut);
     if (p.port <= 0 || p.port > 65535)
         p.port = Config::Port_Par_Defaut;
     return p;
+}
+
+QString Lire_Adresse_Serveur_Reglee() {
+    return Fichier_Ini(Config::Parametres)
+        .lire_texte(Config::Section_Parametres, Config::Cle_Adresse_Serveur, QStringLiteral("127.0.0.1"));
+}
+
+void Ecrire_Adresse_Serveur(const QString& adresse) {
+    Fichier_Ini(Config::Parametres)
+        .ecrire_texte(Config::Section_Parametres, Config::Cle_Adresse_Serveur, adresse);
 }
 
 Choix_Login Lire_Choix_Login() {

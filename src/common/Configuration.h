@@ -13,6 +13,7 @@ inline const QString Section_MAJ = QStringLiteral("MAJ");
 inline const QString Section_Imprimantes =
     QStringLiteral("Imrimantes"); // sic: other workstations read this name
 inline const QString Section_Login = QStringLiteral("Login");
+inline const QString Cle_Adresse_Serveur = QStringLiteral("Server_Adress_ZV");
 
 inline constexpr int Port_Par_Defaut = 3306;
 } // namespace Config
@@ -25,6 +26,11 @@ struct Parametres_Demarrage {
 };
 
 Parametres_Demarrage Lire_Parametres_Demarrage();
+
+// Server_Adress_ZV as the server settings window shows it ("127.0.0.1" when absent), and its
+// write; the start-up reads the same key.
+QString Lire_Adresse_Serveur_Reglee();
+void Ecrire_Adresse_Serveur(const QString& adresse);
 
 // Structure.ini: what the login offers at the next start, and the print switches.
 struct Choix_Login {

@@ -107,6 +107,18 @@ QChar Separateur_Decimal_Systeme() {
     return s.isEmpty() ? QLatin1Char('.') : s.at(0);
 }
 
+QString Texte_Reel_Simple(double valeur) {
+    return Texte_Reel_Simple(valeur, Separateur_Decimal_Systeme());
+}
+
+QString Texte_Reel_Simple(double valeur, QChar separateur_decimal) {
+    if (valeur == 0) // no "-0"
+        return QStringLiteral("0");
+    QString t = QString::number(valeur, 'g', 15);
+    t.replace(QLatin1Char('.'), separateur_decimal);
+    return t;
+}
+
 QString Formater_Nombre(double valeur, const QString& motif) {
     return Formater_Nombre(valeur, motif, Separateur_Decimal_Systeme());
 }

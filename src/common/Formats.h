@@ -14,6 +14,11 @@ QString Formater_Nombre(double valeur, const QString& motif, QChar separateur_de
 // The system's decimal mark (',' on a French desktop).
 QChar Separateur_Decimal_Systeme();
 
+// The plain text of a real, as a quantity or a price is printed without a pattern: no
+// grouping, no trailing zeros ("2", "1,5", "120,75"), the system's decimal mark.
+QString Texte_Reel_Simple(double valeur);
+QString Texte_Reel_Simple(double valeur, QChar separateur_decimal);
+
 // The program's display formats for dates and times.
 inline const QString Format_Date = QStringLiteral("dd/MM/yyyy");
 inline const QString Format_Heure = QStringLiteral("hh:mm:ss");

@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <QTimer>
+#include <QValidator>
 
 namespace {
 // Blank thousands separators and the comma, as the shop's amounts are printed.
@@ -32,6 +33,15 @@ QIcon icone_calendrier(const QColor& couleur) {
             g.fillRect(QRectF(8 + c * 6, 16 + r * 6, 4, 3.5), couleur);
     return QIcon(p);
 }
+
+class Majuscules : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& texte, int&) const override {
+        texte = texte.toUpper();
+        return Acceptable;
+    }
+};
 
 class Selection_Au_Clic : public QObject {
 public:
@@ -152,4 +162,8 @@ bool Champ_Date::eventFilter(QObject* objet, QEvent* evenement) {
 
 void Selectionner_Au_Clic(QLineEdit* champ) {
     champ->installEventFilter(new Selection_Au_Clic(champ));
+}
+
+void Saisir_En_Majuscules(QLineEdit* champ) {
+    champ->setValidator(new Majuscules(champ));
 }

@@ -49,3 +49,6 @@ private:
 
 // Selects a line edit's whole text when it is clicked (the login fields, search fields).
 void Selectionner_Au_Clic(QLineEdit* champ);
+
+// Turns what is typed into the field to upper case as it is typed (names stored in upper case).
+void Saisir_En_Majuscules(QLineEdit* champ);

@@ -15,6 +15,7 @@
 #include "Grille.h"
 #include "Main_Form.h"
 #include "Modules.h"
+#include "Nbr_Cod_Bar_Imp_Form.h"
 #include "Serveur_Test.h"
 #include "Session.h"
 
@@ -413,4 +414,16 @@ TEST_F(Fenetre_Articles, TheMainWindowsArticleButtonOpensTheWindowWithItsListsRe
     ASSERT_TRUE(articles->Logique().Article().localiser("Article_ID", 1));
     EXPECT_EQ(articles->Logique().Article().reel("Prix_Vente"), 35);
     principale.hide();
+}
+
+TEST_F(Fenetre_Articles, CodeBarreAsksForTheLabelsOfTheCurrentArticle) {
+    EXPECT_TRUE(f.Bouton("Code Barre")->isEnabled());
+    bool demande = false;
+    Quand<Nbr_Cod_Bar_Imp_Form>([&](Nbr_Cod_Bar_Imp_Form* d) {
+        demande = true;
+        d->Bouton_Annuler()->click();
+    });
+    // A button's key clicks it after a short press animation.
+    QTest::keyClick(f.Search_Edit(), Qt::Key_C, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return demande; }, 5000));
 }

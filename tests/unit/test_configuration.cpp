@@ -106,3 +106,15 @@ TEST_F(Configuration, ABatchWritesTheFileOnceAtItsEnd) {
     EXPECT_EQ(relu.lire_texte("Grille", "FieldName0"), "Nom");
     EXPECT_EQ(relu.lire_entier("Grille", "0"), 120);
 }
+
+TEST_F(Configuration, TheServerAddressSetInTheSettingsWindowIsTheOneTheNextStartUses) {
+    EXPECT_EQ(Lire_Adresse_Serveur_Reglee(), "127.0.0.1") << "the window's own default";
+    EXPECT_EQ(Lire_Parametres_Demarrage().adresse_serveur, "LOCALHOST") << "the start-up's";
+    ecrire("Parametres.ini", "[Parametres]\nPort_ZV=3307\n[MAJ]\nMAJ_2891=1\n");
+    Ecrire_Adresse_Serveur("192.168.1.10");
+    EXPECT_EQ(Lire_Adresse_Serveur_Reglee(), "192.168.1.10");
+    const Parametres_Demarrage p = Lire_Parametres_Demarrage();
+    EXPECT_EQ(p.adresse_serveur, "192.168.1.10");
+    EXPECT_EQ(p.port, 3307) << "the rest of the file is kept";
+    EXPECT_TRUE(Fichier_Ini("Parametres.ini").lire_booleen("MAJ", "MAJ_2891"));
+}

@@ -8,6 +8,7 @@
 #include "Codes_Internes.h"
 #include "Droits_Acces.h"
 #include "Enregistrement_Unique.h"
+#include "Etiquettes_Article.h"
 #include "Fichier_Ini.h"
 #include "Grille.h"
 #include "Interlocuteur.h"
@@ -344,11 +345,6 @@ QLineEdit* Article_Form::Detail(const QString& champ) const {
     return details_.value(champ);
 }
 
-void Article_Form::Definir_Impression_Etiquettes(std::function<void(const Article_Choisi&)> imprimer) {
-    imprimer_ = std::move(imprimer);
-    Rafraichir();
-}
-
 void Article_Form::Ouvrir() {
     onglets_->setCurrentIndex(0);
     logique_.Ouvrir();
@@ -368,7 +364,7 @@ void Article_Form::Rafraichir() {
     const bool article = logique_.A_Un_Article();
     for (const char* nom : {"Modifier", "Supprimer", "Ajouter_Code", "Ajouter_Paquet"})
         boutons_.value(QLatin1String(nom))->setEnabled(article);
-    boutons_.value(QStringLiteral("Code Barre"))->setEnabled(article && bool(imprimer_));
+    boutons_.value(QStringLiteral("Code Barre"))->setEnabled(article);
     boutons_.value(QStringLiteral("Supprimer_Code"))->setEnabled(logique_.A_Des_Codes_Barres());
     for (const char* nom : {"Modifier_Paquet", "Supprimer_Paquet"})
         boutons_.value(QLatin1String(nom))->setEnabled(logique_.A_Des_Paquets());
@@ -443,8 +439,11 @@ void Article_Form::Supprimer_ButtonClick() {
 }
 
 void Article_Form::Imprimer_CodBar_ButtonClick() {
-    if (imprimer_ && logique_.A_Un_Article())
-        imprimer_(Lire_Article_Choisi(logique_.Article()));
+    if (!logique_.A_Un_Article())
+        return;
+    const Article_Choisi a = Lire_Article_Choisi(logique_.Article());
+    Imprimer_CodBar(
+        {a.code_article, a.designation, a.marque, a.intitule, a.contenance, a.prix_achat, a.prix_vente});
 }
 
 void Article_Form::Ajouter_CodeBar_ButtonClick() {
@@ -562,14 +561,13 @@ bool Article_Form::eventFilter(QObject* objet, QEvent* evenement) {
                 return true;
             }
     }
-    // The tabs' buttons share their captions from one tab to the other: their keys act on the
-    // tab shown.
+    // The buttons' keys, here too where a platform gives no mnemonics; the tabs' buttons share
+    // their captions from one tab to the other, so their keys act on the tab shown.
     if (modificateurs == Qt::AltModifier) {
-        static const std::pair<int, const char*> Touches[] = {{Qt::Key_J, "Ajouter_Code"},
-                                                              {Qt::Key_P, "Supprimer_Code"},
-                                                              {Qt::Key_J, "Ajouter_Paquet"},
-                                                              {Qt::Key_O, "Modifier_Paquet"},
-                                                              {Qt::Key_P, "Supprimer_Paquet"}};
+        static const std::pair<int, const char*> Touches[] = {
+            {Qt::Key_A, "Ajouter"},        {Qt::Key_M, "Modifier"},        {Qt::Key_S, "Supprimer"},
+            {Qt::Key_C, "Code Barre"},     {Qt::Key_J, "Ajouter_Code"},    {Qt::Key_P, "Supprimer_Code"},
+            {Qt::Key_J, "Ajouter_Paquet"}, {Qt::Key_O, "Modifier_Paquet"}, {Qt::Key_P, "Supprimer_Paquet"}};
         for (const auto& [t, nom] : Touches) {
             QPushButton* b = boutons_.value(QLatin1String(nom));
             if (t == touche && b->isVisible()) {

@@ -5,7 +5,6 @@
 
 #include <QMap>
 #include <QWidget>
-#include <functional>
 
 class Cadre_Photo;
 class Champ_Recherche;
@@ -32,10 +31,6 @@ public:
     // Opening from the main window, once the window is shown: first tab, lists read again,
     // focus in the search field.
     void Ouvrir();
-
-    // What "Code Barre" does with the current article (label printing); until it is given the
-    // button stays disabled.
-    void Definir_Impression_Etiquettes(std::function<void(const Article_Choisi&)> imprimer);
 
     void Ajouter_ButtonClick();
     void Modifier_ButtonClick();
@@ -97,5 +92,4 @@ private:
     Cadre_Photo* photo_ = nullptr;
     QMap<QString, QPushButton*> boutons_;
     QMap<QString, QLineEdit*> details_;
-    std::function<void(const Article_Choisi&)> imprimer_;
 };

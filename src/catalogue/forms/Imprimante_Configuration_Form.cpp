@@ -1,0 +1,118 @@
+#include "Imprimante_Configuration_Form.h"
+
+#include "Boutons_Dialogue.h"
+#include "Impression.h"
+#include "Interlocuteur.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+Imprimante_Configuration_Form::Imprimante_Configuration_Form(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("Imprimante_Configuration_Form"));
+    setAttribute(Qt::WA_QuitOnClose, false);
+    resize(560, 380);
+
+    explication_ = new QLabel(this);
+    explication_->setObjectName(QStringLiteral("Explication_Label"));
+    explication_->setWordWrap(false);
+    liste_ = new QListWidget(this);
+    liste_->setObjectName(QStringLiteral("Imprimantes_List"));
+    liste_->setSelectionMode(QAbstractItemView::SingleSelection);
+    liste_->setAlternatingRowColors(true);
+
+    // The explanation names this button.
+    const Boutons_Dialogue boutons = Creer_Boutons_Dialogue(this, QStringLiteral("Définir par défaut"));
+    valider_ = boutons.valider;
+    annuler_ = boutons.annuler;
+    valider_->setObjectName(QStringLiteral("Valider_Button"));
+
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(16, 14, 16, 12);
+    l->setSpacing(10);
+    l->addWidget(explication_);
+    l->addWidget(liste_, 1);
+    l->addLayout(boutons.rangee);
+
+    connect(valider_, &QPushButton::clicked, this, &Imprimante_Configuration_Form::Valider);
+    connect(liste_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* imprimante) {
+        liste_->setCurrentItem(imprimante);
+        Valider();
+    });
+    connect(annuler_, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+Imprimante_Configuration_Form& Imprimante_Configuration_Form::Instance() {
+    static QPointer<Imprimante_Configuration_Form> f;
+    if (!f) {
+        f = new Imprimante_Configuration_Form;
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { delete f.data(); });
+    }
+    return *f;
+}
+
+QString Imprimante_Configuration_Form::Titre(Genre_Imprimante mode) {
+    switch (mode) {
+    case Genre_Imprimante::Ticket:
+        return QStringLiteral("Configuration imprimante de tickets de caisse");
+    case Genre_Imprimante::A4:
+        return QStringLiteral("Configuration imprimante A4");
+    case Genre_Imprimante::Code_Barre:
+        break;
+    }
+    return QStringLiteral("Configuration imprimante code à barre");
+}
+
+QString Imprimante_Configuration_Form::Explication(Genre_Imprimante mode) {
+    switch (mode) {
+    case Genre_Imprimante::Ticket:
+        return QStringLiteral(
+            "Vous pouvez définir une imprimante de tickets de caisse dans la liste suivante en \n"
+            "cliquant sur le bouton \"Définir par défaut\" ou en double cliquant sur l'imprimante \n"
+            "dans la liste!");
+    case Genre_Imprimante::A4:
+        return QStringLiteral(
+            "Vous pouvez définir une imprimante A4 dans la liste suivante en cliquant sur \n"
+            "le bouton \"Définir par défaut\" ou en double cliquant sur l'imprimante dans la "
+            "liste!\nl'imprimante que vous allez sélectionner vous servira pour imprimer des "
+            "factures \nou des bons de livraison");
+    case Genre_Imprimante::Code_Barre:
+        break;
+    }
+    return QStringLiteral(
+        "Vous pouvez définir une imprimante code à barre dans la liste suivante en cliquant sur \n"
+        "le bouton \"Définir par défaut\" ou en double cliquant sur l'imprimante dans la liste!");
+}
+
+void Imprimante_Configuration_Form::Preparer(Genre_Imprimante mode, const QStringList& imprimantes) {
+    mode_ = mode;
+    setWindowTitle(Titre(mode));
+    explication_->setText(Explication(mode));
+    liste_->clear();
+    liste_->addItems(imprimantes);
+    const int choisie = Index_Imprimante(imprimantes, Lire_Nom_Imprimante(mode));
+    if (choisie >= 0)
+        liste_->setCurrentRow(choisie);
+    else
+        liste_->setCurrentRow(-1);
+}
+
+void Imprimante_Configuration_Form::Ouvrir(Genre_Imprimante mode) {
+    Preparer(mode, Imprimantes_Installees() << Imprimante_PDF);
+    exec();
+}
+
+void Imprimante_Configuration_Form::Valider() {
+    const QListWidgetItem* choisie = liste_->currentItem();
+    if (!choisie || !choisie->isSelected()) {
+        Afficher_Erreur(QStringLiteral("Aucune imprimante n'est sélectionnée."));
+        reject();
+        return;
+    }
+    Ecrire_Nom_Imprimante(mode_, choisie->text());
+    accept();
+}

@@ -1,0 +1,178 @@
+#include "Impression_Ticket.h"
+
+#include "Formats.h"
+
+#include <QPainter>
+#include <QPrinter>
+
+namespace {
+// Width of the paper roll when the ticket becomes a PDF; its length follows the ticket.
+constexpr double Largeur_Rouleau_Mm = 80;
+
+struct Polices {
+    QFont corps;
+    QFont magasin;
+    QFont totaux;
+    QFont tirets;
+    QFont fin;
+};
+
+Polices polices_ticket() {
+    const QString courier = Famille_Courier_New();
+    return {Police_Impression(courier, 9), Police_Impression(courier, 14, true, true),
+            Police_Impression(courier, 14), Police_Impression(Famille_Tahoma(), 6),
+            Police_Impression(courier, 8)};
+}
+
+// Lays the ticket out row by row; without a painter it only measures, so that a PDF page
+// can be cut to the ticket's length.
+class Ticket {
+public:
+    Ticket(QPaintDevice* appareil, int largeur, int hauteur_page, Travail_Impression* travail)
+        : appareil_(appareil), travail_(travail), W_(largeur), hauteur_page_(hauteur_page) {
+        u_ = W_ / 44;
+        x0_ = u_;
+        x_designation_ = W_ * 6 / 44;
+        x_pu_ = W_ * 33 / 44;
+        x_montant_ = W_ * 43 / 44;
+        y_ = 3 * u_;
+    }
+
+    int Marge() const { return 3 * u_; }
+    int Y() const { return y_; }
+
+    void Dessiner(const Vente_Imprimable& v) {
+        const QDateTime quand = v.Date_Heure_Impression();
+        rangee_ajustee(p_.magasin, QStringLiteral("Magasin: ") + v.magasin.raison_sociale,
+                       p_.corps.pointSizeF());
+        rangee(p_.corps, {{QStringLiteral("Date et heure: ") + quand.date().toString(Format_Date) +
+                               QStringLiteral(" à ") + quand.time().toString(Format_Heure),
+                           x0_, 'G'}});
+        rangee(p_.corps, {{QStringLiteral("Ticket N°: ") + v.code_vente, x0_, 'G'}});
+        rangee_ajustee(p_.corps, QStringLiteral("Client: ") + v.client);
+        rangee_ajustee(p_.corps, QStringLiteral("Caissier: ") + v.caissier);
+        tirets();
+
+        rangee(p_.corps, {{QStringLiteral("Qté"), x0_, 'G'},
+                          {QStringLiteral("Désignation"), x_designation_, 'G'},
+                          {QStringLiteral("PU"), x_pu_, 'D'},
+                          {QStringLiteral("Montant"), x_montant_, 'D'}});
+        tirets();
+
+        for (const Ligne_Imprimable& l : v.lignes) {
+            const QString pu = QStringLiteral("  ") + Formater_Montant_Ticket(2, false, l.pu);
+            // A designation too long for its column is cut where the price begins.
+            const int place = x_pu_ - Largeur_Texte(appareil_, p_.corps, pu) - x_designation_;
+            rangee(p_.corps,
+                   {{Texte_Reel_Simple(l.quantite), x0_, 'G'},
+                    {Debut_Qui_Tient(appareil_, p_.corps, l.designation, place), x_designation_, 'G'},
+                    {pu, x_pu_, 'D'},
+                    {Formater_Montant_Ticket(2, false, l.montant), x_montant_, 'D'}});
+            // An empty brand row takes no room: the counter never fills it.
+            if (!l.marque.isEmpty())
+                rangee(p_.corps, {{l.marque, x_designation_, 'G'}});
+            tirets();
+        }
+
+        const double total = v.Total();
+        if (total == 0)
+            return;
+        rangee(p_.totaux,
+               {{QStringLiteral("Total:"), x0_, 'G'},
+                {Formater_Montant_Ticket(2, true, total) + QStringLiteral(" DA"), x_montant_, 'D'}});
+        rangee(p_.totaux,
+               {{QStringLiteral("Versé:"), x0_, 'G'},
+                {Formater_Montant_Ticket(0, true, v.montant_recu) + QStringLiteral(" DA"), x_montant_, 'D'}});
+        rangee(p_.totaux, {{QStringLiteral("Rendu:"), x0_, 'G'},
+                           {Formater_Montant_Ticket(0, true, v.montant_rendu) + QStringLiteral(" DA"),
+                            x_montant_, 'D'}});
+        tirets();
+        rangee(p_.fin, {{QStringLiteral("Pour toute réclamation ou échange ne pas "), x0_, 'G'}});
+        rangee(p_.fin, {{QStringLiteral("dépasser les 48H muni du ticket de caisse."), x0_, 'G'}});
+        rangee(p_.fin, {{QStringLiteral("Merci pour votre visite."), x0_, 'G'}});
+        tirets();
+    }
+
+    void Peindre_Avec(QPainter* peintre) { peintre_ = peintre; }
+
+private:
+    struct Texte {
+        QString texte;
+        int x;
+        char alignement;
+    };
+
+    void rangee(const QFont& police, std::initializer_list<Texte> textes) {
+        const int h = Hauteur_Texte(appareil_, police);
+        // A printer whose page ends before the ticket does goes on to the next one.
+        if (peintre_ && travail_ && y_ + h > hauteur_page_ && y_ > Marge()) {
+            travail_->Nouvelle_Page();
+            y_ = Marge();
+        }
+        if (peintre_)
+            for (const Texte& t : textes)
+                Imprimer_Texte_Aligne(*peintre_, t.texte, police, t.x, QLatin1Char(t.alignement), y_);
+        y_ += h;
+    }
+
+    // A header text wider than the paper: its font shrinks down to minimum points, then it
+    // goes on over as many rows as it needs, cut between words.
+    void rangee_ajustee(QFont police, const QString& texte, qreal minimum = 0) {
+        const int place = W_ - x0_;
+        while (police.pointSizeF() - 0.5 >= minimum && Largeur_Texte(appareil_, police, texte) > place)
+            police.setPointSizeF(police.pointSizeF() - 0.5);
+        QString reste = texte;
+        do {
+            QString morceau = Debut_Qui_Tient(appareil_, police, reste, place);
+            if (morceau.size() < reste.size()) {
+                const qsizetype blanc = morceau.lastIndexOf(QLatin1Char(' '));
+                if (blanc > 0)
+                    morceau.truncate(blanc);
+            }
+            if (morceau.isEmpty())
+                morceau = reste.left(1);
+            rangee(police, {{morceau, x0_, 'G'}});
+            reste = reste.mid(morceau.size()).trimmed();
+        } while (!reste.isEmpty());
+    }
+
+    // The dash line: 126 dashes, or as many as the paper holds.
+    void tirets() {
+        const QString tirets =
+            Debut_Qui_Tient(appareil_, p_.tirets, QString(126, QLatin1Char('-')), W_ - x0_);
+        rangee(p_.tirets, {{tirets, x0_, 'G'}});
+    }
+
+    QPaintDevice* appareil_;
+    Travail_Impression* travail_;
+    QPainter* peintre_ = nullptr;
+    const Polices p_ = polices_ticket();
+    int W_, hauteur_page_;
+    int u_, x0_, x_designation_, x_pu_, x_montant_;
+    int y_;
+};
+} // namespace
+
+Issue_Impression Imprimer_Tiket_Vente(const Vente_Imprimable& vente, Interlocuteur& interlocuteur) {
+    if (vente.lignes.empty())
+        return {};
+    try {
+        Travail_Impression travail(Genre_Imprimante::Ticket, QStringLiteral("Ticket ") + vente.code_vente);
+        if (travail.Vers_PDF()) {
+            // First the width of the roll, to measure; then the page cut to the ticket.
+            travail.Format_PDF(QSizeF(Largeur_Rouleau_Mm, 297));
+            Ticket mesure(&travail.Imprimante(), travail.Largeur(), travail.Hauteur(), nullptr);
+            mesure.Dessiner(vente);
+            const double hauteur_mm = (mesure.Y() + mesure.Marge()) * 25.4 / travail.Resolution();
+            travail.Format_PDF(QSizeF(Largeur_Rouleau_Mm, hauteur_mm));
+        }
+        QPainter& peintre = travail.Commencer();
+        Ticket ticket(peintre.device(), travail.Largeur(), travail.Hauteur(), &travail);
+        ticket.Peindre_Avec(&peintre);
+        ticket.Dessiner(vente);
+        return {true, travail.Terminer(interlocuteur)};
+    } catch (const Erreur_Impression& e) {
+        interlocuteur.erreur(e.texte());
+        return {};
+    }
+}

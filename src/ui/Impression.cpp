@@ -1,0 +1,212 @@
+#include "Impression.h"
+
+#include "Fichiers_Temp.h"
+#include "Interlocuteur.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QUrl>
+
+const QString Imprimante_PDF = QStringLiteral("PDF (dossier Temp)");
+
+QStringList Imprimantes_Installees() {
+    QStringList noms;
+    for (const QPrinterInfo& p : QPrinterInfo::availablePrinters())
+        noms << p.printerName();
+    return noms;
+}
+
+int Index_Imprimante(const QStringList& imprimantes, const QString& nom) {
+    return int(imprimantes.lastIndexOf(nom));
+}
+
+namespace {
+QString premiere_installee(std::initializer_list<const char*> familles, QFontDatabase::SystemFont repli) {
+    const QStringList installees = QFontDatabase::families();
+    for (const char* f : familles)
+        for (const QString& i : installees)
+            if (i.compare(QLatin1String(f), Qt::CaseInsensitive) == 0)
+                return i;
+    return QFontDatabase::systemFont(repli).family();
+}
+
+// A PDF writer installed as a printer would put the file where the user cannot find it.
+bool est_imprimante_pdf(const QPrinterInfo& p) {
+    return p.makeAndModel().contains(QLatin1String("PDF"), Qt::CaseInsensitive);
+}
+
+std::function<bool(const QString&)>& ouverture() {
+    static std::function<bool(const QString&)> f;
+    return f;
+}
+} // namespace
+
+QString Famille_Courier_New() {
+    static const QString f = premiere_installee(
+        {"Courier New", "Liberation Mono", "Cousine", "DejaVu Sans Mono"}, QFontDatabase::FixedFont);
+    return f;
+}
+
+QString Famille_Tahoma() {
+    static const QString f = premiere_installee({"Tahoma", "DejaVu Sans", "Verdana", "Liberation Sans"},
+                                                QFontDatabase::GeneralFont);
+    return f;
+}
+
+QFont Police_Impression(const QString& famille, qreal points, bool gras, bool italique) {
+    QFont p(famille);
+    p.setPointSizeF(points);
+    p.setBold(gras);
+    p.setItalic(italique);
+    // Printed metrics must not follow the screen's hinting.
+    p.setHintingPreference(QFont::PreferNoHinting);
+    return p;
+}
+
+Travail_Impression::Travail_Impression(Genre_Imprimante genre, const QString& document)
+    : document_(document) {
+    const QString nom = Lire_Nom_Imprimante(genre);
+    QPrinterInfo choisie;
+    if (nom != Imprimante_PDF) {
+        for (const QPrinterInfo& p : QPrinterInfo::availablePrinters())
+            if (p.printerName() == nom)
+                choisie = p; // the last one of that name wins
+        if (choisie.isNull())
+            choisie = QPrinterInfo::defaultPrinter();
+    }
+    pdf_ = choisie.isNull() || est_imprimante_pdf(choisie);
+    if (pdf_) {
+        imprimante_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        imprimante_->setOutputFormat(QPrinter::PdfFormat);
+        imprimante_->setFullPage(true);
+        imprimante_->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    } else {
+        imprimante_ = std::make_unique<QPrinter>(choisie, QPrinter::HighResolution);
+    }
+    imprimante_->setPageOrientation(QPageLayout::Portrait);
+    imprimante_->setDocName(document);
+    imprimante_->setCreator(QStringLiteral("Zelvamor"));
+}
+
+Travail_Impression::~Travail_Impression() {
+    if (peintre_ && peintre_->isActive()) {
+        imprimante_->abort();
+        peintre_->end();
+    }
+    if (!termine_ && !fichier_.isEmpty())
+        QFile::remove(fichier_);
+}
+
+QString Travail_Impression::Nom_Imprimante() const {
+    return pdf_ ? Imprimante_PDF : imprimante_->printerName();
+}
+
+void Travail_Impression::Format_PDF(const QSizeF& millimetres) {
+    if (!pdf_)
+        return;
+    imprimante_->setPageSize(QPageSize(millimetres, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+    imprimante_->setPageOrientation(QPageLayout::Portrait);
+    imprimante_->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+int Travail_Impression::Largeur() const {
+    return imprimante_->width();
+}
+
+int Travail_Impression::Hauteur() const {
+    return imprimante_->height();
+}
+
+int Travail_Impression::Resolution() const {
+    return imprimante_->resolution();
+}
+
+QPainter& Travail_Impression::Commencer() {
+    if (pdf_) {
+        QString erreur;
+        const std::optional<QString> chemin =
+            Reserver_Fichier_Temp(document_, QStringLiteral("pdf"), &erreur);
+        if (!chemin)
+            throw Erreur_Impression(erreur);
+        fichier_ = *chemin;
+        imprimante_->setOutputFileName(fichier_);
+    }
+    peintre_ = std::make_unique<QPainter>();
+    if (!peintre_->begin(imprimante_.get()))
+        throw Erreur_Impression(
+            pdf_ ? QStringLiteral("Le fichier PDF ne peut pas être écrit :\n%1")
+                       .arg(QDir::toNativeSeparators(fichier_))
+                 : QStringLiteral("L'impression sur « %1 » n'a pas pu commencer.").arg(Nom_Imprimante()));
+    return *peintre_;
+}
+
+void Travail_Impression::Nouvelle_Page() {
+    if (!imprimante_->newPage())
+        throw Erreur_Impression(
+            QStringLiteral("L'impression sur « %1 » s'est interrompue.").arg(Nom_Imprimante()));
+}
+
+QString Travail_Impression::Terminer(Interlocuteur& interlocuteur) {
+    if (!peintre_ || !peintre_->end())
+        throw Erreur_Impression(
+            QStringLiteral("L'impression sur « %1 » n'a pas abouti.").arg(Nom_Imprimante()));
+    termine_ = true;
+    if (!pdf_)
+        return {};
+    interlocuteur.information(QStringLiteral("« %1 » a été enregistré en PDF dans le fichier :\n%2")
+                                  .arg(document_, QDir::toNativeSeparators(fichier_)));
+    return fichier_;
+}
+
+int Largeur_Texte(QPaintDevice* appareil, const QFont& police, const QString& texte) {
+    return QFontMetrics(police, appareil).horizontalAdvance(texte);
+}
+
+int Hauteur_Texte(QPaintDevice* appareil, const QFont& police) {
+    return QFontMetrics(police, appareil).height();
+}
+
+QString Debut_Qui_Tient(QPaintDevice* appareil, const QFont& police, const QString& texte, int largeur) {
+    const QFontMetrics m(police, appareil);
+    if (m.horizontalAdvance(texte) <= largeur)
+        return texte;
+    qsizetype bas = 0, haut = texte.size();
+    while (bas < haut) {
+        const qsizetype milieu = (bas + haut + 1) / 2;
+        if (m.horizontalAdvance(texte.left(milieu)) <= largeur)
+            bas = milieu;
+        else
+            haut = milieu - 1;
+    }
+    return texte.left(bas);
+}
+
+int Imprimer_Texte_Aligne(QPainter& peintre, const QString& texte, const QFont& police, int x,
+                          QChar alignement, int y) {
+    peintre.setFont(police);
+    const QFontMetrics m(police, peintre.device());
+    const int largeur = m.horizontalAdvance(texte);
+    if (alignement == QLatin1Char('D'))
+        x -= largeur;
+    peintre.fillRect(QRect(x, y, largeur, m.height()), Qt::white);
+    peintre.setPen(Qt::black);
+    peintre.drawText(x, y + m.ascent(), texte);
+    return m.height();
+}
+
+bool Ouvrir_Document(const QString& chemin) {
+    if (ouverture())
+        return ouverture()(chemin);
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(chemin));
+}
+
+void Definir_Ouverture_Documents(std::function<bool(const QString&)> ouvrir) {
+    ouverture() = std::move(ouvrir);
+}
