@@ -1,9 +1,11 @@
 #include "Champs_Texte.h"
 
+#include "Champs_Saisie.h"
 #include "Saisie_Recherche.h"
 
 #include <QKeyEvent>
 #include <QTimer>
+#include <QValidator>
 
 namespace {
 bool chiffre(QChar c) {
@@ -37,16 +39,8 @@ public:
 };
 } // namespace
 
-QValidator::State Validateur_Majuscules::validate(QString& texte, int& position) const {
-    const QString majuscules = texte.toUpper();
-    // A letter that grows in upper case ("ß") moves what follows it.
-    position += int(majuscules.size() - texte.size());
-    texte = majuscules;
-    return Acceptable;
-}
-
 Champ_Majuscules::Champ_Majuscules(QWidget* parent) : QLineEdit(parent) {
-    setValidator(new Validateur_Majuscules(this));
+    Saisir_En_Majuscules(this);
 }
 
 Champ_Recherche::Champ_Recherche(QWidget* parent) : Champ_Majuscules(parent) {

@@ -1,18 +1,8 @@
 #pragma once
 
 #include <QLineEdit>
-#include <QValidator>
 
-// Text typed in upper case whatever the keyboard's state, the way the shop stores names,
-// designations and brands. Also for the line edit of an editable combo box.
-class Validateur_Majuscules : public QValidator {
-    Q_OBJECT
-public:
-    using QValidator::QValidator;
-    State validate(QString& texte, int& position) const override;
-};
-
-// A line edit whose letters are forced to upper case.
+// A line edit whose letters are forced to upper case (Saisir_En_Majuscules).
 class Champ_Majuscules : public QLineEdit {
     Q_OBJECT
 public:

@@ -43,7 +43,7 @@ QComboBox* liste_modifiable(QWidget* parent, QStringListModel* modele, int longu
     c->setModel(modele);
     c->setMaxVisibleItems(15);
     c->lineEdit()->setMaxLength(longueur);
-    c->setValidator(new Validateur_Majuscules(c));
+    Saisir_En_Majuscules(c->lineEdit());
     c->completer()->setCaseSensitivity(Qt::CaseInsensitive);
     c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     c->setMinimumContentsLength(12);

@@ -52,7 +52,7 @@ Ajout_Paquet_Form::Ajout_Paquet_Form(QWidget* parent) : QDialog(parent) {
     nomenclature_->addItems({QStringLiteral("FARDEAU"), QStringLiteral("PAQUET"), QStringLiteral("CARTOUCHE"),
                              QStringLiteral("CARTON"), QStringLiteral("UNITÉ")});
     nomenclature_->lineEdit()->setMaxLength(30);
-    nomenclature_->setValidator(new Validateur_Majuscules(nomenclature_));
+    Saisir_En_Majuscules(nomenclature_->lineEdit());
     nombre_ = new Champ_Montant(0, this);
     nombre_->setObjectName(QStringLiteral("Nombre_Edit"));
     nombre_->setRange(0, 999999);
