@@ -1,5 +1,6 @@
 #include "Modules.h"
 
+#include "Article_Form.h"
 #include "Changer_Password_Form.h"
 #include "Imprimante_Configuration_Form.h"
 #include "Info_Perso_Form.h"
@@ -74,6 +75,16 @@ template <typename F> void Brancher_Tiers(Main_Form& fenetre, const QString& lib
 } // namespace
 
 void Brancher_Modules(Main_Form& fenetre) {
+    // Catalogue: the article window, created once, read again at each opening.
+    auto* articles = new Article_Form(&fenetre);
+    articles->hide();
+    fenetre.Brancher_Module(
+        QStringLiteral("Article"), [articles] { return articles; },
+        [&fenetre, articles] {
+            fenetre.Afficher_Enfant(articles);
+            articles->Ouvrir();
+        });
+
     // Printers: which installed printer serves labels, till tickets and A4 documents.
     const std::pair<const char*, Genre_Imprimante> imprimantes[] = {
         {"Code a barre", Genre_Imprimante::Code_Barre},

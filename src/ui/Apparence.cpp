@@ -41,6 +41,7 @@ QLineEdit, QAbstractSpinBox, QComboBox, QPlainTextEdit {
 QLineEdit { lineedit-password-character: 42; } /* passwords show as "*" */
 QLineEdit:focus, QAbstractSpinBox:focus, QComboBox:focus { border: 1px solid %ACCENT%; }
 QLineEdit:read-only { background: #f3f5f8; color: #3a4656; }
+QLineEdit:disabled, QAbstractSpinBox:disabled, QComboBox:disabled { background: #eef1f5; color: #7d8896; }
 
 QTableView {
     background: white; alternate-background-color: #f5f8fc; gridline-color: #e2e7ee;

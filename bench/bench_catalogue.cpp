@@ -1,0 +1,304 @@
+// Speed and memory of the article window on a shop-sized catalogue (100 000 articles, 150 000
+// barcodes), on the private test server, with the result-set engine of this tree:
+//
+//   - opening the window's lists (articles, packets, barcodes, capital; logic without widgets)
+//     beside the raw Connector/C fetch of the same statements in the same run;
+//   - each keystroke of the search field, the first ones after an opening included, in the
+//     logic alone and in the real window (offscreen, with its grids);
+//   - Enter on a scanned barcode;
+//   - the peak memory of a process that opens the window and searches in it.
+//
+//   cmake --build build --target bench && build/bench/bench_catalogue
+//
+// ZV_BENCH_ARTICLES=<n> makes a smaller catalogue; ZV_BENCH_PHOTOS=<part> gives that part
+// of the articles a photo; ZV_BENCH_PAUSE=1 waits before the window's measures and prints the
+// command that runs them alone (to profile them). Times are medians over several runs.
+#include "Article_Form.h"
+#include "Base_Donnees.h"
+#include "Champs_Texte.h"
+#include "Connexion.h"
+#include "Fichier_Ini.h"
+#include "Generateur_Catalogue.h"
+#include "Liste_Articles.h"
+#include "Serveur_Test.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <mysql.h>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+const char* const Requetes_Fenetre[] = {
+    "select * from Article_Table WHERE Supprime<>1",
+    "select * from Article_Table WHERE Article_Parent_ID<>0",
+    "SELECT * FROM Article_BC_Table",
+    "SELECT (SELECT COALESCE(SUM(Prix_Achat*Quantite) , 0) FROM Article_Table WHERE Quantite>0) AS Capital",
+};
+// What a user types to find an article, then a scanner's code, key by key.
+const QString Mots = QStringLiteral("EAU MINERALE IFRI");
+const QString Code = QStringLiteral("6131234567890");
+constexpr int Passes = 5;
+
+double mediane(std::vector<double> v) {
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+double maximum(const std::vector<double>& v) {
+    return v.empty() ? 0 : *std::max_element(v.begin(), v.end());
+}
+
+double mesurer(const std::function<void()>& f) {
+    QElapsedTimer t;
+    t.start();
+    f();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+// /proc/self/status: the peak and current resident sizes, in MB.
+double statut_mo(const char* cle) {
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f)
+        return 0;
+    char ligne[256];
+    double kb = 0;
+    const size_t n = std::strlen(cle);
+    while (std::fgets(ligne, sizeof ligne, f))
+        if (std::strncmp(ligne, cle, n) == 0)
+            kb = std::atof(ligne + n + 1);
+    std::fclose(f);
+    return kb / 1024.0;
+}
+
+// The least a client does with the same rows: the program's connection settings, every row
+// fetched and every value's length read, nothing converted.
+class Connexion_Brute {
+public:
+    Connexion_Brute(const QString& base, int port) {
+        m_ = mysql_init(nullptr);
+        const unsigned protocole = MYSQL_PROTOCOL_TCP;
+        mysql_options(m_, MYSQL_OPT_PROTOCOL, &protocole);
+        mysql_options(m_, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+        const Connexion::Parametres p;
+        if (!mysql_real_connect(m_, "127.0.0.1", p.utilisateur.toUtf8().constData(),
+                                p.mot_de_passe.toUtf8().constData(), base.toUtf8().constData(),
+                                unsigned(port), nullptr, 0))
+            throw std::runtime_error(mysql_error(m_));
+    }
+    ~Connexion_Brute() { mysql_close(m_); }
+    void lire(const char* sql, bool tamponner) {
+        if (mysql_query(m_, sql) != 0)
+            throw std::runtime_error(mysql_error(m_));
+        MYSQL_RES* r = tamponner ? mysql_store_result(m_) : mysql_use_result(m_);
+        const unsigned nb = mysql_num_fields(r);
+        quint64 octets = 0;
+        while (mysql_fetch_row(r)) {
+            const unsigned long* tailles = mysql_fetch_lengths(r);
+            for (unsigned c = 0; c < nb; ++c)
+                octets += tailles[c];
+        }
+        mysql_free_result(r);
+        volatile quint64 garde = octets;
+        (void)garde;
+    }
+
+private:
+    MYSQL* m_ = nullptr;
+};
+
+struct Frappes {
+    std::vector<double> premiere, toutes;
+};
+
+// The search field's text after each key of texte.
+std::vector<QString> prefixes(const QString& texte) {
+    std::vector<QString> r;
+    for (int i = 1; i <= texte.size(); ++i)
+        r.push_back(texte.left(i));
+    return r;
+}
+
+// --------------------------------------------------------------- the window, in its own process
+
+int fenetre(const QString& base, int port) {
+    QTemporaryDir reglages;
+    Definir_Dossier_Programme(reglages.path());
+    Base_Donnees::Definir(QStringLiteral("127.0.0.1"), port, base);
+    Article_Form f;
+    f.resize(1280, 800);
+    f.show();
+    QCoreApplication::processEvents();
+    const double ouverture = mesurer([&] {
+        f.Ouvrir();
+        QCoreApplication::processEvents();
+    });
+    std::vector<double> mots, chiffres, peintures;
+    auto taper = [&](const QString& texte, std::vector<double>& temps) {
+        f.Search_Edit()->clear();
+        f.Logique().Appliquer_Recherche(QString());
+        QCoreApplication::processEvents();
+        for (const QChar c : texte) {
+            double peinture = 0;
+            temps.push_back(mesurer([&] {
+                QKeyEvent appui(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+                QApplication::sendEvent(f.Search_Edit(), &appui);
+                QKeyEvent relache(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+                QApplication::sendEvent(f.Search_Edit(), &relache);
+                peinture = mesurer([] { QCoreApplication::processEvents(); }); // the grid repaints
+            }));
+            if (&temps == &mots)
+                peintures.push_back(peinture);
+        }
+    };
+    taper(Mots, mots);
+    taper(Code, chiffres);
+    QCoreApplication::processEvents();
+    std::printf("FENETRE %.1f %.2f %.2f %.2f %.2f %.1f %.1f %.2f\n", ouverture, mediane(mots), maximum(mots),
+                mediane(chiffres), maximum(chiffres), statut_mo("VmHWM:"), statut_mo("VmRSS:"),
+                mediane(peintures));
+    return 0;
+}
+
+// The logic alone, opened once, in a process of its own: the memory of the lists.
+int logique(const QString& base, int port) {
+    QTemporaryDir reglages;
+    Definir_Dossier_Programme(reglages.path());
+    Base_Donnees::Definir(QStringLiteral("127.0.0.1"), port, base);
+    Liste_Articles l;
+    l.Ouvrir();
+    for (const QString& t : prefixes(Mots))
+        l.Appliquer_Recherche(t);
+    std::printf("LOGIQUE %.1f %.1f\n", statut_mo("VmHWM:"), statut_mo("VmRSS:"));
+    return 0;
+}
+
+QStringList lancer(const QStringList& arguments) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    p.start(QCoreApplication::applicationFilePath(), arguments);
+    p.waitForFinished(600000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() == 4 && args[1] == QLatin1String("--fenetre"))
+        return fenetre(args[2], args[3].toInt());
+    if (args.size() == 4 && args[1] == QLatin1String("--logique"))
+        return logique(args[2], args[3].toInt());
+
+    Serveur_Test::instance().demarrer();
+    if (!Serveur_Test::instance().en_marche()) {
+        std::fprintf(stderr, "Le serveur de test ne démarre pas.\n");
+        return 1;
+    }
+    const int port = Serveur_Test::instance().port();
+    Parametres_Catalogue parametres;
+    if (const int n = qEnvironmentVariableIntValue("ZV_BENCH_ARTICLES"); n > 0) {
+        parametres.nb_codes_barres = int(qint64(parametres.nb_codes_barres) * n / parametres.nb_articles);
+        parametres.nb_articles = n;
+    }
+    if (const double part = qEnvironmentVariable("ZV_BENCH_PHOTOS").toDouble(); part > 0) {
+        parametres.part_photos = part;
+        parametres.lignes_par_insertion = 200;
+    }
+    {
+        Base_Test base;
+        const Catalogue_Genere cat = Generer_Catalogue(parametres);
+        std::printf("Catalogue : %d articles (%d paquets, %d supprimés, %d photos), %d codes à barres\n\n",
+                    cat.articles, cat.paquets, cat.supprimes, cat.photos, cat.codes_barres);
+
+        // Raw fetch and opening, interleaved so that both see the same server and caches.
+        Connexion_Brute brut(base.nom(), port);
+        for (const char* sql : Requetes_Fenetre)
+            brut.lire(sql, true);
+        std::vector<double> bruts, premieres, suivantes;
+        for (int i = 0; i < Passes; ++i) {
+            double flux = 0, tampon = 0;
+            for (const char* sql : Requetes_Fenetre) {
+                flux += mesurer([&] { brut.lire(sql, false); });
+                tampon += mesurer([&] { brut.lire(sql, true); });
+            }
+            bruts.push_back(std::min(flux, tampon));
+            Liste_Articles l;
+            premieres.push_back(mesurer([&] { l.Ouvrir(); }));
+            suivantes.push_back(mesurer([&] { l.Ouvrir(); }));
+        }
+
+        // Keystrokes in the logic, each pass on lists just opened.
+        Frappes mots, chiffres;
+        std::vector<double> scans;
+        for (int i = 0; i < Passes; ++i) {
+            Liste_Articles l;
+            l.Ouvrir();
+            for (const auto& [texte, f] : {std::pair{Mots, &mots}, std::pair{Code, &chiffres}}) {
+                bool premiere = true;
+                for (const QString& t : prefixes(texte)) {
+                    const double ms = mesurer([&] { l.Appliquer_Recherche(t); });
+                    (premiere ? f->premiere : f->toutes).push_back(ms);
+                    f->toutes.push_back(ms);
+                    premiere = false;
+                }
+            }
+            scans.push_back(mesurer([&] { l.Traiter_Scan(cat.exemples_codes_barres.value(i)); }));
+        }
+
+        if (qEnvironmentVariableIsSet("ZV_BENCH_PAUSE")) {
+            // To profile the window on this catalogue: run the line printed, then press Enter.
+            std::printf("%s --fenetre %s %d\n", qPrintable(QCoreApplication::applicationFilePath()),
+                        qPrintable(base.nom()), port);
+            std::fflush(stdout);
+            std::getchar();
+        }
+        const QStringList w = lancer({QStringLiteral("--fenetre"), base.nom(), QString::number(port)});
+        const QStringList m = lancer({QStringLiteral("--logique"), base.nom(), QString::number(port)});
+
+        const double b = mediane(bruts), o = mediane(premieres);
+        std::printf("Ouverture de la fenêtre Articles (médianes sur %d passes)\n", Passes);
+        std::printf("  %-58s %9.1f ms\n", "lecture brute Connector/C des 4 requêtes", b);
+        std::printf("  %-58s %9.1f ms  = %.2f x brut (cible <= 2 x)\n",
+                    "première ouverture (articles, paquets, codes, capital)", o, o / b);
+        std::printf("  %-58s %9.1f ms\n", "ouverture suivante (codes gardés en mémoire)", mediane(suivantes));
+        std::printf("\nFrappes dans le champ de recherche (logique seule)\n");
+        std::printf("  %-58s %9.2f ms  (max %.2f)\n", "première frappe après l'ouverture",
+                    mediane(mots.premiere), maximum(mots.premiere));
+        std::printf("  %-58s %9.2f ms  (max %.2f, cible <= 5 ms)\n", "\"EAU MINERALE IFRI\", chaque frappe",
+                    mediane(mots.toutes), maximum(mots.toutes));
+        std::printf("  %-58s %9.2f ms  (max %.2f)\n", "un code de 13 chiffres, chaque frappe",
+                    mediane(chiffres.toutes), maximum(chiffres.toutes));
+        std::printf("  %-58s %9.2f ms  (max %.2f)\n", "Entrée sur un code scanné", mediane(scans),
+                    maximum(scans));
+        if (w.size() == 9) {
+            std::printf("\nFenêtre réelle (hors écran, grilles comprises)\n");
+            std::printf("  %-58s %9s ms\n", "ouverture", qPrintable(w[1]));
+            std::printf("  %-58s %9s ms  (max %s, cible <= 5 ms)\n", "\"EAU MINERALE IFRI\", chaque frappe",
+                        qPrintable(w[2]), qPrintable(w[3]));
+            std::printf("  %-58s %9s ms\n", "  dont le dessin des grilles", qPrintable(w[8]));
+            std::printf("  %-58s %9s ms  (max %s)\n", "un code de 13 chiffres, chaque frappe",
+                        qPrintable(w[4]), qPrintable(w[5]));
+            std::printf("\nMémoire (pic du processus, cible <= 300 Mo)\n");
+            std::printf("  %-58s %9s Mo  (résidente à la fin %s Mo)\n", "fenêtre ouverte, recherche faite",
+                        qPrintable(w[6]), qPrintable(w[7]));
+        }
+        if (m.size() == 3)
+            std::printf("  %-58s %9s Mo  (résidente à la fin %s Mo)\n", "listes seules (sans fenêtre)",
+                        qPrintable(m[1]), qPrintable(m[2]));
+    }
+    Serveur_Test::instance().arreter();
+    return 0;
+}

@@ -1,0 +1,262 @@
+#include "Operations_Catalogue.h"
+
+#include "Codes_Internes.h"
+#include "Enregistrement_Unique.h"
+#include "Formats.h"
+#include "Literaux.h"
+#include "Sql.h"
+#include "Transaction.h"
+
+#include <cmath>
+#include <functional>
+#include <stdexcept>
+#include <utility>
+
+namespace {
+QString texte(const QString& t) {
+    return QLatin1Char('\'') + Echapper_Quotes(t) + QLatin1Char('\'');
+}
+
+QString entier(double v) {
+    return Reel_Vers_SQL(std::trunc(v));
+}
+
+QString jeton_ou_nouveau(const QString& jeton) {
+    return jeton.isEmpty() ? Nouveau_Jeton() : jeton;
+}
+
+qint64 premier_id(const QString& requete) {
+    const Donnees_Ptr d = Interroger_Transaction(requete);
+    return d->nb_lignes() > 0 ? d->entier(0, 0) : 0;
+}
+
+// "UpDate Article_Table Set A=a, B=b WHERE Article_ID=<id>". Built by joining, never by
+// QString::arg, which would read a "%1" typed in a designation as a place for the next value.
+QString mise_a_jour(qint64 id, std::initializer_list<std::pair<const char*, QString>> valeurs) {
+    QString sql = QStringLiteral("UpDate Article_Table Set ");
+    bool premier = true;
+    for (const auto& [colonne, valeur] : valeurs) {
+        if (!premier)
+            sql += QStringLiteral(", ");
+        premier = false;
+        sql += QLatin1String(colonne) + QLatin1Char('=') + valeur;
+    }
+    return sql + QStringLiteral(" WHERE Article_ID=") + QString::number(id);
+}
+
+qint64 inserer_code_barre(qint64 article_id, const QString& code) {
+    const qint64 bc = Nouvel_ID(QStringLiteral("Article_BC_Table"));
+    Executer_SQL(QStringLiteral("UPDATE article_bc_table SET  Article_ID=") + QString::number(article_id) +
+                 QStringLiteral(",CodeBar=") + texte(code) + QStringLiteral(" WHERE BC_ID=") +
+                 QString::number(bc));
+    return bc;
+}
+
+qint64 dernier_code(qint64 article_id, const QString& code) {
+    return premier_id(QStringLiteral("SELECT BC_ID FROM Article_BC_Table WHERE Article_ID=") +
+                      QString::number(article_id) + QStringLiteral(" AND CodeBar=") + texte(code) +
+                      QStringLiteral(" ORDER BY BC_ID DESC LIMIT 1"));
+}
+
+void verifier_code(const QString& code) {
+    if (const QString refus = Refus_Code_Barre(code); !refus.isEmpty())
+        throw std::invalid_argument(refus.toStdString());
+}
+
+// An article or a packet and its barcode, once per token. creer writes the row and returns its
+// id; after an answer lost in the commit, the row is found again as the newest one matching
+// the condition on its values.
+qint64 creer_avec_code_barre(const QString& jeton, const QString& code, const std::function<qint64()>& creer,
+                             const QString& condition) {
+    const bool enregistrable = Code_Barre_Enregistrable(code);
+    if (enregistrable)
+        verifier_code(code);
+    qint64 id = 0, bc = 0;
+    const Issue_Enregistrement issue = Enregistrer_Une_Fois(jeton_ou_nouveau(jeton), [&] {
+        id = creer();
+        if (enregistrable)
+            bc = inserer_code_barre(id, code);
+    });
+    if (issue == Issue_Enregistrement::Deja_Applique) {
+        id = premier_id(QStringLiteral("SELECT Article_ID FROM Article_Table WHERE ") + condition +
+                        QStringLiteral(" ORDER BY Article_ID DESC LIMIT 1"));
+        if (enregistrable)
+            bc = dernier_code(id, code);
+    }
+    if (bc != 0)
+        emit Avis_Catalogue::Instance().code_barre_ajoute(bc, id, code);
+    return id;
+}
+} // namespace
+
+QString Intitule_Paquet(const QString& intitule_parent, const QString& nomenclature, double nombre) {
+    return intitule_parent + QLatin1Char(' ') + nomenclature + QStringLiteral(" de ") +
+           Formater_Nombre(std::trunc(nombre), QStringLiteral("# ### ### ##0"));
+}
+
+bool Code_Barre_Enregistrable(const QString& code) {
+    return code.size() > 5;
+}
+
+QString Refus_Code_Barre(const QString& code) {
+    if (code.size() > Longueur_Max_Code_Barre)
+        return QStringLiteral("Le code à barres « %1 » est trop long : %2 caractères au plus.")
+            .arg(code, QString::number(Longueur_Max_Code_Barre));
+    return QString();
+}
+
+qint64 Creer_Article(const Saisie_Article& s, const QString& jeton) {
+    return creer_avec_code_barre(
+        jeton, s.code_barre,
+        [&] {
+            const qint64 id = Nouvel_ID(QStringLiteral("Article_Table"));
+            Executer_SQL(mise_a_jour(id, {{"Code_Article", texte(Generer_Code_Article(QString::number(id)))},
+                                          {"Code_Externe", texte(s.code_barre)},
+                                          {"Designation", texte(s.designation)},
+                                          {"Intitule", texte(s.intitule)},
+                                          {"Marque", texte(s.marque)},
+                                          {"Contenance", texte(s.contenance)},
+                                          {"Quantite", Reel_Vers_SQL(s.quantite)},
+                                          {"Stock_Min", entier(s.stock_min)},
+                                          {"Prix_Achat", Reel_Vers_SQL(s.prix_achat)},
+                                          {"Prix_Vente", Reel_Vers_SQL(s.prix_vente)},
+                                          {"Peremption_Date", Date_Valeur_Vers_SQL(s.peremption)},
+                                          {"Photo", Image_Vers_SQL(s.photo)}}));
+            return id;
+        },
+        QStringLiteral("Code_Externe=") + texte(s.code_barre) + QStringLiteral(" AND Designation=") +
+            texte(s.designation) + QStringLiteral(" AND Intitule=") + texte(s.intitule) +
+            QStringLiteral(" AND Marque=") + texte(s.marque) + QStringLiteral(" AND Contenance=") +
+            texte(s.contenance));
+}
+
+void Modifier_Article(qint64 article_id, const Saisie_Article& s) {
+    Executer_SQL(mise_a_jour(article_id, {{"Code_Externe", texte(s.code_barre)},
+                                          {"Designation", texte(s.designation)},
+                                          {"Intitule", texte(s.intitule)},
+                                          {"Marque", texte(s.marque)},
+                                          {"Contenance", texte(s.contenance)},
+                                          {"Quantite", entier(s.quantite)},
+                                          {"Stock_Min", entier(s.stock_min)},
+                                          {"Prix_Achat", Reel_Vers_SQL(s.prix_achat)},
+                                          {"Prix_Vente", Reel_Vers_SQL(s.prix_vente)},
+                                          {"Peremption_Date", Date_Valeur_Vers_SQL(s.peremption)},
+                                          {"Photo", Image_Vers_SQL(s.photo)}}));
+}
+
+qint64 Ajouter_Code_Barre(qint64 article_id, const QString& code, const QString& jeton) {
+    if (!Code_Barre_Enregistrable(code))
+        return 0;
+    verifier_code(code);
+    qint64 bc = 0;
+    const Issue_Enregistrement issue =
+        Enregistrer_Une_Fois(jeton_ou_nouveau(jeton), [&] { bc = inserer_code_barre(article_id, code); });
+    if (issue == Issue_Enregistrement::Deja_Applique)
+        bc = dernier_code(article_id, code);
+    emit Avis_Catalogue::Instance().code_barre_ajoute(bc, article_id, code);
+    return bc;
+}
+
+qint64 Creer_Paquet(qint64 parent_id, const Saisie_Paquet& s, const QString& jeton) {
+    const QString intitule = Intitule_Paquet(s.intitule_parent, s.nomenclature, s.nombre);
+    return creer_avec_code_barre(
+        jeton, s.code_barre,
+        [&] {
+            const qint64 id = Nouvel_ID(QStringLiteral("Article_Table"));
+            Executer_SQL(QStringLiteral("UPDATE Article_Table SET Article_Parent_ID=%1 WHERE Article_ID=%2")
+                             .arg(parent_id)
+                             .arg(id));
+            Executer_SQL(mise_a_jour(id, {{"Code_Article", texte(Generer_Code_Article(QString::number(id)))},
+                                          {"Code_Externe", texte(s.code_barre)},
+                                          {"Designation", texte(s.designation)},
+                                          {"Intitule", texte(intitule)},
+                                          {"Marque", texte(s.marque)},
+                                          {"Contenance", texte(s.contenance)},
+                                          {"Nomenclature", texte(s.nomenclature)},
+                                          {"Prix_Vente", Reel_Vers_SQL(s.prix_vente)},
+                                          {"Prix_Achat", Reel_Vers_SQL(s.prix_achat)},
+                                          {"Packet_Quantite_Unitaire", entier(s.nombre)},
+                                          {"Photo", Image_Vers_SQL(s.photo)}}));
+            return id;
+        },
+        QStringLiteral("Article_Parent_ID=") + QString::number(parent_id) +
+            QStringLiteral(" AND Code_Externe=") + texte(s.code_barre) + QStringLiteral(" AND Intitule=") +
+            texte(intitule));
+}
+
+void Modifier_Paquet(qint64 paquet_id, const Saisie_Paquet& s) {
+    Executer_SQL(mise_a_jour(
+        paquet_id, {{"Code_Externe", texte(s.code_barre)},
+                    {"Designation", texte(s.designation)},
+                    {"Intitule", texte(Intitule_Paquet(s.intitule_parent, s.nomenclature, s.nombre))},
+                    {"Marque", texte(s.marque)},
+                    {"Contenance", texte(s.contenance)},
+                    {"Nomenclature", texte(s.nomenclature)},
+                    {"Prix_Vente", Reel_Vers_SQL(s.prix_vente)},
+                    {"Prix_Achat", Reel_Vers_SQL(s.prix_achat)},
+                    {"Photo", Image_Vers_SQL(s.photo)},
+                    {"Packet_Quantite_Unitaire", entier(s.nombre)}}));
+}
+
+void Supprimer_Article(qint64 article_id) {
+    Transaction t;
+    Executer_SQL(QStringLiteral("DELETE FROM article_bc_table WHERE Article_ID=%1").arg(article_id));
+    Executer_SQL(QStringLiteral("UPDATE Article_Table SET Supprime=1 WHERE Article_ID=%1").arg(article_id));
+    t.valider();
+}
+
+void Supprimer_Paquet(qint64 paquet_id) {
+    Transaction t;
+    Executer_SQL(QStringLiteral("Delete From Article_Table WHERE Article_ID=%1").arg(paquet_id));
+    Executer_SQL(QStringLiteral("DELETE FROM article_bc_table WHERE Article_ID=%1").arg(paquet_id));
+    t.valider();
+}
+
+void Supprimer_Code_Barre(qint64 article_id, const QString& code) {
+    Executer_SQL(QStringLiteral("Delete FROM article_bc_table WHERE CodeBar=") + texte(code) +
+                 QStringLiteral(" and Article_ID=") + QString::number(article_id));
+}
+
+void Remplir_Article_BC_Table() {
+    // DELETE rather than TRUNCATE, which commits by itself: a failed copy must leave the
+    // list as it was, not empty.
+    Transaction t;
+    Executer_SQL(QStringLiteral("DELETE FROM Article_BC_Table"));
+    Executer_SQL(QStringLiteral("INSERT INTO Article_BC_Table(Article_ID, CodeBar) (SELECT Article_ID, "
+                                "Code_Externe FROM Article_Table WHERE Code_Externe IS NULL OR "
+                                "CHAR_LENGTH(Code_Externe) <= %1)")
+                     .arg(Longueur_Max_Code_Barre));
+    t.valider();
+}
+
+namespace {
+QStringList liste(const QString& requete) {
+    const Donnees_Ptr d = Interroger_SQL(requete);
+    QStringList r;
+    r.reserve(d->nb_lignes());
+    for (int l = 0; l < d->nb_lignes(); ++l)
+        if (!d->est_nul(l, 0))
+            r << d->texte(l, 0);
+    return r;
+}
+} // namespace
+
+QStringList Lister_Marques() {
+    return liste(QStringLiteral("select marque from article_table group by marque"));
+}
+
+QStringList Lister_Designations() {
+    return liste(QStringLiteral("select Designation from article_table group by Designation "));
+}
+
+double Lire_Capital() {
+    const Donnees_Ptr d =
+        Interroger_SQL(QStringLiteral("SELECT (SELECT COALESCE(SUM(Prix_Achat*Quantite) , 0) FROM "
+                                      "Article_Table WHERE Quantite>0) AS Capital"));
+    return d->nb_lignes() > 0 ? d->reel(0, 0) : 0.0;
+}
+
+Avis_Catalogue& Avis_Catalogue::Instance() {
+    static Avis_Catalogue a;
+    return a;
+}

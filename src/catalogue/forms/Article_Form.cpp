@@ -1,0 +1,610 @@
+#include "Article_Form.h"
+
+#include "Aides_Formulaire.h"
+#include "Ajout_Article_Form.h"
+#include "Ajout_Paquet_Form.h"
+#include "Cadre_Photo.h"
+#include "Champs_Texte.h"
+#include "Codes_Internes.h"
+#include "Droits_Acces.h"
+#include "Enregistrement_Unique.h"
+#include "Etiquettes_Article.h"
+#include "Grille.h"
+#include "Interlocuteur.h"
+#include "Interlocuteur_Fenetres.h"
+#include "Liaison_Grille.h"
+#include "Mise_A_Jour.h"
+#include "Modele_Jeu_Resultats.h"
+#include "Saisie_Recherche.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+Colonne_Grille colonne(const char* champ, const QString& titre, int largeur,
+                       Qt::Alignment alignement = Qt::AlignLeft) {
+    Colonne_Grille c;
+    c.champ = QLatin1String(champ);
+    c.titre = titre;
+    c.largeur = largeur;
+    c.alignement = alignement;
+    c.alignement_titre = alignement;
+    return c;
+}
+
+void nommer_grille(Grille* g, const QString& nom) {
+    g->Definir_Nom(nom);
+}
+
+Grille* grille(QWidget* parent, Modele_Jeu_Resultats* modele, const QList<Colonne_Grille>& colonnes,
+               const QString& nom) {
+    auto* g = new Grille(parent);
+    g->Definir_Colonnes(colonnes);
+    Lier_Grille(*g, *modele);
+    nommer_grille(g, nom);
+    return g;
+}
+
+bool est_entree(int touche) {
+    return touche == Qt::Key_Return || touche == Qt::Key_Enter;
+}
+
+constexpr Qt::Alignment Droite = Qt::AlignRight;
+constexpr Qt::Alignment Centre = Qt::AlignHCenter;
+} // namespace
+
+Article_Form::Article_Form(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("Article_Form"));
+    setWindowTitle(QStringLiteral("Articles"));
+
+    modele_articles_ = new Modele_Jeu_Resultats(this);
+    modele_paquets_ = new Modele_Jeu_Resultats(this);
+    modele_codes_ = new Modele_Jeu_Resultats(this);
+    modele_ventes_ = new Modele_Jeu_Resultats(this);
+    modele_receptions_ = new Modele_Jeu_Resultats(this);
+    logique_.Definir_Sources(
+        {modele_articles_, modele_paquets_, modele_codes_, modele_ventes_, modele_receptions_});
+
+    grille_articles_ =
+        grille(this, modele_articles_,
+               {colonne("Designation", QStringLiteral("Désignation"), 250),
+                colonne("Marque", QStringLiteral("Marque"), 130),
+                colonne("intitule", QStringLiteral("intitule"), 240),
+                colonne("Quantite", QStringLiteral("Quantité"), 90, Droite),
+                colonne("Prix_Vente", QStringLiteral("Prix Unitaire"), 105, Droite),
+                colonne("Stock_Min", QStringLiteral("Stock min"), 85, Droite),
+                colonne("Prix_Achat", QStringLiteral("Prix d'achat"), 105, Droite),
+                colonne("Contenance", QStringLiteral("Contenance"), 90),
+                colonne("Code_Externe", QStringLiteral("Code a barre"), 130, Centre),
+                colonne("Pays_Origine", QStringLiteral("Pays d'origine"), 110),
+                colonne("Packet_Quantite_Unitaire", QStringLiteral("Packet Unitaire"), 100, Droite),
+                colonne("Prix_Detail", QStringLiteral("Prix Détail"), 90, Droite),
+                colonne("Peremption_Date", QStringLiteral("Peremption_Date"), 115)},
+               QStringLiteral("Article_DBGrid"));
+
+    auto* haut = new QHBoxLayout;
+    haut->setSpacing(10);
+    haut->addWidget(Creer_Detail(), 0);
+    haut->addWidget(Creer_Onglets(), 1);
+
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(10, 8, 10, 6);
+    l->setSpacing(8);
+    l->addWidget(Creer_Barre_Recherche());
+    l->addLayout(haut);
+    l->addWidget(grille_articles_, 1);
+    l->addWidget(Creer_Pied());
+
+    Jeu_Resultats& article = logique_.Article();
+    connect(&article, &Jeu_Resultats::ligne_courante_changee, this, [this] {
+        Afficher_Detail();
+        Rafraichir();
+    });
+    connect(&article, &Jeu_Resultats::lignes_remplacees, this, &Article_Form::Rafraichir);
+    for (Jeu_Resultats* j : {&logique_.Packet(), &logique_.CodeBar()}) {
+        connect(j, &Jeu_Resultats::lignes_remplacees, this, &Article_Form::Rafraichir);
+        connect(j, &Jeu_Resultats::ligne_courante_changee, this, &Article_Form::Rafraichir);
+    }
+    connect(grille_articles_, &QAbstractItemView::doubleClicked, this,
+            [this] { Executer_Protege([this] { Modifier_ButtonClick(); }); });
+    connect(grille_articles_->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            &Article_Form::Trier_Par);
+    connect(onglets_, &QTabWidget::currentChanged, this, &Article_Form::Onglet_Change);
+
+    // Every key of the window passes through the search field's rules first.
+    for (QWidget* w : findChildren<QWidget*>())
+        if (w->focusPolicy() != Qt::NoFocus)
+            w->installEventFilter(this);
+    Rafraichir();
+}
+
+QWidget* Article_Form::Creer_Barre_Recherche() {
+    auto* barre = new QWidget(this);
+    recherche_ = new Champ_Recherche(barre);
+    recherche_->setObjectName(QStringLiteral("Search_Edit"));
+    recherche_->Definir_Conversion_Rangee(true);
+    recherche_->Definir_Mots_Max(3);
+    recherche_->setPlaceholderText(QStringLiteral("Rechercher : mots de la désignation, de la marque ou de "
+                                                  "l'intitulé, ou scanner un code à barres"));
+    recherche_->setMinimumWidth(320);
+
+    auto* l = new QHBoxLayout(barre);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(6);
+    l->addWidget(recherche_, 1);
+    const std::tuple<const char*, QString, QString, void (Article_Form::*)()> boutons[] = {
+        {"Ajouter", QStringLiteral("&Ajouter"), QStringLiteral("Nouvel article (Alt+A)"),
+         &Article_Form::Ajouter_ButtonClick},
+        {"Modifier", QStringLiteral("&Modifier"), QStringLiteral("Modifier l'article (Alt+M, double-clic)"),
+         &Article_Form::Modifier_ButtonClick},
+        {"Supprimer", QStringLiteral("&Supprimer"), QStringLiteral("Supprimer l'article (Alt+S)"),
+         &Article_Form::Supprimer_ButtonClick},
+        {"Code Barre", QStringLiteral("&Code Barre"), QStringLiteral("Imprimer des étiquettes (Alt+C)"),
+         &Article_Form::Imprimer_CodBar_ButtonClick},
+    };
+    for (const auto& [nom, libelle, bulle, action] : boutons) {
+        auto* b = new QPushButton(libelle, barre);
+        b->setObjectName(QLatin1String(nom) + QStringLiteral("_Button"));
+        b->setToolTip(bulle);
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this,
+                [this, action = action] { Executer_Protege([=, this] { (this->*action)(); }); });
+        boutons_.insert(QLatin1String(nom), b);
+        l->addWidget(b);
+    }
+    return barre;
+}
+
+QWidget* Article_Form::Creer_Detail() {
+    auto* cadre = new QWidget(this);
+    cadre->setObjectName(QStringLiteral("Detail_Article"));
+    auto* g = new QGridLayout;
+    g->setHorizontalSpacing(8);
+    g->setVerticalSpacing(6);
+    auto champ = [&](const char* nom, const QString& libelle, int ligne, int colonne, int etendue = 1,
+                     Qt::Alignment alignement = Qt::AlignLeft) {
+        auto* e = new QLineEdit(cadre);
+        e->setObjectName(QLatin1String(nom) + QStringLiteral("_Detail"));
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+        e->setAlignment(alignement | Qt::AlignVCenter);
+        auto* l = new QLabel(libelle, cadre);
+        g->addWidget(l, ligne, colonne);
+        g->addWidget(e, ligne, colonne + 1, 1, etendue);
+        details_.insert(QLatin1String(nom), e);
+        return e;
+    };
+    champ("Designation", QStringLiteral("Désignation"), 0, 0, 3);
+    champ("Marque", QStringLiteral("Marque"), 1, 0);
+    champ("Intitule", QStringLiteral("Intitulé"), 1, 2);
+    champ("Contenance", QStringLiteral("Contenance"), 2, 0);
+    champ("Peremption_Date", QStringLiteral("Péremption"), 2, 2);
+    champ("Quantite", QStringLiteral("Quantité"), 3, 0, 1, Qt::AlignRight);
+    champ("Stock_Min", QStringLiteral("Stock Min"), 3, 2, 1, Qt::AlignRight);
+    champ("Prix_Achat", QStringLiteral("Prix d'Achat"), 4, 0, 1, Qt::AlignRight);
+    champ("Prix_Vente", QStringLiteral("Prix Unitaire"), 4, 2, 1, Qt::AlignRight);
+    champ("Code_Article", QStringLiteral("Code interne"), 5, 0);
+    champ("Fournisseur", QStringLiteral("Fournisseur"), 5, 2);
+    g->setColumnStretch(1, 2);
+    g->setColumnStretch(3, 3);
+    for (QLineEdit* e : std::as_const(details_))
+        e->setMinimumWidth(120);
+
+    photo_ = new Cadre_Photo(cadre);
+    photo_->setObjectName(QStringLiteral("Photo_Article"));
+    photo_->Definir_Lecture_Seule(true);
+    photo_->setFocusPolicy(Qt::NoFocus);
+    photo_->setFixedSize(112, 112);
+
+    auto* l = new QHBoxLayout(cadre);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(10);
+    l->addLayout(g, 1);
+    l->addWidget(photo_, 0, Qt::AlignTop);
+    cadre->setMinimumWidth(560);
+    return cadre;
+}
+
+QWidget* Article_Form::Creer_Onglets() {
+    onglets_ = new QTabWidget(this);
+    onglets_->setObjectName(QStringLiteral("Article_PageControl"));
+
+    auto page =
+        [this](const QString& titre, Grille* g,
+               const std::vector<std::tuple<const char*, QString, QString, void (Article_Form::*)()>>& bs) {
+            auto* p = new QWidget(onglets_);
+            auto* l = new QVBoxLayout(p);
+            l->setContentsMargins(6, 6, 6, 6);
+            l->setSpacing(6);
+            if (!bs.empty()) {
+                auto* ligne = new QHBoxLayout;
+                ligne->setSpacing(6);
+                for (const auto& [nom, libelle, bulle, action] : bs) {
+                    auto* b = new QPushButton(libelle, p);
+                    b->setObjectName(QLatin1String(nom) + QStringLiteral("_Button"));
+                    b->setToolTip(bulle);
+                    b->setAutoDefault(false);
+                    connect(b, &QPushButton::clicked, this,
+                            [this, action = action] { Executer_Protege([=, this] { (this->*action)(); }); });
+                    boutons_.insert(QLatin1String(nom), b);
+                    ligne->addWidget(b);
+                }
+                ligne->addStretch();
+                l->addLayout(ligne);
+            }
+            g->setParent(p);
+            l->addWidget(g, 1);
+            onglets_->addTab(p, titre);
+        };
+
+    grille_codes_ = grille(onglets_, modele_codes_,
+                           {colonne("CodeBar", QStringLiteral("Code a Barre"), 145, Centre),
+                            colonne("Intitule", QStringLiteral("Intitule"), 220)},
+                           QStringLiteral("CodeBar_DBGrid"));
+    grille_paquets_ = grille(onglets_, modele_paquets_,
+                             {colonne("Nomenclature", QStringLiteral("Nomenclature"), 105),
+                              colonne("Packet_Quantite_Unitaire", QStringLiteral("Nombre"), 72, Droite),
+                              colonne("Code_Article", QStringLiteral("Code Interne"), 124, Centre),
+                              colonne("Code_Externe", QStringLiteral("Code a Barre"), 124, Centre),
+                              colonne("Prix_Achat", QStringLiteral("Prix d'achat"), 100, Droite),
+                              colonne("Prix_Vente", QStringLiteral("Prix de vente"), 105, Droite)},
+                             QStringLiteral("Packet_DBGrid"));
+    grille_ventes_ = grille(onglets_, modele_ventes_,
+                            {colonne("Quantite", QStringLiteral("Quantite"), 80, Droite),
+                             colonne("PU", QStringLiteral("PU"), 105, Droite),
+                             colonne("Prix_Achat", QStringLiteral("Prix achat"), 105, Droite),
+                             colonne("Montant_Vente", QStringLiteral("Montant vente"), 120, Droite),
+                             colonne("Montant_Achat", QStringLiteral("Montant achat"), 120, Droite),
+                             colonne("Montant_Benefice", QStringLiteral("Montant bénéfice"), 130, Droite)},
+                            QStringLiteral("VenteArticle_DBGrid"));
+    grille_receptions_ = grille(onglets_, modele_receptions_,
+                                {colonne("Quantite", QStringLiteral("Quantité"), 90, Droite),
+                                 colonne("Prix_Achat", QStringLiteral("Prix achat"), 115, Droite),
+                                 colonne("Montant_Achat", QStringLiteral("Montant achat"), 130, Droite)},
+                                QStringLiteral("ReceptionArticle_DBGrid"));
+
+    page(
+        QStringLiteral("Codes a barres"), grille_codes_,
+        {{"Ajouter_Code", QStringLiteral("Ajouter"), QStringLiteral("Ajouter un code à barres (Alt+J)"),
+          &Article_Form::Ajouter_CodeBar_ButtonClick},
+         {"Supprimer_Code", QStringLiteral("Supprimer"), QStringLiteral("Supprimer ce code à barres (Alt+P)"),
+          &Article_Form::Supprimer_CodeBar_ButtonClick}});
+    page(
+        QStringLiteral("Paquets"), grille_paquets_,
+        {{"Ajouter_Paquet", QStringLiteral("Ajouter"),
+          QStringLiteral("Nouveau paquet de cet article (Alt+J)"), &Article_Form::Ajouter_Packet_ButtonClick},
+         {"Modifier_Paquet", QStringLiteral("Modifier"), QStringLiteral("Modifier ce paquet (Alt+O)"),
+          &Article_Form::Modifier_Packet_ButtonClick},
+         {"Supprimer_Paquet", QStringLiteral("Supprimer"), QStringLiteral("Supprimer ce paquet (Alt+P)"),
+          &Article_Form::Supprimer_Packet_ButtonClick}});
+    page(QStringLiteral("Ventes"), grille_ventes_, {});
+    page(QStringLiteral("Arrivages"), grille_receptions_, {});
+    for (int i = 0; i < onglets_->count(); ++i)
+        onglets_->setTabToolTip(i, QStringLiteral("Ctrl+%1").arg(i + 1));
+    onglets_->setMinimumWidth(400);
+    // As high as the details beside it: the rest of the height goes to the article list.
+    onglets_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+    return onglets_;
+}
+
+QWidget* Article_Form::Creer_Pied() {
+    auto* pied = new QWidget(this);
+    auto* l = new QHBoxLayout(pied);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(4);
+    const std::tuple<const char*, const char*, QString, bool (Jeu_Resultats::*)()> nav[] = {
+        {"Premier", "|◀", QStringLiteral("Premier article"), &Jeu_Resultats::premier},
+        {"Precedent", "◀", QStringLiteral("Article précédent (Haut)"), &Jeu_Resultats::precedent},
+        {"Suivant", "▶", QStringLiteral("Article suivant (Bas)"), &Jeu_Resultats::suivant},
+        {"Dernier", "▶|", QStringLiteral("Dernier article"), &Jeu_Resultats::dernier},
+    };
+    for (const auto& [nom, texte, bulle, aller] : nav) {
+        auto* b = new QPushButton(QString::fromUtf8(texte), pied);
+        b->setObjectName(QLatin1String(nom) + QStringLiteral("_Button"));
+        b->setToolTip(bulle);
+        b->setAutoDefault(false);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setStyleSheet(QStringLiteral("min-width: 34px; padding: 3px 6px;"));
+        connect(b, &QPushButton::clicked, this, [this, aller = aller] { (logique_.Article().*aller)(); });
+        boutons_.insert(QLatin1String(nom), b);
+        l->addWidget(b);
+    }
+    ligne_ = new QLabel(QStringLiteral("----"), pied);
+    ligne_->setObjectName(QStringLiteral("Ligne_Label"));
+    capital_ = new QLabel(QStringLiteral("----"), pied);
+    capital_->setObjectName(QStringLiteral("Capital_Label"));
+    QFont gras = capital_->font();
+    gras.setBold(true);
+    capital_->setFont(gras);
+    l->addSpacing(12);
+    l->addWidget(ligne_);
+    l->addStretch();
+    l->addWidget(capital_);
+    return pied;
+}
+
+QPushButton* Article_Form::Bouton(const QString& nom) const {
+    return boutons_.value(nom);
+}
+
+QLineEdit* Article_Form::Detail(const QString& champ) const {
+    return details_.value(champ);
+}
+
+void Article_Form::Ouvrir() {
+    onglets_->setCurrentIndex(0);
+    logique_.Ouvrir();
+    Afficher_Detail();
+    Rafraichir();
+    recherche_->setFocus();
+}
+
+void Article_Form::showEvent(QShowEvent* evenement) {
+    QWidget::showEvent(evenement);
+    recherche_->setFocus();
+}
+
+void Article_Form::Rafraichir() {
+    ligne_->setText(logique_.Texte_Ligne());
+    capital_->setText(logique_.Texte_Capital());
+    const bool article = logique_.A_Un_Article();
+    for (const char* nom : {"Modifier", "Supprimer", "Ajouter_Code", "Ajouter_Paquet"})
+        boutons_.value(QLatin1String(nom))->setEnabled(article);
+    boutons_.value(QStringLiteral("Code Barre"))->setEnabled(article);
+    boutons_.value(QStringLiteral("Supprimer_Code"))->setEnabled(logique_.A_Des_Codes_Barres());
+    for (const char* nom : {"Modifier_Paquet", "Supprimer_Paquet"})
+        boutons_.value(QLatin1String(nom))->setEnabled(logique_.A_Des_Paquets());
+}
+
+void Article_Form::Afficher_Detail() {
+    const Jeu_Resultats& a = logique_.Article();
+    const bool vide = !a.est_ouvert() || a.est_vide();
+    for (auto it = details_.cbegin(); it != details_.cend(); ++it)
+        it.value()->setText(vide || a.indice_champ(it.key()) < 0 ? QString() : a.texte_affiche(it.key()));
+    for (QLineEdit* e : std::as_const(details_))
+        e->setCursorPosition(0);
+    photo_->Definir_Photo(vide ? QByteArray() : a.binaire(QStringLiteral("Photo")));
+}
+
+void Article_Form::Onglet_Change(int index) {
+    Executer_Protege([this, index] {
+        if (index == 2)
+            logique_.Charger_Ventes();
+        else if (index == 3)
+            logique_.Charger_Arrivages();
+    });
+}
+
+void Article_Form::Trier_Par(int colonne) {
+    const QString champ = modele_articles_->nom_champ(colonne).toUpper();
+    Jeu_Resultats& a = logique_.Article();
+    QString index = champ + QStringLiteral("_ASC");
+    if (a.index_courant().compare(index, Qt::CaseInsensitive) == 0)
+        index = champ + QStringLiteral("_DESC");
+    if (a.contient_index(index))
+        a.selectionner_index(index);
+}
+
+void Article_Form::Remettre_Focus() {
+    grille_articles_->setFocus();
+    recherche_->setFocus();
+}
+
+void Article_Form::Ajouter_ButtonClick() {
+    Options_Nouvel_Article o;
+    o.associer = Bouton_Associer::Inactif;
+    o.liste = {&logique_.Article(), Liste_Articles::Requete_Article(), modele_articles_};
+    Nouvel_Article(o);
+    recherche_->setFocus();
+    logique_.Calculer_Capital();
+    Rafraichir();
+}
+
+void Article_Form::Modifier_ButtonClick() {
+    if (!logique_.A_Un_Article())
+        return;
+    if (Verifier_Acces(Droit::Modifier_Articles, true)) {
+        const qint64 id = logique_.Article_Courant_ID();
+        Ajout_Article_Form& f = Ajout_Article_Form::Instance();
+        f.Preparer_Modification(logique_.Saisie_Article_Courant(),
+                                logique_.Article().texte(QStringLiteral("Code_Article")));
+        if (Executer_Jusqu_A_Enregistrement(
+                f, [&f] { return f.Valide(); }, [&] { Modifier_Article(id, f.Saisie()); })) {
+            logique_.Recharger_Articles(id);
+            logique_.Calculer_Capital();
+            Rafraichir();
+        }
+    }
+    Remettre_Focus();
+}
+
+void Article_Form::Supprimer_ButtonClick() {
+    logique_.Supprimer_Article(Interlocuteur_Actif());
+    Rafraichir();
+    recherche_->setFocus();
+}
+
+void Article_Form::Imprimer_CodBar_ButtonClick() {
+    if (!logique_.A_Un_Article())
+        return;
+    const Article_Choisi a = Lire_Article_Choisi(logique_.Article());
+    Imprimer_CodBar(
+        {a.code_article, a.designation, a.marque, a.intitule, a.contenance, a.prix_achat, a.prix_vente});
+}
+
+void Article_Form::Ajouter_CodeBar_ButtonClick() {
+    if (!logique_.A_Un_Article())
+        return;
+    const qint64 id = logique_.Article_Courant_ID();
+    Ajout_Article_Form& f = Ajout_Article_Form::Instance();
+    f.Preparer_Ajout_Code_Barre(logique_.Saisie_Article_Courant(),
+                                logique_.Article().texte(QStringLiteral("Code_Article")), id);
+    const QString jeton = Nouveau_Jeton();
+    if (!Executer_Jusqu_A_Enregistrement(
+            f, [&f] { return f.Valide(); }, [&] { Ajouter_Code_Barre(id, f.Saisie().code_barre, jeton); }))
+        return;
+    recherche_->setFocus();
+    logique_.Calculer_Capital();
+    Rafraichir();
+}
+
+void Article_Form::Supprimer_CodeBar_ButtonClick() {
+    logique_.Supprimer_Code_Barre(Interlocuteur_Actif());
+    Rafraichir();
+}
+
+void Article_Form::Ajouter_Packet_ButtonClick() {
+    if (!logique_.A_Un_Article())
+        return;
+    if (logique_.Article_Est_Paquet()) {
+        // Its stock is its parent's: units of it would move a stock nobody counts.
+        Afficher_Message(QStringLiteral("Un paquet ne peut pas contenir d'autres paquets."));
+        return;
+    }
+    const std::optional<Paquet_Cree> p =
+        Nouveau_Paquet(logique_.Saisie_Paquet_Nouveau(), logique_.Article_Courant_ID(), QString());
+    if (p)
+        logique_.Ajouter_Paquet_En_Memoire(p->paquet_id, Generer_Code_Article(QString::number(p->paquet_id)),
+                                           p->saisie);
+    Rafraichir();
+}
+
+void Article_Form::Modifier_Packet_ButtonClick() {
+    if (!logique_.A_Des_Paquets())
+        return;
+    const std::optional<Saisie_Paquet> s =
+        Modifier_Paquet_Dialogue(logique_.Paquet_Courant_ID(), logique_.Saisie_Paquet_Courant(),
+                                 logique_.Packet().texte(QStringLiteral("Code_Article")));
+    if (s)
+        logique_.Modifier_Paquet_En_Memoire(*s);
+    Rafraichir();
+}
+
+void Article_Form::Supprimer_Packet_ButtonClick() {
+    logique_.Supprimer_Paquet(Interlocuteur_Actif());
+    Rafraichir();
+    grille_paquets_->setFocus();
+}
+
+void Article_Form::Search_EditEntree() {
+    const QString texte = recherche_->text();
+    if (texte.isEmpty() || Classer_Saisie(texte) != Saisie_Code_Barre)
+        return;
+    const Liste_Articles::Action_Scan action = logique_.Traiter_Scan(texte);
+    recherche_->clear();
+    if (action.genre == Liste_Articles::Action_Scan::Modifier) {
+        Modifier_ButtonClick();
+    } else if (action.genre == Liste_Articles::Action_Scan::Creer) {
+        Options_Nouvel_Article o;
+        o.code_barre = action.code;
+        o.associer = action.cacher_associer ? Bouton_Associer::Cache : Bouton_Associer::Actif;
+        o.liste = {&logique_.Article(), Liste_Articles::Requete_Article(), modele_articles_};
+        Nouvel_Article(o);
+        logique_.Calculer_Capital();
+        Rafraichir();
+    }
+    recherche_->setFocus();
+}
+
+void Article_Form::Renumeroter() {
+    Renumeroter_Articles();
+    // The lists hold the old ids: a change made through them would reach another article.
+    logique_.Tout_Relire();
+    Afficher_Detail();
+    Rafraichir();
+}
+
+bool Article_Form::eventFilter(QObject* objet, QEvent* evenement) {
+    const QEvent::Type type = evenement->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
+        return QWidget::eventFilter(objet, evenement);
+    auto* k = static_cast<QKeyEvent*>(evenement);
+    const Qt::KeyboardModifiers modificateurs = k->modifiers() & ~Qt::KeypadModifier;
+    const int touche = k->key();
+
+    if (type == QEvent::KeyRelease) {
+        if (objet == recherche_ && !est_entree(touche) && touche != Qt::Key_Up && touche != Qt::Key_Down &&
+            !k->isAutoRepeat())
+            Executer_Protege([this] { logique_.Appliquer_Recherche(recherche_->text()); });
+        return QWidget::eventFilter(objet, evenement);
+    }
+
+    if (est_entree(touche) && modificateurs == Qt::ControlModifier) {
+        Executer_Protege([this] { Renumeroter(); });
+        recherche_->setFocus();
+        return true;
+    }
+    if (modificateurs == Qt::ControlModifier) {
+        // Ctrl and the top row's first keys show the tabs, digits or their AZERTY characters.
+        static const int Onglets[][2] = {{Qt::Key_1, Qt::Key_Ampersand},
+                                         {Qt::Key_2, Qt::Key_Eacute},
+                                         {Qt::Key_3, Qt::Key_QuoteDbl},
+                                         {Qt::Key_4, Qt::Key_Apostrophe}};
+        for (int i = 0; i < 4; ++i)
+            if (touche == Onglets[i][0] || touche == Onglets[i][1]) {
+                onglets_->setCurrentIndex(i);
+                recherche_->setFocus();
+                return true;
+            }
+    }
+    // The buttons' keys, here too where a platform gives no mnemonics; the tabs' buttons share
+    // their captions from one tab to the other, so their keys act on the tab shown.
+    if (modificateurs == Qt::AltModifier) {
+        static const std::pair<int, const char*> Touches[] = {
+            {Qt::Key_A, "Ajouter"},        {Qt::Key_M, "Modifier"},        {Qt::Key_S, "Supprimer"},
+            {Qt::Key_C, "Code Barre"},     {Qt::Key_J, "Ajouter_Code"},    {Qt::Key_P, "Supprimer_Code"},
+            {Qt::Key_J, "Ajouter_Paquet"}, {Qt::Key_O, "Modifier_Paquet"}, {Qt::Key_P, "Supprimer_Paquet"}};
+        for (const auto& [t, nom] : Touches) {
+            QPushButton* b = boutons_.value(QLatin1String(nom));
+            if (t == touche && b->isVisible()) {
+                b->click();
+                return true;
+            }
+        }
+    }
+    // Alt with a letter is a button's key, never a character of the search.
+    if (modificateurs & Qt::AltModifier) {
+        if (objet == recherche_)
+            return true;
+        QTimer::singleShot(0, this, [this] { recherche_->setFocus(); });
+        return false;
+    }
+    if (objet == recherche_) {
+        if (est_entree(touche) && modificateurs == (Qt::ControlModifier | Qt::ShiftModifier)) {
+            Executer_Protege([this] { logique_.Remplir_Article_BC_Table(Interlocuteur_Actif()); });
+            Rafraichir();
+            return true;
+        }
+        if (touche == Qt::Key_Up || touche == Qt::Key_Down) {
+            if (touche == Qt::Key_Up)
+                logique_.Article().precedent();
+            else
+                logique_.Article().suivant();
+            return true;
+        }
+        if (est_entree(touche) && modificateurs == Qt::NoModifier) {
+            Executer_Protege([this] { Search_EditEntree(); });
+            return true;
+        }
+        return false;
+    }
+    // A key pressed elsewhere in the window types into the search field.
+    const QString t = k->text();
+    if (t.size() == 1 && t[0].isPrint() &&
+        !(modificateurs & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        recherche_->setFocus();
+        recherche_->Saisir_A_La_Fin(t);
+        Executer_Protege([this] { logique_.Appliquer_Recherche(recherche_->text()); });
+        return true;
+    }
+    QTimer::singleShot(0, this, [this] { recherche_->setFocus(); });
+    return false;
+}

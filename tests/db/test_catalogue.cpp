@@ -1,0 +1,373 @@
+// The catalogue's logic against the real server: articles, packets and barcodes written all
+// or nothing, the article window's lists and search, the scan of a code, the pickers' lists.
+#include "Base_Donnees.h"
+#include "Catalogue_Test.h"
+#include "Choix_Article.h"
+#include "Codes_Internes.h"
+#include "Connexion.h"
+#include "Erreur_BDD.h"
+#include "Fiche_Article.h"
+#include "Formats.h"
+#include "Interlocuteur_Script.h"
+#include "Liste_Articles.h"
+#include "Mandataire_Coupure.h"
+#include "Operations_Catalogue.h"
+#include "Serveur_Test.h"
+
+#include <gtest/gtest.h>
+
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+// Two articles, a packet of the first, and a deleted article that kept its barcode.
+class Catalogue : public ::testing::Test {
+protected:
+    void SetUp() override { Remplir_Catalogue_Test(base, true); }
+
+    static QString code(qint64 id) { return Code_Test(id); }
+    QString codes_de(qint64 id) {
+        return base.valeur(
+            QStringLiteral(
+                "SELECT GROUP_CONCAT(CodeBar ORDER BY BC_ID) FROM Article_BC_Table WHERE Article_ID=%1")
+                .arg(id));
+    }
+    // The visible rows' ids, in order.
+    static QString ids(const Jeu_Resultats& j) {
+        QStringList r;
+        for (int i = 0; i < j.nb_lignes(); ++i)
+            r << j.texte(i, QStringLiteral("Article_ID"));
+        return r.join(QLatin1Char(','));
+    }
+    static Saisie_Article saisie(const QString& designation, const QString& code_barre = {}) {
+        Saisie_Article s;
+        s.designation = designation;
+        s.marque = QStringLiteral("CEVITAL");
+        s.intitule = QStringLiteral("BIDON 5L");
+        s.contenance = QStringLiteral("5L");
+        s.code_barre = code_barre;
+        s.prix_achat = 850;
+        s.prix_vente = 990.5;
+        s.quantite = 3.5;
+        s.stock_min = 2.9;
+        s.peremption = QDate(2027, 3, 31);
+        return s;
+    }
+
+    Base_Test base;
+};
+} // namespace
+
+TEST_F(Catalogue, ACreationRecordsItsBarcodeInTheListOnlyFromSixCharacters) {
+    const std::pair<const char*, const char*> cas[] = {
+        {"", ""}, {"12345", ""}, {"123456", "123456"}, {"6130000000017", "6130000000017"}};
+    for (const auto& [code_barre, liste] : cas) {
+        const qint64 id = Creer_Article(saisie(QStringLiteral("HUILE"), QString::fromLatin1(code_barre)));
+        EXPECT_EQ(base.valeur(QStringLiteral("SELECT CONCAT_WS('|', Code_Article, Code_Externe, Designation, "
+                                             "Quantite, Stock_Min, Prix_Vente, Peremption_Date, Supprime, "
+                                             "Article_Parent_ID) FROM Article_Table WHERE Article_ID=%1")
+                                  .arg(id)),
+                  QStringLiteral("%1|%2|HUILE|3.5|2|990.5|2027-03-31|0|0")
+                      .arg(code(id), QLatin1String(code_barre)));
+        EXPECT_EQ(codes_de(id), QLatin1String(liste)) << code_barre;
+    }
+}
+
+TEST_F(Catalogue, ABarcodeAttachedToAnArticleIsFoundAndShownInItsList) {
+    Liste_Articles liste;
+    liste.Ouvrir();
+    ASSERT_TRUE(liste.Article().localiser("Article_ID", 2));
+    EXPECT_EQ(Ajouter_Code_Barre(2, "12345"), 0) << "too short to be recorded";
+    EXPECT_GT(Ajouter_Code_Barre(2, "6130000000024"), 0);
+    EXPECT_EQ(codes_de(2), "6139876543210,6130000000024");
+    ASSERT_TRUE(Chercher_Article_Par_Code("6130000000024").has_value());
+    EXPECT_EQ(Chercher_Article_Par_Code("6130000000024")->article_id, 2);
+    EXPECT_EQ(liste.CodeBar().nb_lignes(), 2) << "the window's list follows without a reload";
+    EXPECT_EQ(liste.CodeBar().texte("CodeBar"), "6130000000024");
+
+    // Added to another article than the one shown, it waits under that article.
+    Ajouter_Code_Barre(1, "6130000000031");
+    EXPECT_EQ(liste.CodeBar().nb_lignes(), 2);
+    ASSERT_TRUE(liste.Article().localiser("Article_ID", 1));
+    EXPECT_EQ(liste.CodeBar().nb_lignes(), 2);
+}
+
+TEST_F(Catalogue, APacketIsWordedFromItsParentAndShownUnderIt) {
+    Liste_Articles liste;
+    liste.Ouvrir();
+    ASSERT_TRUE(liste.Article().localiser("Article_ID", 1));
+    EXPECT_EQ(ids(liste.Packet()), "3");
+
+    Saisie_Paquet p = liste.Saisie_Paquet_Nouveau();
+    EXPECT_EQ(p.nomenclature, "FARDEAU");
+    p.nomenclature = QStringLiteral("CARTON");
+    p.nombre = 12;
+    p.prix_achat = 280;
+    p.prix_vente = 330;
+    p.code_barre = QStringLiteral("6131234567999");
+    const qint64 id = Creer_Paquet(1, p);
+    EXPECT_EQ(
+        base.valeur(QStringLiteral("SELECT CONCAT_WS('|', Code_Article, Intitule, Designation, Marque, "
+                                   "Nomenclature, Packet_Quantite_Unitaire, Article_Parent_ID, Quantite, "
+                                   "Prix_Achat) FROM Article_Table WHERE Article_ID=%1")
+                        .arg(id)),
+        QStringLiteral("%1|EAU 1L CARTON de 12|EAU MINERALE|IFRI|CARTON|12|1|0|280").arg(code(id)));
+    EXPECT_EQ(codes_de(id), "6131234567999");
+
+    liste.Ajouter_Paquet_En_Memoire(id, code(id), p);
+    EXPECT_EQ(ids(liste.Packet()), QStringLiteral("3,%1").arg(id));
+    EXPECT_EQ(liste.Packet().texte("Intitule"), "EAU 1L CARTON de 12");
+
+    Saisie_Paquet m = liste.Saisie_Paquet_Courant();
+    EXPECT_EQ(m.nombre, 12);
+    m.nombre = 24;
+    m.nomenclature = QStringLiteral("FARDEAU");
+    Modifier_Paquet(id, m);
+    liste.Modifier_Paquet_En_Memoire(m);
+    EXPECT_EQ(base.valeur(QStringLiteral("SELECT CONCAT_WS('|', Intitule, Packet_Quantite_Unitaire) FROM "
+                                         "Article_Table WHERE Article_ID=%1")
+                              .arg(id)),
+              "EAU 1L FARDEAU de 24|24");
+    EXPECT_EQ(liste.Packet().texte("Intitule"), "EAU 1L FARDEAU de 24");
+}
+
+TEST_F(Catalogue, AModificationSavesTheWholeQuantityAndLeavesCodesAlone) {
+    Liste_Articles liste;
+    liste.Ouvrir();
+    ASSERT_TRUE(liste.Article().localiser("Article_ID", 2));
+    Saisie_Article s = liste.Saisie_Article_Courant();
+    EXPECT_EQ(s.quantite, 12.75);
+    s.code_barre = QStringLiteral("6130000000048");
+    s.prix_vente = 115;
+    s.peremption = QDate();
+    Modifier_Article(2, s);
+    EXPECT_EQ(base.valeur("SELECT CONCAT_WS('|', Quantite, Prix_Vente, Code_Externe, Code_Article, "
+                          "IFNULL(Peremption_Date, 'aucune')) FROM Article_Table WHERE Article_ID=2"),
+              QStringLiteral("12|115|6130000000048|%1|aucune").arg(code(2)));
+    EXPECT_EQ(codes_de(2), "6139876543210") << "the barcode list is not changed by a modification";
+
+    liste.Recharger_Articles(2);
+    EXPECT_EQ(liste.Article().entier("Article_ID"), 2);
+    EXPECT_EQ(liste.Article().reel("Prix_Vente"), 115);
+}
+
+TEST_F(Catalogue, QuotesAndBackslashesAreStoredAndFoundAsTyped) {
+    Saisie_Article s = saisie(QStringLiteral("L'HUILE \\ D'OLIVE"), QStringLiteral("6130000000055"));
+    s.marque = QStringLiteral("D'AZUR\\");
+    s.intitule = QStringLiteral("BOUTEILLE '75CL' %1");
+    const qint64 id = Creer_Article(s);
+    EXPECT_EQ(
+        base.valeur(QStringLiteral("SELECT CONCAT_WS('|', Designation, Marque, Intitule) FROM Article_Table "
+                                   "WHERE Article_ID=%1")
+                        .arg(id)),
+        "L'HUILE \\ D'OLIVE|D'AZUR\\|BOUTEILLE '75CL' %1");
+
+    Liste_Articles liste;
+    liste.Ouvrir();
+    liste.Appliquer_Recherche(QStringLiteral("\\ D'OLIVE"));
+    EXPECT_EQ(ids(liste.Article()), QString::number(id));
+
+    Liste_Choix_Article picker(Liste_Choix_Article::Genre::Recherche);
+    picker.Recharger();
+    picker.Filtrer(QStringLiteral("l'huile azur\\"));
+    EXPECT_EQ(ids(picker.Article()), QString::number(id));
+    Liste_Choix_Article association(Liste_Choix_Article::Genre::Association);
+    association.Recharger();
+    association.Filtrer(QStringLiteral("L'HUILE D'AZUR\\"));
+    EXPECT_EQ(ids(association.Article()), QString::number(id));
+    EXPECT_EQ(association.Choix()->marque, "D'AZUR\\");
+}
+
+TEST_F(Catalogue, TypedWordsListPacketsWhileTheOpeningListShowsArticlesOnly) {
+    Liste_Articles liste;
+    EXPECT_EQ(liste.Texte_Ligne(), "----");
+    EXPECT_EQ(liste.Texte_Capital(), "----");
+    liste.Ouvrir();
+    EXPECT_EQ(ids(liste.Article()), "1,2") << "ordinary articles, no packet, no deleted one";
+    EXPECT_EQ(liste.Texte_Ligne(), "Article 1 sur 2");
+    EXPECT_EQ(liste.Article().texte("Pays_Origine"), QString::fromUtf8("Algérie"));
+
+    const std::pair<const char*, const char*> cas[] = {
+        {"EAU", "1,3"},   {"IFRI FARDEAU", "3"}, {"LAIT SOUMMAM 1L", "2"}, {"eau", ""},
+        {"123", "1,2,3"}, {"", "1,2,3"},         {"   ", "1,2,3"}};
+    for (const auto& [texte, attendu] : cas) {
+        liste.Appliquer_Recherche(QString::fromLatin1(texte));
+        EXPECT_EQ(ids(liste.Article()), QLatin1String(attendu)) << texte;
+    }
+    // The filter stays across openings.
+    liste.Appliquer_Recherche(QStringLiteral("LAIT"));
+    liste.Ouvrir();
+    EXPECT_EQ(ids(liste.Article()), "2");
+}
+
+TEST_F(Catalogue, EnterOnACodeModifiesWhatItFindsAndCreatesWhatItDoesNot) {
+    Liste_Articles liste;
+    liste.Ouvrir();
+    using A = Liste_Articles::Action_Scan;
+    struct Cas {
+        QString code;
+        A::Genre genre;
+        qint64 article;
+        bool cacher;
+    };
+    const Cas cas[] = {
+        {code(2), A::Modifier, 2, false},         // an internal code
+        {"6131234567890", A::Modifier, 1, false}, // a barcode of the list
+        {code(99), A::Creer, 0, true},            // an internal code of nothing
+        {"61300000", A::Creer, 0, false},         // an unknown manufacturer's code
+        {"3017620422003", A::Aucune, 0, false},   // the barcode of a deleted article
+        {"12345", A::Aucune, 0, false},           // a number, not a code
+        {"EAU", A::Aucune, 0, false},
+    };
+    for (const Cas& c : cas) {
+        const A a = liste.Traiter_Scan(c.code);
+        EXPECT_EQ(a.genre, c.genre) << c.code.toStdString();
+        EXPECT_EQ(a.article_id, c.article) << c.code.toStdString();
+        EXPECT_EQ(a.cacher_associer, c.cacher) << c.code.toStdString();
+        if (a.genre == A::Creer)
+            EXPECT_EQ(a.code, c.code);
+        if (a.genre == A::Modifier)
+            EXPECT_EQ(liste.Article().entier("Article_ID"), c.article) << "the list shows it";
+    }
+}
+
+TEST_F(Catalogue, DeletionsAskFirstAndKeepTheListInStepWithTheTables) {
+    Liste_Articles liste;
+    liste.Ouvrir();
+    Interlocuteur_Script script;
+    ASSERT_TRUE(liste.Article().localiser("Article_ID", 1));
+    Ajouter_Code_Barre(1, "6131234567890");
+    Ajouter_Code_Barre(3, "6131234567906");
+
+    // A barcode twice on one article: both rows go, in the table and on screen.
+    script.reponses = {false, true};
+    EXPECT_FALSE(liste.Supprimer_Code_Barre(script));
+    EXPECT_EQ(codes_de(1), "6131234567890,6131234567890");
+    EXPECT_TRUE(liste.Supprimer_Code_Barre(script));
+    EXPECT_EQ(codes_de(1), "");
+    EXPECT_TRUE(liste.CodeBar().est_vide());
+    EXPECT_EQ(script.dits.last(), "Voulez vous vraiment supprimer ce code a barres?");
+
+    // A packet goes for good, with its barcodes.
+    script.reponses = {true};
+    EXPECT_TRUE(liste.Supprimer_Paquet(script));
+    EXPECT_EQ(base.entier("SELECT COUNT(*) FROM Article_Table WHERE Article_ID=3"), 0);
+    EXPECT_EQ(codes_de(3), "");
+    EXPECT_FALSE(liste.A_Des_Paquets());
+
+    // An article is hidden; its barcodes go.
+    script.reponses = {true, true};
+    EXPECT_TRUE(liste.Supprimer_Article(script));
+    EXPECT_EQ(script.dits.last(), "Voulez vous vraiment supprimer cet article?");
+    EXPECT_EQ(base.entier("SELECT Supprime FROM Article_Table WHERE Article_ID=1"), 1);
+    EXPECT_EQ(ids(liste.Article()), "2");
+    EXPECT_TRUE(liste.Supprimer_Article(script));
+    EXPECT_EQ(codes_de(2), "");
+    EXPECT_EQ(liste.Texte_Ligne(), "Pas d'article");
+    EXPECT_FALSE(liste.A_Un_Article());
+
+    // Deleted articles with stock still count in the capital.
+    liste.Calculer_Capital();
+    EXPECT_EQ(Lire_Capital(), 120 * 25 + 12.75 * 90 + 8 * 450.0);
+    EXPECT_EQ(liste.Texte_Capital(),
+              QStringLiteral("Capital=7 747,50 DA").replace(QLatin1Char(','), Separateur_Decimal_Systeme()));
+}
+
+TEST_F(Catalogue, RebuildingTheBarcodeListStartsFromTheMainBarcodes) {
+    Liste_Articles liste;
+    liste.Ouvrir();
+    Ajouter_Code_Barre(2, "6130000000062");
+    base.executer(
+        QStringLiteral("UPDATE Article_Table SET Code_Externe='123456789012345678' WHERE Article_ID=3"));
+    Interlocuteur_Script script;
+    script.reponses = {false, true};
+    EXPECT_FALSE(liste.Remplir_Article_BC_Table(script));
+    EXPECT_EQ(codes_de(2), "6139876543210,6130000000062");
+
+    EXPECT_TRUE(liste.Remplir_Article_BC_Table(script));
+    EXPECT_EQ(base.valeur("SELECT GROUP_CONCAT(CONCAT(Article_ID, ':', CodeBar) ORDER BY Article_ID) FROM "
+                          "Article_BC_Table"),
+              "1:6131234567890,2:6139876543210,4:3017620422003")
+        << "one row per article, a code too long for the list left out";
+    ASSERT_TRUE(Chercher_Article_Par_Code("3017620422003").has_value());
+    EXPECT_EQ(Chercher_Article_Par_Code("3017620422003")->article_id, 4);
+    ASSERT_TRUE(liste.Article().localiser("Article_ID", 2));
+    EXPECT_EQ(liste.CodeBar().nb_lignes(), 1) << "the window's list is read again";
+}
+
+TEST_F(Catalogue, AFailedSaveLeavesNeitherAnArticleNorAPacketWithoutItsBarcode) {
+    // The barcode is refused at its last statement, once the article row exists.
+    base.executer("CREATE TRIGGER refus_code BEFORE UPDATE ON Article_BC_Table FOR EACH ROW SIGNAL SQLSTATE "
+                  "'45000' SET MESSAGE_TEXT = 'code refusé'");
+    const qint64 articles = base.entier("SELECT COUNT(*) FROM Article_Table");
+    EXPECT_THROW(Creer_Article(saisie(QStringLiteral("SUCRE"), QStringLiteral("6130000000079"))), Erreur_BDD);
+    Saisie_Paquet p;
+    p.nomenclature = QStringLiteral("CARTON");
+    p.code_barre = QStringLiteral("6130000000086");
+    EXPECT_THROW(Creer_Paquet(1, p), Erreur_BDD);
+    EXPECT_EQ(base.entier("SELECT COUNT(*) FROM Article_Table"), articles);
+    EXPECT_EQ(base.entier("SELECT COUNT(*) FROM Article_BC_Table"), 3);
+    // A code the list cannot hold is refused before anything is sent.
+    EXPECT_THROW(Ajouter_Code_Barre(1, "1234567890123456"), std::invalid_argument);
+}
+
+TEST_F(Catalogue, ACreationRetriedAfterALostAnswerIsStoredOnce) {
+    Mandataire_Coupure relais(Serveur_Test::instance().port());
+    Connexion::Parametres p = Base_Donnees::Instructions().parametres();
+    p.port = relais.port();
+    Base_Donnees::Instructions().definir_parametres(p);
+
+    const Saisie_Article s = saisie(QStringLiteral("HUILE DE TABLE"), QStringLiteral("6130000000093"));
+    const QString jeton = QStringLiteral("essai-article");
+    relais.perdre_reponse_au_prochain_commit();
+    EXPECT_THROW(Creer_Article(s, jeton), Erreur_BDD);
+    ASSERT_EQ(relais.coupures(), 1);
+    const qint64 id = Creer_Article(s, jeton);
+    EXPECT_EQ(base.entier("SELECT COUNT(*) FROM Article_Table WHERE Designation='HUILE DE TABLE'"), 1);
+    EXPECT_EQ(id, base.entier("SELECT Article_ID FROM Article_Table WHERE Designation='HUILE DE TABLE'"))
+        << "the retry hands back the article the lost attempt made";
+    EXPECT_EQ(codes_de(id), "6130000000093");
+}
+
+TEST_F(Catalogue, PickersListEveryLiveArticleAndFilterTheirOwnWay) {
+    Liste_Choix_Article picker(Liste_Choix_Article::Genre::Recherche);
+    picker.Recharger();
+    EXPECT_EQ(ids(picker.Article()), "1,3,2") << "by designation, packets included, no deleted one";
+    EXPECT_EQ(picker.Article().texte("Titre"), "EAU MINERALE IFRI 1L EAU 1L");
+    const std::pair<const char*, const char*> mots[] = {
+        {"eau", "1,3"}, {"ifri fardeau", "3"}, {"soummam lait", "2"}, {"brique 1l", "2"}, {"  ", "1,3,2"}};
+    for (const auto& [texte, attendu] : mots) {
+        picker.Filtrer(QString::fromLatin1(texte));
+        EXPECT_EQ(ids(picker.Article()), QLatin1String(attendu)) << texte;
+    }
+
+    Liste_Choix_Article association(Liste_Choix_Article::Genre::Association);
+    association.Recharger();
+    EXPECT_EQ(ids(association.Article()), "1,2,3") << "in the query's order";
+    const std::pair<const char*, const char*> associations[] = {
+        {"EAU", "1,3"},      {"MINERALE", ""},          {"eau ifri", "1,3"},
+        {"EAU SOUMMAM", ""}, {"EAU IFRI FARDEAU", "3"}, {"LAIT  BRIQUE", "2"},
+        {"", "1,2,3"}};
+    for (const auto& [texte, attendu] : associations) {
+        association.Filtrer(QString::fromLatin1(texte));
+        EXPECT_EQ(ids(association.Article()), QLatin1String(attendu)) << texte;
+    }
+    association.Filtrer(QStringLiteral("LAIT"));
+    const std::optional<Article_Choisi> lait = association.Choix();
+    ASSERT_TRUE(lait.has_value());
+    EXPECT_EQ(lait->article_id, 2);
+    EXPECT_EQ(lait->quantite, 12) << "whole part";
+    EXPECT_EQ(lait->prix_vente, 110);
+    EXPECT_EQ(lait->code_article, code(2));
+    EXPECT_FALSE(lait->peremption.isValid());
+    association.Filtrer(QStringLiteral("RIEN"));
+    EXPECT_FALSE(association.Choix().has_value());
+
+    // A click on the title orders by it and keeps the current article.
+    picker.Filtrer(QString());
+    ASSERT_TRUE(picker.Article().localiser("Article_ID", 2));
+    picker.Trier_Par_Titre();
+    EXPECT_EQ(ids(picker.Article()), "1,3,2");
+    EXPECT_EQ(picker.Article().entier("Article_ID"), 2);
+}
