@@ -3,6 +3,7 @@
 #include "Codes_Internes.h"
 #include "Literaux.h"
 #include "Sql.h"
+#include "Tampon_Insertion.h"
 
 #include <QByteArray>
 #include <cmath>
@@ -56,7 +57,7 @@ template <typename T, size_t N> const char* tirer(const T (&t)[N], std::mt19937&
 }
 
 QString litteral(const QString& t) {
-    return QLatin1Char('\'') + Echapper_Quotes(t) + QLatin1Char('\'');
+    return Litteral_Texte(t);
 }
 
 // A JPEG-looking block: the header a reader checks first, then noise (noise does not
@@ -71,22 +72,6 @@ QByteArray photo(std::mt19937& g, int taille) {
     return b;
 }
 
-struct Tampon {
-    QString entete;
-    QStringList lignes;
-    int limite;
-    void ajouter(QString ligne) {
-        lignes << std::move(ligne);
-        if (lignes.size() >= limite)
-            vider();
-    }
-    void vider() {
-        if (lignes.isEmpty())
-            return;
-        Executer_SQL(entete + lignes.join(QLatin1Char(',')));
-        lignes.clear();
-    }
-};
 } // namespace
 
 Catalogue_Genere Generer_Catalogue(const Parametres_Catalogue& p) {
@@ -101,13 +86,12 @@ Catalogue_Genere Generer_Catalogue(const Parametres_Catalogue& p) {
     articles.reserve(size_t(p.nb_articles));
     std::vector<int> parents; // ids of ordinary articles
 
-    Tampon insertion{
+    Tampon_Insertion insertion{
         QStringLiteral(
             "INSERT INTO Article_Table (Article_ID, Code_Article, Code_Externe, Designation, Marque, "
             "Intitule, Contenance, Nomenclature, Photo, Quantite, Stock_Min, Prix_Achat, Prix_Vente, "
             "Prix_Detail, Packet_Quantite_Unitaire, Article_Parent_ID, Peremption_Date, Supprime, "
             "DateHeure) VALUES "),
-        {},
         p.lignes_par_insertion};
     for (int id = 1; id <= p.nb_articles; ++id) {
         const bool paquet = !parents.empty() && u(g) < p.part_paquets;
@@ -169,9 +153,9 @@ Catalogue_Genere Generer_Catalogue(const Parametres_Catalogue& p) {
     }
     insertion.vider();
 
-    Tampon codes{QStringLiteral("INSERT INTO Article_BC_Table (Article_ID, CodeBar, Intitule) VALUES "),
-                 {},
-                 p.lignes_par_insertion * 2};
+    Tampon_Insertion codes{
+        QStringLiteral("INSERT INTO Article_BC_Table (Article_ID, CodeBar, Intitule) VALUES "),
+        p.lignes_par_insertion * 2};
     std::set<QString> deja;
     while (r.codes_barres < p.nb_codes_barres) {
         QString code =

@@ -2,8 +2,8 @@
 # Installs the Debian 12 packages the program, its tests and its benchmarks need.
 set -euo pipefail
 PAQUETS=(
-    build-essential cmake ninja-build pkg-config git
-    qt6-base-dev qt6-base-dev-tools
+    build-essential cmake ninja-build pkg-config git ccache
+    qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev
     libmariadb-dev mariadb-server-core mariadb-client
     libzint-dev libzip-dev libxlsxwriter-dev
     libgtest-dev libgmock-dev libbenchmark-dev

@@ -1,7 +1,9 @@
 #include "Modules.h"
 
+#include "Administration_Form.h"
 #include "Article_Form.h"
 #include "Changer_Password_Form.h"
+#include "Historique_Form.h"
 #include "Imprimante_Configuration_Form.h"
 #include "Info_Perso_Form.h"
 #include "Interlocuteur.h"
@@ -74,6 +76,26 @@ template <typename F> void Brancher_Tiers(Main_Form& fenetre, const QString& lib
 }
 } // namespace
 
+namespace {
+// Reports: the history (right D6) and its line-level twin (D17), created once, refreshed at
+// each opening with the period and user chosen earlier.
+void Brancher_Rapports(Main_Form& fenetre) {
+    const std::pair<QString, Fenetre_Historique*> fenetres[] = {
+        {QStringLiteral("Historique"), new Historique_Form(&fenetre)},
+        {QStringLiteral("Administration"), new Administration_Form(&fenetre)},
+    };
+    for (const auto& [libelle, f] : fenetres) {
+        f->hide();
+        fenetre.Brancher_Module(
+            libelle, [f] { return f; },
+            [&fenetre, f] {
+                fenetre.Afficher_Enfant(f);
+                f->Ouvrir();
+            });
+    }
+}
+} // namespace
+
 void Brancher_Modules(Main_Form& fenetre) {
     // Catalogue: the article window, created once, read again at each opening.
     auto* articles = new Article_Form(&fenetre);
@@ -97,4 +119,5 @@ void Brancher_Modules(Main_Form& fenetre) {
     Brancher_Reglages(fenetre);
     Brancher_Tiers<Client_Form>(fenetre, QStringLiteral("Clients"));
     Brancher_Tiers<Fournisseur_Form>(fenetre, QStringLiteral("Fournisseurs"));
+    Brancher_Rapports(fenetre);
 }

@@ -83,12 +83,19 @@ void Serveur_Test::demarrer() {
     dossier_ = std::make_unique<QTemporaryDir>(QStringLiteral("/tmp/zvtest-XXXXXX"));
     ASSERT_TRUE(dossier_->isValid());
     Preparer_Installation(dossier_->path());
+    // The server's temporary tables in a folder of its own: in the shared /tmp a server of
+    // another process namespace may carry the same pid, hence the same file names, and
+    // delete them under this one ("Error on delete of '/tmp/#sql-temptable-...'").
+    const QString temporaires = QDir(dossier_->path()).filePath(QStringLiteral("tmp"));
+    QDir().mkpath(temporaires);
     QString sortie;
     int code = -1;
     for (int essai = 0; essai < 3 && code != 0; ++essai) {
         const int port = port_libre();
         code = lancer(dossier_->path(),
-                      QStringList{QStringLiteral("--port=%1").arg(port)} + options_rapides(), &sortie);
+                      QStringList{QStringLiteral("--port=%1").arg(port)} + options_rapides() +
+                          QStringList{QStringLiteral("--tmpdir=") + temporaires},
+                      &sortie);
         if (code == 0)
             port_ = port;
     }

@@ -13,8 +13,13 @@ CREATE INDEX IF NOT EXISTS User_ID ON Vente_Table (User_ID);
 CREATE INDEX IF NOT EXISTS Exercice_ID ON Vente_Table (Exercice_ID);
 CREATE INDEX IF NOT EXISTS Client_ID ON Vente_Table (Client_ID);
 CREATE INDEX IF NOT EXISTS DateHeure ON Vente_Table (DateHeure);
+-- The history of one cashier: the sales of a period found from the index alone.
+CREATE INDEX IF NOT EXISTS Date_Utilisateur ON Vente_Table (Operation_Date, User_ID);
 CREATE INDEX IF NOT EXISTS Vente_ID ON VenteArticle_Table (Vente_ID);
 CREATE INDEX IF NOT EXISTS Article_ID ON VenteArticle_Table (Article_ID);
+-- The history's sales tab and totals read every line of a period's sales: with all the
+-- columns they use in the index, no line is fetched from the table.
+CREATE INDEX IF NOT EXISTS Lignes_Historique ON VenteArticle_Table (Vente_ID, Article_ID, PU, Prix_Achat, Quantite, Article_Parent_ID, Packet_Quantite_Unitaire);
 CREATE INDEX IF NOT EXISTS Operation_Date ON Retour_Table (Operation_Date);
 CREATE INDEX IF NOT EXISTS User_ID ON Retour_Table (User_ID);
 CREATE INDEX IF NOT EXISTS Exercice_ID ON Retour_Table (Exercice_ID);

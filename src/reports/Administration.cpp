@@ -1,0 +1,91 @@
+#include "Administration.h"
+
+#include "Interlocuteur.h"
+#include "Modeles_Historique.h"
+#include "Sql.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+struct Suppression {
+    const char16_t* question;
+    const char16_t* table;
+    const char16_t* cle; // the document's key in the line table
+};
+
+const std::array<Suppression, 4> Suppressions{{
+    {u"Vous êtes sûr de vouloir supprimer cette vente?", u"VenteArticle_table", u"Vente_ID"},
+    {u"Vous êtes sûr de vouloir supprimer ce retour?", u"RetourArticle_Table", u"Retour_ID"},
+    {u"Vous êtes sûr de vouloir supprimer cet arrivage?", u"ReceptionArticle_Table", u"Reception_ID"},
+    {u"Vous êtes sûr de vouloir supprimer cette perte?", u"PerteArticle_Table", u"Perte_ID"},
+}};
+
+std::vector<Vue_Historique::Definition_Liste> listes() {
+    namespace A = Modeles_Administration;
+    namespace H = Modeles_Historique;
+    return {
+        {QStringLiteral("Vente"), A::Vente_Memo},
+        {QStringLiteral("Retour"), A::Retour_Memo},
+        {QStringLiteral("Reception"), A::Reception_Memo},
+        {QStringLiteral("Rebus"), A::Rebus_Memo},
+        {QStringLiteral("M_Client"), H::M_ClientMemo},
+        {QStringLiteral("M_Fournisseur"), H::M_FournisseurMemo},
+        {QStringLiteral("Caisse"), H::Caisse_Memo},
+    };
+}
+} // namespace
+
+Administration::Administration() : Vue_Historique(listes()) {}
+
+bool Administration::Supprimable(int onglet) {
+    return onglet >= 0 && onglet < int(Suppressions.size());
+}
+
+QString Administration::Question_Suppression(int onglet) {
+    return Supprimable(onglet) ? QString::fromUtf16(Suppressions[size_t(onglet)].question) : QString();
+}
+
+QString Administration::Instruction_Suppression(int onglet, qint64 document_id, qint64 article_id) {
+    if (!Supprimable(onglet))
+        return {};
+    const Suppression& s = Suppressions[size_t(onglet)];
+    return QStringLiteral("DELETE FROM ") + QString::fromUtf16(s.table) + QStringLiteral(" WHERE(") +
+           QString::fromUtf16(s.cle) + QLatin1Char('=') + QString::number(document_id) + QLatin1Char(')') +
+           QStringLiteral("AND") + QStringLiteral("(Article_ID=") + QString::number(article_id) +
+           QLatin1Char(')');
+}
+
+bool Administration::Supprimer_Ligne(int onglet, Interlocuteur& interlocuteur) {
+    if (!Supprimable(onglet))
+        return false;
+    Jeu_Resultats& jeu = Liste(onglet);
+    const QString cle = QString::fromUtf16(Suppressions[size_t(onglet)].cle);
+    // An empty list (or a line without keys) has nothing to delete: no question, no statement.
+    if (!jeu.est_ouvert() || jeu.est_vide() || jeu.est_nul(cle) || jeu.est_nul(QStringLiteral("Article_ID")))
+        return false;
+    if (!interlocuteur.alerte(Question_Suppression(onglet)))
+        return false;
+    const qint64 document_id = jeu.entier(cle);
+    const qint64 article_id = jeu.entier(QStringLiteral("Article_ID"));
+    Executer_SQL(Instruction_Suppression(onglet, document_id, article_id));
+
+    // Every line the statement removed leaves the screen, not only the one the user chose,
+    // so that the list never shows a line the database no longer holds.
+    const int numero = jeu.numero();
+    int avant = 0; // lines removed above the chosen one
+    for (int i = jeu.nb_lignes() - 1; i >= 0; --i) {
+        const QVariant doc = jeu.valeur(i, cle);
+        if (!doc.isNull() && doc.toLongLong() == document_id &&
+            jeu.valeur(i, QStringLiteral("Article_ID")).toLongLong() == article_id) {
+            if (i < numero - 1)
+                ++avant;
+            jeu.aller_a(i + 1);
+            jeu.supprimer_ligne();
+        }
+    }
+    // The line that followed the chosen one becomes current, as after removing one line.
+    if (!jeu.est_vide())
+        jeu.aller_a(std::min(numero - avant, jeu.nb_lignes()));
+    return true;
+}

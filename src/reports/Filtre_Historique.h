@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The period and user the history and administration windows read, and the texts that put
+// them into their statements.
+
+enum class Genre_Periode { Jour, Semaine, Mois, Annee, Periode };
+
+// The items of the "Période" drop-down, in the order of Genre_Periode.
+const QStringList& Libelles_Periodes();
+
+// The to-date that follows from the from-date and the period kind: the same day, a week, a
+// calendar month or a calendar year later less one day (a month from 31 January ends on 27
+// or 28 February). Nothing when the to-date is left as it stands: no from-date, or a
+// "PÉRIODE" whose end the user picks.
+std::optional<QDate> Changer_Periode(const QDate& du, Genre_Periode genre);
+
+// Either date may be missing (invalid or the zero date): that side of the period is open.
+struct Filtre_Historique {
+    QDate du;
+    QDate au;
+    qint64 utilisateur = 0; // 0: every user ("TOUS")
+    bool operator==(const Filtre_Historique&) const = default;
+};
+
+struct Expressions_Filtre {
+    QString du;          // "Operation_Date>='YYYY-MM-DD'" or "True"
+    QString au;          // "Operation_Date<='YYYY-MM-DD'" or "True"
+    QString utilisateur; // "User_ID=<id>" or "True"
+};
+
+Expressions_Filtre Formuler_Expressions(const Filtre_Historique& filtre);
+
+// The template with every DateDU_Exp, DateAU_Exp and UserID_Exp, in any letter case,
+// replaced by its expression.
+QString Formuler_La_Requette(const QString& modele, const Expressions_Filtre& expressions);

@@ -1,0 +1,378 @@
+#include "Export_Tableur.h"
+
+#include "Fichier_Ini.h"
+#include "Grille.h"
+#include "Impression.h"
+#include "Interlocuteur.h"
+#include "Jeu_Resultats.h"
+#include "Modele_Jeu_Resultats.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QTemporaryFile>
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+#include <xlsxwriter.h>
+
+namespace {
+// The rows a sheet can hold, title row included.
+constexpr int Lignes_Max_Feuille = 1048576;
+// The longest text a cell can hold.
+constexpr int Texte_Max_Cellule = 32767;
+
+const char* const Type_Mime_Classeur = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
+
+QString natif(const QString& chemin) {
+    return QDir::toNativeSeparators(chemin);
+}
+
+// A sheet name may not hold []:*?/\ nor exceed 31 characters.
+QString nom_feuille(const QString& nom) {
+    QString r;
+    for (const QChar c : nom)
+        r += QStringLiteral("[]:*?/\\").contains(c) ? QChar(QLatin1Char('-')) : c;
+    r = r.simplified().left(31).trimmed();
+    return r.isEmpty() ? QStringLiteral("Export") : r;
+}
+
+// The program's number pattern ("# ### ##0.00 DA") in the spreadsheet's own notation
+// ("#,##0.00\" DA\""), so that a cell shows what the grid shows while holding the number.
+QByteArray format_nombre(const QString& motif, Type_Champ type) {
+    if (motif.isEmpty())
+        return type == Type_Champ::Entier ? QByteArrayLiteral("0") : QByteArrayLiteral("General");
+    auto est_chiffre = [](QChar c) { return c == QLatin1Char('#') || c == QLatin1Char('0'); };
+    qsizetype premier = -1, dernier = -1;
+    for (qsizetype i = 0; i < motif.size(); ++i)
+        if (est_chiffre(motif[i])) {
+            if (premier < 0)
+                premier = i;
+            dernier = i;
+        }
+    if (premier < 0)
+        return QByteArrayLiteral("General");
+    const QString corps = motif.mid(premier, dernier - premier + 1);
+    const qsizetype point = corps.indexOf(QLatin1Char('.'));
+    const QString entiere = point < 0 ? corps : corps.left(point);
+    const int decimales = point < 0 ? 0 : int(corps.mid(point + 1).count(QLatin1Char('0')));
+    const qsizetype zeros = std::max<qsizetype>(1, entiere.count(QLatin1Char('0')));
+    QString f = entiere.contains(QLatin1Char(' ')) ? QStringLiteral("#,##") : QString();
+    f += QString(zeros, QLatin1Char('0'));
+    if (decimales > 0)
+        f += QLatin1Char('.') + QString(decimales, QLatin1Char('0'));
+    auto litteral = [](QString t) {
+        t.remove(QLatin1Char('"'));
+        return t.isEmpty() ? t : QLatin1Char('"') + t + QLatin1Char('"');
+    };
+    return (litteral(motif.left(premier)) + f + litteral(motif.mid(dernier + 1))).toUtf8();
+}
+
+lxw_datetime date_tableur(const QDate& d, const QTime& t = QTime(0, 0)) {
+    lxw_datetime r{};
+    r.year = d.year();
+    r.month = d.month();
+    r.day = d.day();
+    r.hour = t.hour();
+    r.min = t.minute();
+    r.sec = t.second() + t.msec() / 1000.0;
+    return r;
+}
+
+// A workbook given up before it is closed is freed without writing anything.
+struct Liberer_Classeur {
+    void operator()(lxw_workbook* w) const { lxw_workbook_free(w); }
+};
+
+struct Colonne_Ecrite {
+    int champ = -1;
+    Type_Champ type = Type_Champ::Texte;
+    lxw_format* format = nullptr;
+};
+
+// Width in the spreadsheet's unit (about one digit) from the grid's pixels, or from the
+// longest of the title and the first rows' texts.
+double largeur_colonne(const Jeu_Resultats& jeu, const Colonne_Export& c, int champ) {
+    if (c.largeur > 0)
+        return std::clamp(c.largeur / 7.0, 4.0, 80.0);
+    qsizetype n = c.titre.size();
+    for (int i = 0; i < std::min(jeu.nb_lignes(), 200); ++i)
+        n = std::max(n, jeu.texte_affiche(i, champ).size());
+    return std::clamp(double(n) + 2, 6.0, 60.0);
+}
+
+bool application_tableur_installee() {
+    // xdg-open starts, and says it succeeded, even when no application takes the file: ask
+    // the desktop which application it would use.
+    QProcess p;
+    p.start(QStringLiteral("xdg-mime"),
+            {QStringLiteral("query"), QStringLiteral("default"), QLatin1String(Type_Mime_Classeur)});
+    if (!p.waitForStarted(3000))
+        return true; // no way to tell: let the desktop try
+    if (!p.waitForFinished(5000)) {
+        p.kill();
+        p.waitForFinished(1000);
+        return true;
+    }
+    return !p.readAllStandardOutput().trimmed().isEmpty();
+}
+
+std::function<bool(const QString&)>& ouverture() {
+    static std::function<bool(const QString&)> f;
+    return f;
+}
+} // namespace
+
+bool Ouvrir_Export(const QString& chemin) {
+    if (ouverture())
+        return ouverture()(chemin);
+    return application_tableur_installee() && Ouvrir_Document(chemin);
+}
+
+void Definir_Ouverture_Export(std::function<bool(const QString&)> ouvrir) {
+    ouverture() = std::move(ouvrir);
+}
+
+QString Chemin_Export(const Options_Export& options) {
+    const QString dossier = options.dossier.isEmpty() ? Dossier_Programme() : options.dossier;
+    return QDir(dossier).filePath(options.nom_fichier);
+}
+
+std::optional<QString> Verifier_Fichier_Export(const QString& chemin) {
+    const QFileInfo info(chemin);
+    const QString nom = info.fileName();
+    // LibreOffice and Excel leave these lock files beside a document they have open; writing
+    // over it would leave the user with two versions and lose whichever is saved last.
+    for (const QString& verrou :
+         {QStringLiteral(".~lock.") + nom + QLatin1Char('#'), QStringLiteral("~$") + nom})
+        if (QFileInfo::exists(info.dir().filePath(verrou)))
+            return QStringLiteral("Le fichier « %1 » est ouvert dans une autre application.\n"
+                                  "Fermez-le, puis exportez à nouveau.")
+                .arg(natif(chemin));
+    // The owner's write bit, not access(): a file the user made read-only stays protected
+    // even for an account that could write it anyway.
+    if (info.exists() && !(QFile::permissions(chemin) & QFileDevice::WriteOwner))
+        return QStringLiteral("Le fichier « %1 » est en lecture seule : il n'a pas été remplacé.\n"
+                              "Retirez-lui la lecture seule, ou déplacez-le, puis exportez à nouveau.")
+            .arg(natif(chemin));
+    if (info.isDir())
+        return QStringLiteral("« %1 » est un dossier : l'export ne peut pas y être écrit.")
+            .arg(natif(chemin));
+    return std::nullopt;
+}
+
+std::optional<QString> Ecrire_Classeur(const QString& chemin, const Jeu_Resultats& jeu,
+                                       const QList<Colonne_Export>& colonnes, const Options_Export& options,
+                                       const std::function<bool(int)>& progression) {
+    if (!jeu.est_ouvert())
+        return QStringLiteral("La liste n'est pas chargée : il n'y a rien à exporter.");
+    if (jeu.nb_lignes() >= Lignes_Max_Feuille)
+        return QStringLiteral("La liste compte %1 lignes ; une feuille de tableur n'en contient que %2.")
+            .arg(jeu.nb_lignes())
+            .arg(Lignes_Max_Feuille - 1);
+    std::vector<Colonne_Ecrite> ecrites;
+    for (const Colonne_Export& c : colonnes) {
+        Colonne_Ecrite e;
+        e.champ = jeu.indice_champ(c.champ);
+        if (e.champ < 0)
+            return QStringLiteral("La colonne « %1 » n'existe pas dans la liste.").arg(c.champ);
+        e.type = jeu.type_champ(e.champ);
+        ecrites.push_back(e);
+    }
+
+    // Written beside the target under another name, then put in its place in one step: the
+    // previous file stays whole until the new one is complete.
+    const QFileInfo cible(chemin);
+    QTemporaryFile temporaire(cible.dir().filePath(QStringLiteral(".export-XXXXXX.xlsx")));
+    temporaire.setAutoRemove(true);
+    if (!temporaire.open())
+        return QStringLiteral("Le dossier « %1 » n'accepte pas de nouveau fichier : %2")
+            .arg(natif(cible.absolutePath()), temporaire.errorString());
+    const QByteArray chemin_temporaire = QFile::encodeName(temporaire.fileName());
+    temporaire.close();
+
+    lxw_workbook_options o{};
+    o.constant_memory = LXW_TRUE; // rows go to disk as they are written: a long list costs no memory
+    std::unique_ptr<lxw_workbook, Liberer_Classeur> classeur(
+        workbook_new_opt(chemin_temporaire.constData(), &o));
+    if (!classeur)
+        return QStringLiteral("Le classeur ne peut pas être créé.");
+    lxw_worksheet* feuille =
+        workbook_add_worksheet(classeur.get(), nom_feuille(options.feuille).toUtf8().constData());
+    if (!feuille)
+        return QStringLiteral("La feuille du classeur ne peut pas être créée.");
+    lxw_format* gras = workbook_add_format(classeur.get());
+    format_set_bold(gras);
+    auto format_texte = [&](const QByteArray& motif) {
+        lxw_format* f = workbook_add_format(classeur.get());
+        format_set_num_format(f, motif.constData());
+        return f;
+    };
+    for (Colonne_Ecrite& e : ecrites) {
+        switch (e.type) {
+        case Type_Champ::Entier:
+        case Type_Champ::Reel:
+            e.format = format_texte(format_nombre(jeu.format(e.champ), e.type));
+            break;
+        case Type_Champ::Date:
+            e.format = format_texte("dd/mm/yyyy");
+            break;
+        case Type_Champ::Date_Heure:
+            e.format = format_texte("dd/mm/yyyy hh:mm:ss");
+            break;
+        case Type_Champ::Heure:
+            e.format = format_texte("hh:mm:ss");
+            break;
+        default:
+            break;
+        }
+    }
+    if (options.paysage)
+        worksheet_set_landscape(feuille);
+    worksheet_freeze_panes(feuille, 1, 0);
+    for (int c = 0; c < int(colonnes.size()); ++c)
+        worksheet_set_column(feuille, lxw_col_t(c), lxw_col_t(c),
+                             largeur_colonne(jeu, colonnes[c], ecrites[size_t(c)].champ), nullptr);
+    for (int c = 0; c < int(colonnes.size()); ++c)
+        worksheet_write_string(feuille, 0, lxw_col_t(c), colonnes[c].titre.toUtf8().constData(), gras);
+
+    const Donnees_Ptr donnees = jeu.donnees();
+    const Donnees& d = *donnees;
+    for (int i = 0; i < jeu.nb_lignes(); ++i) {
+        const int ligne = jeu.ligne_donnees(i);
+        const lxw_row_t r = lxw_row_t(i + 1);
+        for (size_t c = 0; c < ecrites.size(); ++c) {
+            const Colonne_Ecrite& e = ecrites[c];
+            if (d.est_nul(ligne, e.champ))
+                continue;
+            lxw_error erreur = LXW_NO_ERROR;
+            switch (e.type) {
+            case Type_Champ::Entier:
+            case Type_Champ::Reel:
+                erreur = worksheet_write_number(feuille, r, lxw_col_t(c), d.reel(ligne, e.champ), e.format);
+                break;
+            case Type_Champ::Date: {
+                lxw_datetime t = date_tableur(d.date(ligne, e.champ));
+                erreur = worksheet_write_datetime(feuille, r, lxw_col_t(c), &t, e.format);
+                break;
+            }
+            case Type_Champ::Date_Heure: {
+                // Stored as the shop's wall-clock time: its fields are the time to show.
+                const QDateTime dt = d.date_heure(ligne, e.champ);
+                lxw_datetime t = date_tableur(dt.date(), dt.time());
+                erreur = worksheet_write_datetime(feuille, r, lxw_col_t(c), &t, e.format);
+                break;
+            }
+            case Type_Champ::Heure: {
+                // A time alone is a fraction of a day.
+                const double jour = d.valeur(ligne, e.champ).toTime().msecsSinceStartOfDay() / 86400000.0;
+                erreur = worksheet_write_number(feuille, r, lxw_col_t(c), jour, e.format);
+                break;
+            }
+            case Type_Champ::Texte: {
+                const QString t = d.texte(ligne, e.champ);
+                if (!t.isEmpty())
+                    erreur = worksheet_write_string(feuille, r, lxw_col_t(c),
+                                                    t.left(Texte_Max_Cellule).toUtf8().constData(), nullptr);
+                break;
+            }
+            case Type_Champ::Binaire:
+                break; // a picture has no cell value
+            }
+            if (erreur != LXW_NO_ERROR)
+                return QStringLiteral("La ligne %1 ne peut pas être écrite : %2")
+                    .arg(i + 1)
+                    .arg(QString::fromUtf8(lxw_strerror(erreur)));
+        }
+        if (progression && (i + 1) % 500 == 0 && !progression(i + 1))
+            return QStringLiteral("L'export a été interrompu.");
+    }
+    if (progression && !progression(jeu.nb_lignes()))
+        return QStringLiteral("L'export a été interrompu.");
+
+    const lxw_error fin = workbook_close(classeur.release());
+    if (fin != LXW_NO_ERROR)
+        return QStringLiteral("Le fichier « %1 » n'a pas pu être écrit : %2")
+            .arg(natif(chemin), QString::fromUtf8(lxw_strerror(fin)));
+    if (std::rename(chemin_temporaire.constData(), QFile::encodeName(chemin).constData()) != 0)
+        return QStringLiteral("Le fichier « %1 » n'a pas pu être remplacé : %2")
+            .arg(natif(chemin), QString::fromLocal8Bit(std::strerror(errno)));
+    return std::nullopt;
+}
+
+std::optional<QString> Exporter_Tableur(const Jeu_Resultats& jeu, const QList<Colonne_Export>& colonnes,
+                                        Interlocuteur& interlocuteur, const Options_Export& options,
+                                        QWidget* parent) {
+    const QString chemin = Chemin_Export(options);
+    if (const std::optional<QString> refus = Verifier_Fichier_Export(chemin)) {
+        interlocuteur.message(*refus);
+        return std::nullopt;
+    }
+
+    std::unique_ptr<QProgressDialog> progres;
+    bool arrete = false;
+    std::function<bool(int)> progression;
+    if (jeu.nb_lignes() >= options.seuil_progression) {
+        progres = std::make_unique<QProgressDialog>(QStringLiteral("Export vers le tableur en cours…"),
+                                                    QStringLiteral("Annuler"), 0, jeu.nb_lignes(), parent);
+        progres->setWindowTitle(QStringLiteral("Export"));
+        progres->setWindowModality(Qt::WindowModal);
+        progres->setMinimumDuration(0);
+        progres->setValue(0);
+        progression = [&](int faites) {
+            progres->setValue(faites);
+            arrete = progres->wasCanceled();
+            return !arrete;
+        };
+    }
+    const std::optional<QString> erreur = Ecrire_Classeur(chemin, jeu, colonnes, options, progression);
+    progres.reset();
+    if (arrete)
+        return std::nullopt; // stopped by the user: the previous file is untouched, nothing to say
+    if (erreur) {
+        interlocuteur.erreur(*erreur);
+        return std::nullopt;
+    }
+
+    if (!Ouvrir_Export(chemin))
+        interlocuteur.message(QStringLiteral("La liste a été exportée dans le fichier :\n%1\n"
+                                             "Aucune application de tableur n'est installée pour l'ouvrir.")
+                                  .arg(natif(chemin)));
+    return chemin;
+}
+
+QList<Colonne_Export> Colonnes_Export(const Grille& grille) {
+    QList<Colonne_Export> r;
+    const QAbstractItemModel* source = grille.Modele_Source();
+    if (!source)
+        return r;
+    const QHeaderView* h = grille.horizontalHeader();
+    for (int v = 0; v < h->count(); ++v) {
+        const int s = h->logicalIndex(v);
+        if (h->isSectionHidden(s))
+            continue;
+        Colonne_Export c;
+        c.champ = source->headerData(s, Qt::Horizontal, Role_Nom_Champ).toString();
+        c.titre = grille.model()->headerData(s, Qt::Horizontal, Qt::DisplayRole).toString();
+        c.largeur = h->sectionSize(s);
+        r.append(c);
+    }
+    return r;
+}
+
+std::optional<QString> Exporter_Grille(const Grille& grille, Interlocuteur& interlocuteur,
+                                       const Options_Export& options, QWidget* parent) {
+    const auto* modele = qobject_cast<const Modele_Jeu_Resultats*>(grille.Modele_Source());
+    const Jeu_Resultats* jeu = modele ? modele->jeu() : nullptr;
+    if (!jeu || !jeu->est_ouvert()) {
+        interlocuteur.message(QStringLiteral("La liste n'est pas chargée : il n'y a rien à exporter."));
+        return std::nullopt;
+    }
+    return Exporter_Tableur(*jeu, Colonnes_Export(grille), interlocuteur, options, parent);
+}

@@ -1,0 +1,198 @@
+// The spreadsheet export, read back from the written file: rows, titles, numbers as numbers
+// with their pattern, dates as dates, the frozen title row; a previous file that is open or
+// read-only is kept and the user told; a long list shows its progress and can be stopped.
+#include "Aide_Gui.h"
+#include "Classeur_Lu.h"
+#include "Export_Tableur.h"
+#include "Jeu_Resultats.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QProgressDialog>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+// Rows held in memory: an integer, a price with its pattern, a date, a date-time, a text.
+std::unique_ptr<Jeu_Resultats> liste(int lignes) {
+    auto d =
+        std::make_shared<Donnees>(std::vector<Champ>{{QStringLiteral("Article_ID"), Type_Champ::Entier},
+                                                     {QStringLiteral("Designation"), Type_Champ::Texte},
+                                                     {QStringLiteral("Prix"), Type_Champ::Reel},
+                                                     {QStringLiteral("Jour"), Type_Champ::Date},
+                                                     {QStringLiteral("Moment"), Type_Champ::Date_Heure}});
+    for (int i = 0; i < lignes; ++i) {
+        const int r = d->ajouter_ligne();
+        d->definir(r, 0, 1000 + i);
+        d->definir(r, 1,
+                   i == 0 ? QStringLiteral("JUS D'ORANGE « PRESSÉ » <1L> & co")
+                          : QStringLiteral("ARTICLE %1").arg(i));
+        if (i != 1) // a NULL price stays an empty cell
+            d->definir(r, 2, 1234.5 + i);
+        d->definir(r, 3, QDate(2024, 3, 5));
+        d->definir(r, 4, QDateTime(QDate(2024, 3, 5), QTime(14, 30, 0), Qt::UTC));
+    }
+    auto j = std::make_unique<Jeu_Resultats>(QStringLiteral("Liste"));
+    j->charger_donnees(d);
+    j->definir_format(QStringLiteral("Prix"), QStringLiteral("# ### ##0.00 DA"));
+    return j;
+}
+
+const QList<Colonne_Export> Colonnes{{QStringLiteral("Designation"), QStringLiteral("Désignation")},
+                                     {QStringLiteral("Prix"), QStringLiteral("Prix de vente"), 120},
+                                     {QStringLiteral("Jour"), QStringLiteral("Jour")},
+                                     {QStringLiteral("Moment"), QStringLiteral("Moment")},
+                                     {QStringLiteral("Article_ID"), QStringLiteral("N°")}};
+
+class Export : public ::testing::Test {
+protected:
+    void SetUp() override {
+        options.dossier = dossier.path();
+        Definir_Ouverture_Export([this](const QString& chemin) {
+            ouverts << chemin;
+            return ouvrir;
+        });
+    }
+    void TearDown() override { Definir_Ouverture_Export({}); }
+
+    QByteArray contenu() const {
+        QFile f(Chemin_Export(options));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    void ancien_fichier() {
+        QFile f(Chemin_Export(options));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("ancien export");
+    }
+
+    QTemporaryDir dossier;
+    Options_Export options;
+    Interlocuteur_Script script;
+    QStringList ouverts;
+    bool ouvrir = true;
+};
+} // namespace
+
+TEST_F(Export, RowsTitlesNumbersAndDatesAreWrittenAsTheyAre) {
+    const auto j = liste(3);
+    j->trier_par(QStringLiteral("Prix")); // the list's own order: row 1 (NULL price) first
+    const std::optional<QString> chemin = Exporter_Tableur(*j, Colonnes, script, options);
+    ASSERT_TRUE(chemin);
+    EXPECT_EQ(*chemin, QDir(dossier.path()).filePath(QStringLiteral("export.xlsx")));
+    EXPECT_EQ(ouverts, QStringList{*chemin});
+    EXPECT_TRUE(script.dits.isEmpty());
+    EXPECT_TRUE(script.erreurs.isEmpty());
+
+    const Classeur_Lu c(*chemin);
+    ASSERT_EQ(c.lignes.size(), 4u);
+    EXPECT_EQ(c.feuille, QStringLiteral("Export"));
+    EXPECT_TRUE(c.volet_fige_sur_titres);
+    const QStringList titres{"Désignation", "Prix de vente", "Jour", "Moment", "N°"};
+    for (int k = 0; k < titres.size(); ++k) {
+        EXPECT_EQ(c.cellule(0, size_t(k)).texte, titres[k]);
+        EXPECT_FALSE(c.cellule(0, size_t(k)).nombre);
+        EXPECT_TRUE(c.gras(c.cellule(0, size_t(k)))) << "titles are bold";
+    }
+    EXPECT_EQ(c.cellule(1, 0).texte, QStringLiteral("ARTICLE 1"));
+    EXPECT_TRUE(c.cellule(1, 1).texte.isEmpty()) << "a NULL stays empty";
+    EXPECT_EQ(c.cellule(2, 0).texte, QStringLiteral("JUS D'ORANGE « PRESSÉ » <1L> & co"));
+    const Cellule_Lue& prix = c.cellule(2, 1);
+    EXPECT_TRUE(prix.nombre);
+    EXPECT_DOUBLE_EQ(prix.valeur(), 1234.5);
+    EXPECT_EQ(c.format(prix), QStringLiteral("#,##0.00\" DA\""));
+    const Cellule_Lue& jour = c.cellule(2, 2);
+    EXPECT_TRUE(jour.nombre) << "a date is a number of days";
+    EXPECT_DOUBLE_EQ(jour.valeur(), 45356); // 5 March 2024
+    EXPECT_EQ(c.format(jour), QStringLiteral("dd/mm/yyyy"));
+    EXPECT_NEAR(c.cellule(2, 3).valeur(), 45356 + 14.5 / 24, 1e-9);
+    EXPECT_TRUE(c.cellule(3, 4).nombre);
+    EXPECT_DOUBLE_EQ(c.cellule(3, 4).valeur(), 1002);
+}
+
+TEST_F(Export, APreviousFileOpenOrReadOnlyIsKeptAndTheUserTold) {
+    const auto j = liste(2);
+    struct Cas {
+        const char* nom;
+        std::function<void()> preparer;
+        QString debut_message;
+    };
+    const QString chemin = Chemin_Export(options);
+    const Cas cas[] = {
+        {"ouvert dans LibreOffice",
+         [&] {
+             QFile verrou(QDir(dossier.path()).filePath(QStringLiteral(".~lock.export.xlsx#")));
+             ASSERT_TRUE(verrou.open(QIODevice::WriteOnly));
+         },
+         QStringLiteral("Le fichier « %1 » est ouvert dans une autre application.").arg(chemin)},
+        {"en lecture seule",
+         [&] { QFile::setPermissions(chemin, QFileDevice::ReadOwner | QFileDevice::ReadGroup); },
+         QStringLiteral("Le fichier « %1 » est en lecture seule").arg(chemin)},
+    };
+    for (const Cas& k : cas) {
+        for (const QString& f : QDir(dossier.path()).entryList(QDir::Files | QDir::Hidden)) {
+            QFile::setPermissions(QDir(dossier.path()).filePath(f),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            QFile::remove(QDir(dossier.path()).filePath(f));
+        }
+        ancien_fichier();
+        k.preparer();
+        script.dits.clear();
+        EXPECT_FALSE(Exporter_Tableur(*j, Colonnes, script, options)) << k.nom;
+        ASSERT_EQ(script.dits.size(), 1) << k.nom;
+        EXPECT_TRUE(script.dits[0].startsWith(k.debut_message)) << script.dits[0].toStdString();
+        EXPECT_EQ(contenu(), QByteArray("ancien export")) << k.nom;
+        EXPECT_TRUE(ouverts.isEmpty());
+    }
+    // Nothing left behind in the folder but what the cases made.
+    QFile::setPermissions(chemin, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(QDir(dossier.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+TEST_F(Export, AFailureOrAGiveUpLeavesThePreviousFile) {
+    ancien_fichier();
+    const auto j = liste(1200);
+    EXPECT_EQ(Ecrire_Classeur(Chemin_Export(options), *j, Colonnes, options,
+                              [](int faites) { return faites < 1000; }),
+              QStringLiteral("L'export a été interrompu."));
+    EXPECT_EQ(Ecrire_Classeur(Chemin_Export(options), *j, {{QStringLiteral("Inconnu"), QStringLiteral("X")}},
+                              options),
+              QStringLiteral("La colonne « Inconnu » n'existe pas dans la liste."));
+    EXPECT_EQ(contenu(), QByteArray("ancien export"));
+    EXPECT_EQ(QDir(dossier.path()).entryList(QDir::Files | QDir::Hidden).size(), 1)
+        << "no temporary file left";
+
+    options.dossier = dossier.filePath(QStringLiteral("absent"));
+    EXPECT_FALSE(Exporter_Tableur(*j, Colonnes, script, options));
+    ASSERT_EQ(script.erreurs.size(), 1);
+    EXPECT_TRUE(script.erreurs[0].startsWith(QStringLiteral("Le dossier")))
+        << script.erreurs[0].toStdString();
+}
+
+TEST_F(Export, WithoutASpreadsheetApplicationTheUserIsToldWhereTheFileIs) {
+    ouvrir = false;
+    const auto j = liste(2);
+    const std::optional<QString> chemin = Exporter_Tableur(*j, Colonnes, script, options);
+    ASSERT_TRUE(chemin);
+    EXPECT_EQ(script.dits,
+              QStringList{QStringLiteral("La liste a été exportée dans le fichier :\n%1\n"
+                                         "Aucune application de tableur n'est installée pour l'ouvrir.")
+                              .arg(*chemin)});
+    EXPECT_EQ(Classeur_Lu(*chemin).lignes.size(), 3u);
+}
+
+TEST_F(Export, ALongListShowsItsProgressAndCanBeStopped) {
+    ancien_fichier();
+    const auto j = liste(60000);
+    QString legende;
+    Repondre_Modal([&](QWidget* w) {
+        if (auto* p = qobject_cast<QProgressDialog*>(w)) {
+            legende = p->labelText();
+            p->cancel();
+        }
+    });
+    EXPECT_FALSE(Exporter_Tableur(*j, Colonnes, script, options));
+    EXPECT_EQ(legende, QStringLiteral("Export vers le tableur en cours…"));
+    EXPECT_TRUE(script.dits.isEmpty()) << "stopped by the user: nothing to say";
+    EXPECT_TRUE(script.erreurs.isEmpty());
+    EXPECT_EQ(contenu(), QByteArray("ancien export"));
+}

@@ -1,0 +1,334 @@
+// The history and administration windows as the owner uses them: the first opening on
+// today, the filter bar at the keyboard, the totals below each grid and on the right, the
+// chart, the export of a tab read back, the main window's buttons and rights, and deleting a
+// line from the keyboard.
+#include "Activite_Exemple.h"
+#include "Administration_Form.h"
+#include "Aide_Gui.h"
+#include "Champs_Saisie.h"
+#include "Classeur_Lu.h"
+#include "Export_Tableur.h"
+#include "Fichier_Ini.h"
+#include "Formats.h"
+#include "Historique_Form.h"
+#include "Main_Form.h"
+#include "Modules.h"
+#include "Serveur_Test.h"
+#include "Session.h"
+
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace Activite_Exemple;
+
+namespace {
+const QString Refus = QStringLiteral("Vous ne pouvez pas acceder à ce module!");
+
+class Fenetres_Historique : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Remplir(base);
+        Session_Courante().utilisateur = {};
+        Session_Courante().utilisateur.id = Admin;
+        Definir_Ouverture_Export([this](const QString& chemin) {
+            ouverts << chemin;
+            return true;
+        });
+    }
+    void TearDown() override {
+        Definir_Ouverture_Export({});
+        Session_Courante().utilisateur = {};
+    }
+
+    // A number as the totals show it: blank thousands, two decimals.
+    static QString montant(double v) { return Formater_Nombre(v, QStringLiteral("# ### ##0.00")); }
+    static void effacer_date(Champ_Date* champ) {
+        champ->setFocus();
+        champ->selectAll();
+        QTest::keyClick(champ, Qt::Key_Delete);
+        champ->setCursorPosition(0);
+    }
+    static void taper_date(Champ_Date* champ, const QString& chiffres) {
+        effacer_date(champ);
+        QTest::keyClicks(champ, chiffres);
+    }
+    // A key as the keyboard sends it, through the window, so that shortcuts see it.
+    static void touche(QWidget* fenetre, QWidget* champ, Qt::Key cle) {
+        fenetre->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(fenetre));
+        champ->setFocus();
+        QTest::keyClick(fenetre->windowHandle(), cle);
+    }
+    // "PÉRIODE" from 4 to 5 March 2024, typed.
+    static void deux_jours(Fenetre_Historique& f) {
+        f.Periode()->setCurrentIndex(int(Genre_Periode::Periode));
+        taper_date(f.Date_Du(), QStringLiteral("04032024"));
+        taper_date(f.Date_Au(), QStringLiteral("05032024"));
+    }
+    static QString total(const Historique_Form& f, const QString& champ) {
+        const QList<QLabel*> l = f.Valeurs(champ);
+        return l.isEmpty() ? QStringLiteral("<aucune étiquette>") : l.first()->text();
+    }
+
+    Base_Test base{true};
+    Interlocuteur_Script script;
+    QStringList ouverts;
+};
+} // namespace
+
+TEST_F(Fenetres_Historique, FirstOpeningShowsTodayForEveryUser) {
+    base.executer(QStringLiteral(
+        "INSERT INTO Vente_Table (Vente_ID, User_ID, Operation_Date) VALUES (10, 2, CURDATE())"));
+    base.executer(QStringLiteral("INSERT INTO VenteArticle_Table (Vente_ID, Article_ID, Quantite, PU, "
+                                 "Prix_Achat) VALUES (10, 2, 10, 1234, 1000)"));
+    Historique_Form f;
+    f.resize(1400, 900);
+    f.show();
+    f.Ouvrir();
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Historique"));
+    EXPECT_EQ(f.Periode()->currentText(), QStringLiteral("JOUR"));
+    EXPECT_EQ(f.Date_Du()->Date(), QDate::currentDate());
+    EXPECT_EQ(f.Date_Au()->Date(), QDate::currentDate());
+    QStringList utilisateurs;
+    for (int i = 0; i < f.Utilisateur()->count(); ++i)
+        utilisateurs << f.Utilisateur()->itemText(i);
+    EXPECT_EQ(utilisateurs, (QStringList{"TOUS", "ADMINISTRATEUR", "SAMIR"})) << "active users only";
+    EXPECT_EQ(f.Utilisateur()->currentText(), QStringLiteral("TOUS"));
+    EXPECT_EQ(f.Onglets()->currentIndex(), 0);
+    QStringList onglets;
+    for (int i = 0; i < f.Onglets()->count(); ++i)
+        onglets << f.Onglets()->tabText(i);
+    EXPECT_EQ(onglets, (QStringList{"   Ventes   ", "   Retours   ", "   Arrivages    ", "Rebus / Perte",
+                                    "Crédit - Versement (Client)", "Crédit / Versement (Fournisseur)",
+                                    "Mouvement Caisse", "Graphique"}));
+    EXPECT_EQ(f.Grille_Onglet(0)->model()->rowCount(), 1);
+    // The strip below the grid and the recapitulation show the same figure.
+    ASSERT_EQ(f.Valeurs(QStringLiteral("Montant_Vente")).size(), 3);
+    for (QLabel* l : f.Valeurs(QStringLiteral("Montant_Vente")))
+        EXPECT_EQ(l->text(), montant(12340));
+    EXPECT_EQ(total(f, QStringLiteral("Montant_Ouverture")), montant(Ouverture));
+    EXPECT_EQ(total(f, QStringLiteral("Total_Caisse")), montant(Ouverture + 12340));
+    EXPECT_TRUE(script.erreurs.isEmpty()) << script.erreurs.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(Fenetres_Historique, TheFilterBarRefreshesTheCurrentTabAndTheTotals) {
+    Historique_Form f;
+    f.resize(1400, 900);
+    f.show();
+    f.Ouvrir();
+    Historique& h = f.Logique();
+
+    f.Periode()->setCurrentIndex(int(Genre_Periode::Semaine));
+    effacer_date(f.Date_Du());
+    const int avant = h.Requetes_Envoyees();
+    QTest::keyClicks(f.Date_Du(), QStringLiteral("0403"));
+    EXPECT_EQ(h.Requetes_Envoyees(), avant) << "a date typed in part sends nothing";
+    QTest::keyClicks(f.Date_Du(), QStringLiteral("2024"));
+    EXPECT_EQ(f.Date_Au()->Date(), QDate(2024, 3, 10));
+    EXPECT_EQ(total(f, QStringLiteral("Montant_Vente")), montant(730 + 500));
+    EXPECT_EQ(f.Grille_Onglet(0)->model()->rowCount(), 3);
+
+    f.Utilisateur()->setCurrentIndex(f.Utilisateur()->findText(QStringLiteral("SAMIR")));
+    EXPECT_EQ(total(f, QStringLiteral("Montant_Vente")), montant(220));
+    EXPECT_EQ(total(f, QStringLiteral("Montant_Benefice")), montant(-25));
+    EXPECT_EQ(f.Grille_Onglet(0)->model()->rowCount(), 1);
+
+    // Another tab loads its own list; the totals' statement did not change.
+    const int onglet = h.Requetes_Envoyees();
+    f.Onglets()->setCurrentIndex(Historique::Caisse);
+    EXPECT_EQ(h.Requetes_Envoyees(), onglet + 1);
+    EXPECT_EQ(f.Grille_Onglet(Historique::Caisse)->model()->rowCount(), 1);
+    f.Onglets()->setCurrentIndex(Historique::Ventes);
+    f.Utilisateur()->setCurrentIndex(f.Utilisateur()->findText(QStringLiteral("SAMIR")));
+    EXPECT_EQ(h.Requetes_Envoyees(), onglet + 1) << "back to a tab, the same user: nothing sent";
+
+    // MOIS from 31 January of a leap year; emptying the to-date lifts the upper bound.
+    f.Utilisateur()->setCurrentIndex(0);
+    f.Periode()->setCurrentIndex(int(Genre_Periode::Mois));
+    taper_date(f.Date_Du(), QStringLiteral("31012024"));
+    EXPECT_EQ(f.Date_Au()->Date(), QDate(2024, 2, 28));
+    EXPECT_EQ(total(f, QStringLiteral("Montant_Vente")), montant(0));
+    f.Date_Au()->clear();
+    EXPECT_EQ(total(f, QStringLiteral("Montant_Vente")), montant(730 + 500));
+    EXPECT_TRUE(script.erreurs.isEmpty()) << script.erreurs.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(Fenetres_Historique, ReopeningKeepsTheFilterAndReadsTheDatabaseAgain) {
+    Historique_Form f;
+    f.show();
+    f.Ouvrir();
+    deux_jours(f);
+    f.Utilisateur()->setCurrentIndex(f.Utilisateur()->findText(QStringLiteral("ADMINISTRATEUR")));
+    EXPECT_EQ(total(f, QStringLiteral("Montant_Vente")), montant(270 + 240));
+    base.executer(QStringLiteral("INSERT INTO VenteArticle_Table (Vente_ID, Article_ID, Quantite, PU, "
+                                 "Prix_Achat) VALUES (3, 1, 1, 90, 30)"));
+    f.Ouvrir();
+    EXPECT_EQ(f.Periode()->currentText(), QStringLiteral("PÉRIODE"));
+    EXPECT_EQ(f.Date_Du()->Date(), Jour_1);
+    EXPECT_EQ(f.Date_Au()->Date(), Jour_2);
+    EXPECT_EQ(f.Utilisateur()->currentText(), QStringLiteral("ADMINISTRATEUR"));
+    EXPECT_EQ(total(f, QStringLiteral("Montant_Vente")), montant(270 + 240 + 90));
+}
+
+TEST_F(Fenetres_Historique, ExportOfTheCurrentTabIsReadBack) {
+    Historique_Form f;
+    f.show();
+    f.Ouvrir();
+    deux_jours(f);
+    f.Bouton_Export()->click();
+    const QString chemin = QDir(Dossier_Programme()).filePath(QStringLiteral("export.xlsx"));
+    ASSERT_EQ(ouverts, QStringList{chemin});
+    const Classeur_Lu c(chemin);
+    EXPECT_EQ(c.feuille, QStringLiteral("Ventes"));
+    EXPECT_TRUE(c.paysage);
+    EXPECT_TRUE(c.volet_fige_sur_titres);
+    ASSERT_EQ(c.lignes.size(), 4u);
+    const QStringList titres{"Quantite",      "Article",       "PU",
+                             "Montant vente", "Montant Achat", "Montant bénéfice"};
+    for (int k = 0; k < titres.size(); ++k) {
+        EXPECT_EQ(c.cellule(0, size_t(k)).texte, titres[k]);
+        EXPECT_TRUE(c.gras(c.cellule(0, size_t(k))));
+    }
+    double ventes = 0;
+    for (size_t l = 1; l < 4; ++l) {
+        EXPECT_FALSE(c.cellule(l, 1).nombre);
+        for (size_t k : {0u, 2u, 3u, 4u, 5u})
+            EXPECT_TRUE(c.cellule(l, k).nombre) << l << "," << k;
+        ventes += c.cellule(l, 3).valeur();
+    }
+    EXPECT_DOUBLE_EQ(ventes, 730);
+
+    // The column order the user chose is the order exported.
+    f.Onglets()->setCurrentIndex(Historique::Rebus);
+    f.Grille_Onglet(Historique::Rebus)->horizontalHeader()->moveSection(1, 0);
+    f.Bouton_Export()->click();
+    const Classeur_Lu pertes(chemin);
+    EXPECT_EQ(pertes.feuille, QStringLiteral("Rebus - Perte"));
+    ASSERT_EQ(pertes.lignes.size(), 2u);
+    const QStringList colonnes{"Article", "Quantite", "Prix_Achat", "Montant Achat"};
+    for (int k = 0; k < colonnes.size(); ++k)
+        EXPECT_EQ(pertes.cellule(0, size_t(k)).texte, colonnes[k]);
+    EXPECT_EQ(pertes.cellule(1, 0).texte, QStringLiteral("LAIT DEMI ECREME CANDIA 1L"));
+    EXPECT_DOUBLE_EQ(pertes.cellule(1, 3).valeur(), 100);
+}
+
+TEST_F(Fenetres_Historique, TheChartDrawsTheSalesAndProfitOfEachDay) {
+    Historique_Form f;
+    f.resize(1400, 900);
+    f.show();
+    f.Ouvrir();
+    f.Periode()->setCurrentIndex(int(Genre_Periode::Semaine));
+    taper_date(f.Date_Du(), QStringLiteral("03032024"));
+    f.Onglets()->setCurrentIndex(Historique::Graphique);
+    const QList<QAbstractSeries*> series = f.Vue_Graphique()->chart()->series();
+    ASSERT_EQ(series.size(), 1);
+    auto* barres = qobject_cast<QBarSeries*>(series.first());
+    ASSERT_TRUE(barres);
+    ASSERT_EQ(barres->barSets().size(), 2);
+    QBarSet* ventes = barres->barSets()[0];
+    QBarSet* benefice = barres->barSets()[1];
+    EXPECT_EQ(ventes->label(), QStringLiteral("Ventes"));
+    EXPECT_EQ(benefice->label(), QStringLiteral("Bénéfice"));
+    ASSERT_EQ(ventes->count(), 7) << "every day of the week, days without sales included";
+    EXPECT_DOUBLE_EQ(ventes->at(0), 0);
+    EXPECT_DOUBLE_EQ(ventes->at(1), 270);
+    EXPECT_DOUBLE_EQ(ventes->at(2), 460);
+    EXPECT_DOUBLE_EQ(ventes->at(3), 500);
+    EXPECT_DOUBLE_EQ(benefice->at(1), -20);
+    EXPECT_EQ(f.Vue_Graphique()->chart()->title(), QStringLiteral("Ventes et bénéfice par jour"));
+
+    // A sale of 3 March: the same filter shows the chart as it was, a reopening reads it.
+    base.executer(QStringLiteral(
+        "INSERT INTO Vente_Table (Vente_ID, User_ID, Operation_Date) VALUES (9, 1, '2024-03-03')"));
+    base.executer(QStringLiteral("INSERT INTO VenteArticle_Table (Vente_ID, Article_ID, Quantite, PU, "
+                                 "Prix_Achat) VALUES (9, 1, 2, 50, 30)"));
+    auto premiere_barre = [&] {
+        auto* s = qobject_cast<QBarSeries*>(f.Vue_Graphique()->chart()->series().value(0));
+        return s && !s->barSets().isEmpty() ? s->barSets()[0]->at(0) : -1.0;
+    };
+    f.Onglets()->setCurrentIndex(Historique::Ventes);
+    f.Onglets()->setCurrentIndex(Historique::Graphique);
+    EXPECT_DOUBLE_EQ(premiere_barre(), 0);
+    f.Ouvrir();
+    EXPECT_DOUBLE_EQ(premiere_barre(), 100);
+}
+
+TEST_F(Fenetres_Historique, MainWindowButtonsOpenBothWindowsUnderTheirRights) {
+    Main_Form m;
+    Brancher_Modules(m);
+    m.resize(1400, 900);
+    m.show();
+    m.Bouton(QStringLiteral("Historique"))->click();
+    auto* historique = m.findChild<Historique_Form*>();
+    ASSERT_TRUE(historique);
+    EXPECT_TRUE(m.Est_Enfant_Actif(historique));
+    EXPECT_TRUE(historique->Est_Preparee());
+
+    base.executer(QStringLiteral("UPDATE User_Table SET D17=0 WHERE User_ID=1"));
+    m.Bouton(QStringLiteral("Administration"))->click();
+    EXPECT_EQ(script.dits, QStringList{Refus});
+    auto* administration = m.findChild<Administration_Form*>();
+    ASSERT_TRUE(administration);
+    EXPECT_FALSE(administration->Est_Preparee());
+
+    base.executer(QStringLiteral("UPDATE User_Table SET D17=-1 WHERE User_ID=1"));
+    m.Bouton(QStringLiteral("Administration"))->click();
+    EXPECT_TRUE(m.Est_Enfant_Actif(administration));
+    EXPECT_EQ(administration->windowTitle(), QStringLiteral("Historique"));
+    m.hide();
+}
+
+TEST_F(Fenetres_Historique, AdministrationOffersSupprimerOnItsLineListsAndDeletesFromTheKeyboard) {
+    Administration_Form f;
+    f.resize(1400, 900);
+    f.show();
+    f.Ouvrir();
+    deux_jours(f);
+
+    // "Supprimer" is offered on the four line lists only.
+    for (int i = 0; i < Administration::Nb_Onglets; ++i) {
+        const QList<QAction*> actions = f.Grille_Onglet(i)->actions();
+        EXPECT_EQ(actions.size() == 1 && actions[0]->text() == QStringLiteral("Supprimer"),
+                  Administration::Supprimable(i))
+            << i;
+    }
+    Grille* ventes = f.Grille_Onglet(Administration::Ventes);
+    ASSERT_EQ(ventes->model()->rowCount(), 5);
+    const QStringList titres{"Quantité", "Article", "PU", "DateHeure"};
+    for (int k = 0; k < titres.size(); ++k)
+        EXPECT_EQ(ventes->model()
+                      ->headerData(ventes->horizontalHeader()->logicalIndex(k), Qt::Horizontal)
+                      .toString(),
+                  titres[k]);
+    ventes->Selectionner_Ligne(4);
+    const qint64 vente = f.Logique().Liste(Administration::Ventes).entier(QStringLiteral("Vente_ID"));
+    script.reponses = {true};
+    touche(&f, ventes, Qt::Key_Delete);
+    EXPECT_EQ(script.dits, QStringList{QStringLiteral("Vous êtes sûr de vouloir supprimer cette vente?")});
+    EXPECT_EQ(ventes->model()->rowCount(), 4);
+    EXPECT_EQ(
+        base.entier(QStringLiteral("SELECT COUNT(*) FROM VenteArticle_Table WHERE Vente_ID=%1").arg(vente)),
+        0);
+
+    // Losses of another day: an empty list, Delete asks nothing.
+    f.Onglets()->setCurrentIndex(Administration::Rebus);
+    taper_date(f.Date_Du(), QStringLiteral("05032024"));
+    Grille* pertes = f.Grille_Onglet(Administration::Rebus);
+    ASSERT_EQ(pertes->model()->rowCount(), 0);
+    script.dits.clear();
+    touche(&f, pertes, Qt::Key_Delete);
+    EXPECT_TRUE(script.dits.isEmpty());
+    EXPECT_TRUE(script.erreurs.isEmpty()) << script.erreurs.join(QLatin1Char('\n')).toStdString();
+}

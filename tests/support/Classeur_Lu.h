@@ -1,0 +1,145 @@
+#pragma once
+
+// Reading back an .xlsx the program wrote: the cells of its first sheet (inline strings,
+// shared strings and numbers told apart), the number format and boldness of each cell's
+// style, the frozen panes and the sheet's name. Header only.
+
+#include "Modele_Docx.h" // Lire_Partie_Docx reads any part of a zip
+
+#include <QMap>
+#include <QString>
+#include <QXmlStreamReader>
+#include <vector>
+
+struct Cellule_Lue {
+    QString texte;       // a string's text, or a number's text as written
+    bool nombre = false; // written as a number (<v> without a string type)
+    int style = 0;
+    double valeur() const { return texte.toDouble(); }
+};
+
+struct Classeur_Lu {
+    std::vector<std::vector<Cellule_Lue>> lignes; // by row, the cells in column order (gaps as empty cells)
+    QString feuille;
+    bool volet_fige_sur_titres = false; // first row frozen
+    std::vector<bool> styles_gras;      // per cell style (cellXfs), whether its font is bold
+    std::vector<QString> styles_format; // per cell style, its number format code
+    bool paysage = false;
+
+    explicit Classeur_Lu(const QString& fichier) {
+        std::vector<QString> partages;
+        try {
+            QXmlStreamReader s(Lire_Partie_Docx(fichier, QStringLiteral("xl/sharedStrings.xml")));
+            while (!s.atEnd())
+                if (s.readNext() == QXmlStreamReader::StartElement && s.name() == QLatin1String("t"))
+                    partages.push_back(s.readElementText());
+        } catch (const Erreur_Modele&) {
+            // no shared strings: every text is inline
+        }
+        lire_styles(Lire_Partie_Docx(fichier, QStringLiteral("xl/styles.xml")));
+        QXmlStreamReader w(Lire_Partie_Docx(fichier, QStringLiteral("xl/workbook.xml")));
+        while (!w.atEnd())
+            if (w.readNext() == QXmlStreamReader::StartElement && w.name() == QLatin1String("sheet")) {
+                feuille = w.attributes().value(QStringLiteral("name")).toString();
+                break;
+            }
+
+        QXmlStreamReader r(Lire_Partie_Docx(fichier, QStringLiteral("xl/worksheets/sheet1.xml")));
+        Cellule_Lue c;
+        QString type;
+        int colonne = 0;
+        while (!r.atEnd()) {
+            r.readNext();
+            if (r.isStartElement()) {
+                const auto n = r.name();
+                if (n == QLatin1String("row"))
+                    lignes.emplace_back();
+                else if (n == QLatin1String("c")) {
+                    c = Cellule_Lue();
+                    type = r.attributes().value(QStringLiteral("t")).toString();
+                    c.style = r.attributes().value(QStringLiteral("s")).toInt();
+                    colonne = numero_colonne(r.attributes().value(QStringLiteral("r")).toString());
+                } else if (n == QLatin1String("v")) {
+                    const QString v = r.readElementText();
+                    if (type == QLatin1String("s"))
+                        c.texte = partages.at(size_t(v.toInt()));
+                    else {
+                        c.texte = v;
+                        c.nombre = type.isEmpty() || type == QLatin1String("n");
+                    }
+                } else if (n == QLatin1String("t"))
+                    c.texte += r.readElementText();
+                else if (n == QLatin1String("pane"))
+                    volet_fige_sur_titres =
+                        r.attributes().value(QStringLiteral("state")) == QLatin1String("frozen") &&
+                        r.attributes().value(QStringLiteral("ySplit")) == QLatin1String("1");
+                else if (n == QLatin1String("pageSetup"))
+                    paysage =
+                        r.attributes().value(QStringLiteral("orientation")) == QLatin1String("landscape");
+            } else if (r.isEndElement() && r.name() == QLatin1String("c")) {
+                auto& ligne = lignes.back();
+                if (int(ligne.size()) < colonne)
+                    ligne.resize(size_t(colonne));
+                ligne.push_back(c);
+            }
+        }
+    }
+
+    const Cellule_Lue& cellule(size_t ligne, size_t colonne) const {
+        static const Cellule_Lue vide;
+        if (ligne >= lignes.size() || colonne >= lignes[ligne].size())
+            return vide;
+        return lignes[ligne][colonne];
+    }
+    bool gras(const Cellule_Lue& c) const {
+        return size_t(c.style) < styles_gras.size() && styles_gras[size_t(c.style)];
+    }
+    QString format(const Cellule_Lue& c) const {
+        return size_t(c.style) < styles_format.size() ? styles_format[size_t(c.style)] : QString();
+    }
+
+private:
+    // "C12" -> 2
+    static int numero_colonne(const QString& reference) {
+        int n = 0;
+        for (const QChar ch : reference) {
+            if (!ch.isLetter())
+                break;
+            n = n * 26 + (ch.toUpper().unicode() - 'A' + 1);
+        }
+        return n - 1;
+    }
+
+    void lire_styles(const QByteArray& xml) {
+        QMap<int, QString> formats{{0, QStringLiteral("General")}, {14, QStringLiteral("m/d/yyyy")}};
+        std::vector<bool> polices_grasses;
+        QXmlStreamReader r(xml);
+        QString section;
+        while (!r.atEnd()) {
+            r.readNext();
+            if (r.isStartElement()) {
+                const auto n = r.name();
+                if (n == QLatin1String("numFmt"))
+                    formats.insert(r.attributes().value(QStringLiteral("numFmtId")).toInt(),
+                                   r.attributes().value(QStringLiteral("formatCode")).toString());
+                else if (n == QLatin1String("fonts") || n == QLatin1String("cellXfs") ||
+                         n == QLatin1String("cellStyleXfs"))
+                    section = n.toString();
+                else if (n == QLatin1String("font") && section == QLatin1String("fonts"))
+                    polices_grasses.push_back(false);
+                else if (n == QLatin1String("b") && section == QLatin1String("fonts"))
+                    polices_grasses.back() = true;
+                else if (n == QLatin1String("xf") && section == QLatin1String("cellXfs")) {
+                    const int police = r.attributes().value(QStringLiteral("fontId")).toInt();
+                    styles_gras.push_back(size_t(police) < polices_grasses.size() &&
+                                          polices_grasses[size_t(police)]);
+                    styles_format.push_back(
+                        formats.value(r.attributes().value(QStringLiteral("numFmtId")).toInt()));
+                }
+            } else if (r.isEndElement() &&
+                       (r.name() == QLatin1String("fonts") || r.name() == QLatin1String("cellXfs") ||
+                        r.name() == QLatin1String("cellStyleXfs")))
+                section.clear();
+        }
+    }
+};
