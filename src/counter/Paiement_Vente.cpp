@@ -37,7 +37,9 @@ QString Paiement_Vente::Ligne_Ancien_Credit() const {
 }
 
 QString Paiement_Vente::Ligne_Nouveau_Credit() const {
-    return QStringLiteral("Nouveau crédit: ") + Formater_Nombre(Nouveau_Credit(), Format_Credit);
+    // No client was ever chosen: the walk-in client has no balance to show.
+    return QStringLiteral("Nouveau crédit: ") +
+           (ancien_credit_ ? Formater_Nombre(Nouveau_Credit(), Format_Credit) : QString());
 }
 
 QString Paiement_Vente::Message_Passager() {

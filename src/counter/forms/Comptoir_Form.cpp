@@ -157,6 +157,7 @@ Comptoir_Form::Comptoir_Form(QWidget* parent)
     ft.setBold(true);
     total_->setFont(ft);
     total_->setMinimumWidth(320);
+    total_->setFixedHeight(76);
     total_->setStyleSheet(QStringLiteral("color: #e00000; background: #101010; padding: 0 10px;"));
     da_ = new QLabel(QStringLiteral("DA"), this);
     QFont fda = font();
@@ -183,17 +184,20 @@ Comptoir_Form::Comptoir_Form(QWidget* parent)
     zone_lignes_ = new QWidget(this);
     grille_lignes_ = new Grille(zone_lignes_);
     grille_lignes_->Definir_Colonnes({
-        colonne("Qte_Restante", QStringLiteral("Qte restante"), 95, true),
-        colonne("Quantite", QStringLiteral("Qte"), 70, true),
-        colonne("Designation", QStringLiteral("Désignation"), 300),
-        colonne("Intitule", QStringLiteral("Intitulé"), 200),
-        colonne("PU", QStringLiteral("Prix Unitaire"), 130, true),
-        colonne("Montant", QStringLiteral("Montant"), 140, true),
+        colonne("Qte_Restante", QStringLiteral("Qte restante"), 90, true),
+        colonne("Quantite", QStringLiteral("Qte"), 55, true),
+        colonne("Designation", QStringLiteral("Désignation"), 250),
+        colonne("Intitule", QStringLiteral("Intitulé"), 150),
+        colonne("PU", QStringLiteral("Prix Unitaire"), 125, true),
+        colonne("Montant", QStringLiteral("Montant"), 130, true),
     });
     grille_lignes_->Definir_Nom(QStringLiteral("Comptoir_Lignes"));
     Lier_Grille(*grille_lignes_, *modele_lignes_);
     grille_lignes_->verticalHeader()->setDefaultSectionSize(44);
-    grille_lignes_->setFont(grand);
+    grille_lignes_->verticalHeader()->hide();
+    QFont police_lignes = font();
+    police_lignes.setPointSizeF(police_lignes.pointSizeF() * 1.25);
+    grille_lignes_->setFont(police_lignes);
     grille_lignes_->setFocusPolicy(Qt::NoFocus);
     grille_lignes_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grille_lignes_->setStyleSheet(
@@ -220,10 +224,10 @@ Comptoir_Form::Comptoir_Form(QWidget* parent)
     modele_ventes_ = new Modele_Jeu_Resultats(&comptoir_->Vente(), this);
     grille_ventes_ = new Grille(this);
     grille_ventes_->Definir_Colonnes({
-        colonne("Vente_ID", QStringLiteral("N°"), 110),
-        colonne("Client", QStringLiteral("Client"), 110),
-        colonne("DateHeure", QStringLiteral("Date"), 140),
-        colonne("Montant_Total", QStringLiteral("Montant"), 100, true),
+        colonne("Vente_ID", QStringLiteral("N°"), 70),
+        colonne("Client", QStringLiteral("Client"), 85),
+        colonne("DateHeure", QStringLiteral("Date"), 130),
+        colonne("Montant_Total", QStringLiteral("Montant"), 85, true),
     });
     grille_ventes_->Definir_Nom(QStringLiteral("Comptoir_Ventes"));
     Lier_Grille(*grille_ventes_, *modele_ventes_);
@@ -231,18 +235,25 @@ Comptoir_Form::Comptoir_Form(QWidget* parent)
     grille_ventes_->setFocusPolicy(Qt::NoFocus);
     grille_ventes_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grille_ventes_->setStyleSheet(QStringLiteral("QTableView::item:selected { background: #6facff; }"));
-    grille_ventes_->setMinimumWidth(330);
+    grille_ventes_->verticalHeader()->hide();
     connect(grille_ventes_, &Grille::Ligne_Courante_Changee, this, [this] {
         Set_Comptoir_State();
         Afficher_Donnees_Vente_Comptoir();
     });
 
-    auto* droite = new QVBoxLayout;
+    auto* panneau_droit = new QWidget(this);
+    panneau_droit->setFixedWidth(380);
+    auto* droite = new QVBoxLayout(panneau_droit);
+    droite->setContentsMargins(0, 0, 0, 0);
     auto* enregistrer = Creer_Bouton(QStringLiteral("Enregistrer"), [this] { Enregistrer_ButtonClick(); });
     enregistrer->setMinimumHeight(48);
     enregistrer->setFont(grand);
     droite->addWidget(enregistrer);
-    droite->addWidget(grille_ventes_, 1);
+    auto* place_ventes = new QWidget(panneau_droit);
+    auto* pv = new QVBoxLayout(place_ventes);
+    pv->setContentsMargins(0, 0, 0, 0);
+    pv->addWidget(grille_ventes_);
+    droite->addWidget(place_ventes, 1);
     auto* navigation = new QHBoxLayout;
     navigation->addWidget(Creer_Bouton(QStringLiteral("Premièr"), [this] { comptoir_->Premier(); }));
     navigation->addWidget(Creer_Bouton(QStringLiteral("Précédent"), [this] { comptoir_->Precedent(); }));
@@ -250,9 +261,14 @@ Comptoir_Form::Comptoir_Form(QWidget* parent)
     navigation->addWidget(Creer_Bouton(QStringLiteral("Dernier"), [this] { comptoir_->Dernier(); }));
     droite->addLayout(navigation);
 
+    // The lines come and go; the place they take stays, so that the sales list keeps its own.
+    auto* place_lignes = new QWidget(this);
+    auto* pl = new QVBoxLayout(place_lignes);
+    pl->setContentsMargins(0, 0, 0, 0);
+    pl->addWidget(zone_lignes_);
     auto* centre = new QHBoxLayout;
-    centre->addWidget(zone_lignes_, 1);
-    centre->addLayout(droite);
+    centre->addWidget(place_lignes, 1);
+    centre->addWidget(panneau_droit);
 
     auto* v = new QVBoxLayout(this);
     v->addLayout(haut);
