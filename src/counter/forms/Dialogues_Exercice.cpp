@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -28,6 +29,9 @@ Ouverture_Form::Ouverture_Form(QWidget* parent) : QDialog(parent) {
     date_ = new QDateTimeEdit(this);
     date_->setObjectName(QStringLiteral("Date_Edit"));
     date_->setCalendarPopup(true);
+    // The long date in the shop's words, whatever the desktop's language.
+    date_->setLocale(QLocale(QLocale::French, QLocale::Algeria));
+    date_->setMinimumWidth(270);
     date_->setDisplayFormat(QStringLiteral("dddd d MMMM yyyy  HH:mm"));
     auto* g = new QGridLayout;
     g->addWidget(new QLabel(QStringLiteral("Montant de la caisse:"), this), 0, 0);
