@@ -17,9 +17,11 @@
 #include <QCursor>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
@@ -115,6 +117,23 @@ protected:
         option->backgroundBrush = verrouillee ? QColor(0xda, 0xda, 0xda) : QColor(0xfb, 0xc8, 0x5f);
     }
 };
+// The line's photo, scaled into its cell.
+class Peinture_Photo : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyledItemDelegate::paint(p, option, index);
+        QImage image;
+        if (!image.loadFromData(index.data(Qt::EditRole).toByteArray()))
+            return;
+        const QRect cadre = option.rect.adjusted(2, 2, -2, -2);
+        const QImage reduite = image.scaled(cadre.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        p->drawImage(QPoint(cadre.x() + (cadre.width() - reduite.width()) / 2,
+                            cadre.y() + (cadre.height() - reduite.height()) / 2),
+                     reduite);
+    }
+    QString displayText(const QVariant&, const QLocale&) const override { return {}; }
+};
 } // namespace
 
 Comptoir_Form::Comptoir_Form(QWidget* parent)
@@ -185,6 +204,7 @@ Comptoir_Form::Comptoir_Form(QWidget* parent)
     grille_lignes_ = new Grille(zone_lignes_);
     grille_lignes_->Definir_Colonnes({
         colonne("Qte_Restante", QStringLiteral("Qte restante"), 90, true),
+        colonne("Photo", QStringLiteral("Photo"), 60),
         colonne("Quantite", QStringLiteral("Qte"), 55, true),
         colonne("Designation", QStringLiteral("Désignation"), 250),
         colonne("Intitule", QStringLiteral("Intitulé"), 150),
@@ -193,6 +213,8 @@ Comptoir_Form::Comptoir_Form(QWidget* parent)
     });
     grille_lignes_->Definir_Nom(QStringLiteral("Comptoir_Lignes"));
     Lier_Grille(*grille_lignes_, *modele_lignes_);
+    const int colonne_photo = modele_lignes_->colonne(u"Photo");
+    grille_lignes_->setItemDelegateForColumn(colonne_photo, new Peinture_Photo(grille_lignes_));
     grille_lignes_->verticalHeader()->setDefaultSectionSize(44);
     grille_lignes_->verticalHeader()->hide();
     QFont police_lignes = font();
