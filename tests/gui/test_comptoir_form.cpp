@@ -4,8 +4,10 @@
 #include "Aide_Gui.h"
 #include "Champs_Saisie.h"
 #include "Champs_Texte.h"
+#include "Choix_Tiers_Form.h"
 #include "Comptoir_Form.h"
 #include "Dialogues_Exercice.h"
+#include "Formats.h"
 #include "Grille.h"
 #include "Main_Form.h"
 #include "Modele_Jeu_Resultats.h"
@@ -199,4 +201,39 @@ TEST_F(Fenetre_Comptoir, TheMainWindowsComptoirButtonOpensTheCounterAndCtrlPTurn
     EXPECT_TRUE(Session_Courante().impression.ticket);
     QTest::keyClick(comptoir->Search_Edit(), Qt::Key_O, Qt::ControlModifier);
     EXPECT_FALSE(Session_Courante().impression.ticket);
+}
+
+TEST_F(Fenetre_Comptoir, ANamedClientChosenAtTheCounterLeavesOwingThroughTheChangeDialog) {
+    base.executer(
+        QStringLiteral("INSERT INTO Client_Table (Client_ID, Nom, Supprime) VALUES (4, 'BENALI RACHID', 0), "
+                       "(6, 'HAMIDI FATIMA', 0)"));
+    base.executer(
+        QStringLiteral("INSERT INTO Credit_Table (Type_Person_ID, Client_ID, Type_ID, Montant) VALUES "
+                       "(1, 4, 1, 300)"));
+    scanner(QStringLiteral("6131234567890"));
+    Repondre_Modal_De<Client_Dialog_Form>([](Client_Dialog_Form* d) {
+        QTest::keyClicks(d->Nom_Edit(), QStringLiteral("BENALI"));
+        QTest::keyClick(d->Nom_Edit(), Qt::Key_Return);
+    });
+    fenetre.Bouton(QStringLiteral("Client"))->click();
+    EXPECT_EQ(fenetre.Client_Label()->text(), QStringLiteral("Client: BENALI RACHID"));
+    EXPECT_EQ(base.valeur(QStringLiteral("SELECT Client FROM Vente_Table")), QStringLiteral("BENALI RACHID"));
+
+    Repondre_Modal_De<Monnaie_Comptoir_Form>([](Monnaie_Comptoir_Form* m) {
+        EXPECT_EQ(m->Ligne_Nom()->text(), QStringLiteral("Nom du client: BENALI RACHID"));
+        EXPECT_EQ(m->Ligne_Ancien()->text(), QStringLiteral("Ancien crédit: ") +
+                                                 Formater_Nombre(300, QStringLiteral("# ### ### ##0.00 DA")));
+        QTest::keyClicks(m->Payement_Edit(), QStringLiteral("40"));
+        EXPECT_EQ(m->Ligne_Nouveau()->text(),
+                  QStringLiteral("Nouveau crédit: ") +
+                      Formater_Nombre(360, QStringLiteral("# ### ### ##0.00 DA")));
+        QTest::keyClick(m->Payement_Edit(), Qt::Key_Right);
+        QTest::keyClick(m->Bouton_OK(), Qt::Key_Return);
+    });
+    QTest::keyClick(fenetre.Search_Edit(), Qt::Key_Return);
+    EXPECT_EQ(
+        base.valeur(QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS(' ', Client_ID, Type_ID, Montant) ORDER BY "
+                                   "Credit_ID) FROM Credit_Table")),
+        QStringLiteral("4 1 300,4 1 60"));
+    EXPECT_FALSE(fenetre.Bouton(QStringLiteral("Enregistrer"))->isEnabled());
 }
