@@ -3,6 +3,7 @@
 #include "Administration_Form.h"
 #include "Article_Form.h"
 #include "Changer_Password_Form.h"
+#include "Comptoir_Form.h"
 #include "Historique_Form.h"
 #include "Imprimante_Configuration_Form.h"
 #include "Info_Perso_Form.h"
@@ -12,6 +13,7 @@
 #include "Tiers_Form.h"
 #include "User_Form.h"
 
+#include <QAction>
 #include <QPointer>
 #include <memory>
 
@@ -97,6 +99,23 @@ void Brancher_Rapports(Main_Form& fenetre) {
 } // namespace
 
 void Brancher_Modules(Main_Form& fenetre) {
+    // The counter: created once, its period read again at each opening.
+    auto* comptoir = new Comptoir_Form(&fenetre);
+    comptoir->hide();
+    comptoir->Definir_Interrupteur_Ticket([&fenetre](bool actif) {
+        // Through the switch's own handler, which also saves it.
+        if (QAction* a = fenetre.Action_Impression(Interrupteur_Impression::Ticket)) {
+            a->setChecked(!actif);
+            a->trigger();
+        }
+    });
+    fenetre.Brancher_Module(
+        QStringLiteral("Comptoir"), [comptoir] { return comptoir; },
+        [&fenetre, comptoir] {
+            fenetre.Afficher_Enfant(comptoir);
+            comptoir->Ouvrir();
+        });
+
     // Catalogue: the article window, created once, read again at each opening.
     auto* articles = new Article_Form(&fenetre);
     articles->hide();

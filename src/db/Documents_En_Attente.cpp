@@ -126,3 +126,7 @@ bool Documents_En_Attente::enregistrement_en_suspens_abouti() {
     const auto it = jetons_.constFind(cle_courante());
     return it != jetons_.constEnd() && Jeton_Enregistre(*it);
 }
+
+void Documents_En_Attente::oublier_enregistrement_abouti() {
+    jetons_.remove(cle_courante());
+}

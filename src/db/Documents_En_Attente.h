@@ -82,6 +82,9 @@ public:
     // was lost (checked before anything that the stored document would change, such as a
     // stock check).
     bool enregistrement_en_suspens_abouti();
+    // Forgets the token of the current document once that earlier attempt is known to have
+    // committed, so that the document's next save is a new one.
+    void oublier_enregistrement_abouti();
 
 private:
     static Donnees_Ptr structure(const std::vector<Champ>& champs);

@@ -1,0 +1,583 @@
+#include "Comptoir.h"
+
+#include "Codes_Internes.h"
+#include "Controle_Stock.h"
+#include "Credit.h"
+#include "Droits_Acces.h"
+#include "Etat_Exercice.h"
+#include "Formats.h"
+#include "Interlocuteur.h"
+#include "Literaux.h"
+#include "Saisie_Recherche.h"
+#include "Sql.h"
+#include "Transaction.h"
+
+#include <QLocale>
+#include <cmath>
+
+namespace {
+const QString Format_Montant_Vente = QStringLiteral("# ### ### ##0.00");
+const QString Format_Credit = QStringLiteral("# ### ### ##0.00 DA");
+const QString Format_Ligne = QStringLiteral("# ### ##0.0 DA");
+
+Documents_En_Attente::Definition Definition_Vente() {
+    using T = Type_Champ;
+    Documents_En_Attente::Definition d;
+    d.cle = QStringLiteral("Vente_ID");
+    d.champs_document = {
+        {QStringLiteral("Vente_ID"), T::Entier},
+        {QStringLiteral("Code_Vente"), T::Texte},
+        {QStringLiteral("Client_ID"), T::Entier},
+        {QStringLiteral("Client"), T::Texte},
+        {QStringLiteral("Credit_ID"), T::Entier},
+        {QStringLiteral("Ancien_Credit_Client"), T::Reel},
+        {QStringLiteral("Nouveau_Credit_Client"), T::Reel},
+        {QStringLiteral("Montant_Total"), T::Reel},
+        {QStringLiteral("Montant_Recu"), T::Reel},
+        {QStringLiteral("Montant_Rendu"), T::Reel},
+        {QStringLiteral("Difference_Montant"), T::Reel},
+        {QStringLiteral("Verouille"), T::Entier},
+        {QStringLiteral("DateHeure"), T::Texte},
+    };
+    d.champs_ligne = {
+        {QStringLiteral("Vente_ID"), T::Entier},
+        {QStringLiteral("Article_ID"), T::Entier},
+        {QStringLiteral("Quantite"), T::Reel},
+        {QStringLiteral("Designation"), T::Texte},
+        {QStringLiteral("Marque"), T::Texte},
+        {QStringLiteral("Intitule"), T::Texte},
+        {QStringLiteral("Peremption_Date"), T::Date},
+        {QStringLiteral("Photo"), T::Binaire},
+        {QStringLiteral("Prix_Achat"), T::Reel},
+        {QStringLiteral("PU_Original"), T::Reel},
+        {QStringLiteral("PU"), T::Reel},
+        {QStringLiteral("Article_Parent_ID"), T::Entier},
+        {QStringLiteral("Packet_Quantite_Unitaire"), T::Entier},
+        {QStringLiteral("Qte_Initiale"), T::Reel},
+    };
+    return d;
+}
+
+QString Maintenant_Texte() {
+    const QDateTime t = QDateTime::currentDateTime();
+    const QLocale l = QLocale::system();
+    return l.toString(t.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+           l.toString(t.time(), QLocale::LongFormat);
+}
+} // namespace
+
+Comptoir::Comptoir(Interlocuteur& interlocuteur, Dialogues_Comptoir& dialogues, Session& session)
+    : interlocuteur_(interlocuteur), dialogues_(dialogues), session_(session), ventes_(Definition_Vente()) {
+    Jeu_Resultats& v = ventes_.documents();
+    v.definir_format(QStringLiteral("Vente_ID"), QStringLiteral("N° # ### ### ##0"));
+    for (const char* c : {"Ancien_Credit_Client", "Nouveau_Credit_Client", "Montant_Recu", "Montant_Rendu"})
+        v.definir_format(QLatin1String(c), Format_Credit);
+    v.definir_format(QStringLiteral("Montant_Total"), Format_Montant_Vente);
+
+    Jeu_Resultats& l = ventes_.lignes();
+    auto col = [](const Donnees& d, int ligne, const char16_t* nom) {
+        return d.reel(ligne, d.indice_champ(nom));
+    };
+    l.ajouter_champ_calcule({QStringLiteral("Montant"), Type_Champ::Reel}, [col](const Donnees& d, int i) {
+        return col(d, i, u"PU") * col(d, i, u"Quantite");
+    });
+    l.ajouter_champ_calcule({QStringLiteral("Remise"), Type_Champ::Entier}, [col](const Donnees& d, int i) {
+        return qint64(
+            std::nearbyint((col(d, i, u"PU_Original") - col(d, i, u"PU")) * col(d, i, u"Quantite")));
+    });
+    l.ajouter_champ_calcule(
+        {QStringLiteral("Qte_Restante"), Type_Champ::Reel}, [col](const Donnees& d, int i) {
+            const double unites =
+                col(d, i, u"Article_Parent_ID") != 0 ? col(d, i, u"Packet_Quantite_Unitaire") : 1;
+            return col(d, i, u"Qte_Initiale") - col(d, i, u"Quantite") * unites;
+        });
+    l.definir_format(QStringLiteral("Quantite"), QStringLiteral("# ### #00"));
+    l.definir_format(QStringLiteral("PU"), Format_Ligne);
+    l.definir_format(QStringLiteral("Montant"), Format_Ligne);
+}
+
+Comptoir::Etat Comptoir::Etat_Comptoir() const {
+    if (!session_.exercice.ouvert)
+        return Etat::Cloture;
+    return Verrouillee() ? Etat::Verrouillee : Etat::Modifiable;
+}
+
+bool Comptoir::Verrouillee() const {
+    return !ventes_.est_vide() && ventes_.documents().entier(QStringLiteral("Verouille")) == 1;
+}
+
+// --- Sales and lines
+
+qint64 Comptoir::Creer_Nouvelle_Vente() {
+    qint64 id = 0;
+    QString code;
+    {
+        // The row and its stamp together: a refused completion leaves no half-made sale.
+        Transaction t;
+        id = Nouvel_ID(QStringLiteral("Vente_Table"));
+        code = Generer_Code_Vente(QString::number(id));
+        Executer_SQL(QStringLiteral("Update Vente_Table set Code_Vente= '%1', User_ID=%2, Operation_Date=%3, "
+                                    "Exercice_ID=%4 WHERE Vente_ID=%5")
+                         .arg(Echapper_Quotes(code))
+                         .arg(session_.utilisateur.id)
+                         .arg(Date_Valeur_Vers_SQL(QDate::currentDate()))
+                         .arg(session_.exercice.exercice_id)
+                         .arg(id));
+        t.valider();
+    }
+    ventes_.creer(id);
+    Jeu_Resultats& v = ventes_.documents();
+    v.definir_valeur(QStringLiteral("Code_Vente"), code);
+    v.definir_valeur(QStringLiteral("DateHeure"), Maintenant_Texte());
+    v.definir_valeur(QStringLiteral("Client_ID"), 0);
+    v.definir_valeur(QStringLiteral("Client"), Nom_Passager);
+    v.definir_valeur(QStringLiteral("Montant_Total"), 0.0);
+    v.definir_valeur(QStringLiteral("Credit_ID"), 0);
+    v.definir_valeur(QStringLiteral("Verouille"), 0);
+    emit Lignes_Changees();
+    emit Changement();
+    return id;
+}
+
+void Comptoir::Nouveau() {
+    if (!ventes_.a_des_lignes() && !ventes_.est_vide())
+        return;
+    Dernier();
+    if (ventes_.a_des_lignes())
+        Creer_Nouvelle_Vente();
+}
+
+void Comptoir::Annuler() {
+    // A locked sale's lines are stored: changing them in memory only would make the screen
+    // and the printed copies disagree with the stock.
+    if (Verrouillee() || !ventes_.a_des_lignes())
+        return;
+    ventes_.vider_lignes();
+    Stocker_Total();
+}
+
+void Comptoir::Supprimer_Ligne() {
+    if (Verrouillee() || !ventes_.a_des_lignes())
+        return;
+    ventes_.supprimer_ligne();
+    Stocker_Total();
+}
+
+void Comptoir::Premier() {
+    ventes_.documents().premier();
+    emit Lignes_Changees();
+    emit Changement();
+}
+
+void Comptoir::Precedent() {
+    ventes_.documents().precedent();
+    emit Lignes_Changees();
+    emit Changement();
+}
+
+void Comptoir::Suivant() {
+    ventes_.documents().suivant();
+    emit Lignes_Changees();
+    emit Changement();
+}
+
+void Comptoir::Dernier() {
+    ventes_.documents().dernier();
+    emit Lignes_Changees();
+    emit Changement();
+}
+
+void Comptoir::Ligne_Precedente() {
+    ventes_.lignes().precedent();
+}
+
+void Comptoir::Ligne_Suivante() {
+    ventes_.lignes().suivant();
+}
+
+double Comptoir::Remise_Totale() const {
+    const Jeu_Resultats& l = ventes_.lignes();
+    double somme = 0;
+    for (int i = 0; i < l.nb_lignes(); ++i)
+        somme += l.valeur(i, QStringLiteral("Remise")).toDouble();
+    return somme;
+}
+
+void Comptoir::Stocker_Total() {
+    if (!ventes_.est_vide())
+        ventes_.documents().definir_valeur(QStringLiteral("Montant_Total"), ventes_.total());
+    emit Changement();
+}
+
+// --- Search field
+
+void Comptoir::Traiter_Saisie(const QString& texte) {
+    if (!session_.exercice.ouvert)
+        return;
+    const Saisie_Classee s = Preparer_Saisie(texte);
+    switch (s.classe) {
+    case Saisie_Vide:
+        Traitement_Vide();
+        break;
+    case Saisie_Code_Barre:
+        Traitement_Code_A_Barre(s.texte);
+        break;
+    case Saisie_Nombre:
+        Traitement_Nombre(s.texte);
+        break;
+    default:
+        Traitement_Text_Simple(s.texte);
+        break;
+    }
+}
+
+void Comptoir::Traitement_Vide() {
+    if (ventes_.a_des_lignes() && Etat_Comptoir() == Etat::Modifiable)
+        Enregistrer();
+}
+
+void Comptoir::Traitement_Code_A_Barre(const QString& code) {
+    if (const std::optional<Fiche_Article> a = Chercher_Article_Par_Code(code))
+        Inserer_ComptoirArticle(*a);
+    else
+        interlocuteur_.message(QStringLiteral("Ce code a barre n'existe pas!"));
+}
+
+void Comptoir::Traitement_Nombre(const QString& texte) {
+    if (Verrouillee())
+        return;
+    if (ventes_.quantite_depuis_saisie(texte))
+        Stocker_Total();
+}
+
+void Comptoir::Traitement_Text_Simple(const QString& texte) {
+    const std::optional<qint64> id = dialogues_.choisir_article(texte);
+    if (!id)
+        return;
+    if (const std::optional<Fiche_Article> a = Charger_Article(*id))
+        Inserer_ComptoirArticle(*a);
+}
+
+bool Comptoir::Inserer_ComptoirArticle(const Fiche_Article& a) {
+    if (a.stock == 0) {
+        interlocuteur_.message(QStringLiteral("la quantité de cet article est égale à zero!"));
+        return false;
+    }
+    // A validated sale is never changed by a scan: the scan starts the next sale.
+    if ((ventes_.a_des_lignes() && Verrouillee()) || ventes_.est_vide()) {
+        Dernier();
+        Creer_Nouvelle_Vente();
+    }
+    const qint64 vente = ventes_.cle_courante();
+    const Documents_En_Attente::Ajout ajout = ventes_.ajouter_article(a.article_id, [&](Jeu_Resultats& l) {
+        l.definir_valeur(QStringLiteral("Vente_ID"), vente);
+        l.definir_valeur(QStringLiteral("Qte_Initiale"), double(a.stock));
+        l.definir_valeur(QStringLiteral("PU"), a.prix_vente);
+        l.definir_valeur(QStringLiteral("PU_Original"), a.prix_vente);
+        l.definir_valeur(QStringLiteral("Prix_Achat"), a.prix_achat);
+        l.definir_valeur(QStringLiteral("Designation"), a.libelle);
+        l.definir_valeur(QStringLiteral("Intitule"), a.intitule);
+        l.definir_valeur(QStringLiteral("Peremption_Date"), a.peremption);
+        l.definir_valeur(QStringLiteral("Article_Parent_ID"), a.parent_id);
+        l.definir_valeur(QStringLiteral("Packet_Quantite_Unitaire"), a.unites_par_paquet);
+        l.definir_valeur(QStringLiteral("Photo"), a.photo);
+    });
+    if (ajout == Documents_En_Attente::Ajout::Nouvelle_Ligne)
+        emit Lignes_Changees();
+    Stocker_Total();
+    if (Date_Renseignee(a.peremption) && QDate::currentDate() >= a.peremption)
+        interlocuteur_.message(QStringLiteral("Cet article est périmé!"));
+    return true;
+}
+
+void Comptoir::Modifier_Quantite() {
+    if (Verrouillee() || !ventes_.a_des_lignes())
+        return;
+    ventes_.modifier_quantite(interlocuteur_);
+    Stocker_Total();
+}
+
+void Comptoir::Modifier_Le_PU_Temporairement() {
+    if (Verrouillee() || !ventes_.a_des_lignes())
+        return;
+    if (!Verifier_Acces(Droit::Changer_PU_Comptoir, true, interlocuteur_))
+        return;
+    Jeu_Resultats& l = ventes_.lignes();
+    const std::optional<double> pu = dialogues_.prix_unitaire(
+        std::nearbyint(l.reel(QStringLiteral("PU"))), std::nearbyint(l.reel(QStringLiteral("Prix_Achat"))));
+    if (!pu)
+        return;
+    l.definir_valeur(QStringLiteral("PU"), std::trunc(*pu));
+    Stocker_Total();
+}
+
+// --- Validation
+
+bool Comptoir::Quantites_Suffisantes() {
+    bool suffisantes = true;
+    ventes_.pour_chaque_ligne([&](const Jeu_Resultats& l) {
+        if (Quantite_Pas_Suffisante(l.entier(QStringLiteral("Article_ID")),
+                                    l.reel(QStringLiteral("Quantite")), interlocuteur_))
+            suffisantes = false;
+    });
+    return suffisantes;
+}
+
+bool Comptoir::Enregistrer() {
+    if (Etat_Comptoir() != Etat::Modifiable || !ventes_.a_des_lignes())
+        return false;
+    // An earlier attempt whose answer was lost may have stored the sale: checking the stock
+    // again would count it twice, and storing it again would move the stock twice.
+    if (ventes_.enregistrement_en_suspens_abouti()) {
+        Finir_Validation_Deja_Appliquee();
+        return true;
+    }
+    if (!Quantites_Suffisantes())
+        return false;
+
+    Jeu_Resultats& v = ventes_.documents();
+    Vente_A_Payer a;
+    a.total = ventes_.total();
+    a.client_id = v.entier(QStringLiteral("Client_ID"));
+    a.client = v.texte(QStringLiteral("Client"));
+    if (!v.est_nul(QStringLiteral("Ancien_Credit_Client")))
+        a.ancien_credit = v.reel(QStringLiteral("Ancien_Credit_Client"));
+    const Reglement_Vente r = dialogues_.monnaie(a);
+    if (r.client_choisi)
+        Appliquer_Client(r.client);
+    if (!r.confirme)
+        return false;
+
+    ventes_.lignes().dernier();
+    QStringList alertes;
+    qint64 credit_id = 0;
+    const Issue_Enregistrement issue = ventes_.enregistrer([&] {
+        alertes.clear();
+        credit_id = 0;
+        Ecrire_Vente(r, alertes);
+        credit_id =
+            Interroger_Transaction(QStringLiteral("SELECT Credit_ID FROM Vente_Table WHERE Vente_ID=%1")
+                                       .arg(ventes_.cle_courante()))
+                ->entier(0, 0);
+    });
+    if (issue == Issue_Enregistrement::Deja_Applique) {
+        Finir_Validation_Deja_Appliquee();
+        return true;
+    }
+    v.definir_valeur(QStringLiteral("Montant_Recu"), r.montant_recu);
+    v.definir_valeur(QStringLiteral("Montant_Rendu"), r.montant_rendu);
+    v.definir_valeur(QStringLiteral("Difference_Montant"), r.montant_recu - r.montant_rendu);
+    v.definir_valeur(QStringLiteral("Credit_ID"), credit_id);
+    // The balance after this sale counts what was paid; a sale no client was ever chosen
+    // for has no balance to show.
+    if (!v.est_nul(QStringLiteral("Ancien_Credit_Client")))
+        v.definir_valeur(QStringLiteral("Nouveau_Credit_Client"), r.nouveau_credit);
+    Verrouiller(true);
+    for (const QString& m : std::as_const(alertes))
+        interlocuteur_.message(m);
+
+    const Drapeaux_Impression& p = session_.impression;
+    if (p.ticket)
+        Imprimer(Impression_Vente::Ticket);
+    if (p.bon_livraison)
+        Imprimer(Impression_Vente::Bon_Livraison);
+    if (p.facture)
+        Imprimer(Impression_Vente::Facture);
+    return true;
+}
+
+void Comptoir::Ecrire_Vente(const Reglement_Vente& r, QStringList& alertes) {
+    const qint64 id = ventes_.cle_courante();
+    const qint64 client = ventes_.documents().entier(QStringLiteral("Client_ID"));
+    const qint64 credit = client != 0
+                              ? Enregistrer_Ecart_Credit(Personne::Client, client, QDate::currentDate(),
+                                                         r.ecart_credit, session_)
+                              : 0;
+    // The ledger row's id is kept with the sale: a retry that finds the sale stored reads it
+    // back, so that "Modifier" can still remove that row.
+    Executer_SQL(
+        QStringLiteral("Update Vente_Table set Montant_Total=%1,Montant_Recu=%2,Montant_Rendu=%3,"
+                       "Credit_ID=%4 WHERE Vente_ID=%5")
+            .arg(Reel_Vers_SQL(r.montant_du), Reel_Vers_SQL(r.montant_recu), Reel_Vers_SQL(r.montant_rendu))
+            .arg(credit)
+            .arg(id));
+    ventes_.pour_chaque_ligne([&](const Jeu_Resultats& l) {
+        const qint64 article = l.entier(QStringLiteral("Article_ID"));
+        const double quantite = l.reel(QStringLiteral("Quantite"));
+        Executer_SQL(QStringLiteral("Insert INTO ventearticle_table (Vente_ID, Article_ID, Quantite, PU, "
+                                    "Prix_Achat, Article_Parent_ID, Packet_Quantite_Unitaire) VALUES ('%1', "
+                                    "'%2', '%3', '%4', '%5', '%6', '%7')")
+                         .arg(id)
+                         .arg(article)
+                         .arg(Reel_Vers_SQL(quantite), Reel_Vers_SQL(l.reel(QStringLiteral("PU"))),
+                              Reel_Vers_SQL(l.reel(QStringLiteral("Prix_Achat"))))
+                         .arg(l.entier(QStringLiteral("Article_Parent_ID")))
+                         .arg(l.entier(QStringLiteral("Packet_Quantite_Unitaire"))));
+        if (Quantite_Inferieur_A_Seil(article, quantite))
+            alertes << Message_Seuil_Alerte(l.texte(QStringLiteral("Designation")),
+                                            l.texte(QStringLiteral("Marque")),
+                                            l.texte(QStringLiteral("Intitule")));
+    });
+    Executer_SQL(QStringLiteral("call Validation_Vente(%1)").arg(id));
+}
+
+void Comptoir::Finir_Validation_Deja_Appliquee() {
+    const Donnees_Ptr d =
+        Interroger_SQL(QStringLiteral("SELECT Montant_Recu, Montant_Rendu, Credit_ID FROM Vente_Table WHERE "
+                                      "Vente_ID=%1")
+                           .arg(ventes_.cle_courante()));
+    Jeu_Resultats& v = ventes_.documents();
+    if (d->nb_lignes() > 0) {
+        v.definir_valeur(QStringLiteral("Montant_Recu"), d->reel(0, 0));
+        v.definir_valeur(QStringLiteral("Montant_Rendu"), d->reel(0, 1));
+        v.definir_valeur(QStringLiteral("Difference_Montant"), d->reel(0, 0) - d->reel(0, 1));
+        v.definir_valeur(QStringLiteral("Credit_ID"), d->entier(0, 2));
+    }
+    ventes_.oublier_enregistrement_abouti();
+    Verrouiller(true);
+    interlocuteur_.message(QStringLiteral("Cette vente avait déjà été enregistrée."));
+}
+
+void Comptoir::Verrouiller(bool verrou) {
+    ventes_.documents().definir_valeur(QStringLiteral("Verouille"), verrou ? 1 : 0);
+    emit Changement();
+}
+
+bool Comptoir::Modifier() {
+    if (!Verrouillee())
+        return false;
+    const qint64 id = ventes_.cle_courante();
+    const qint64 credit = ventes_.documents().entier(QStringLiteral("Credit_ID"));
+    ventes_.enregistrer([&] {
+        Executer_SQL(QStringLiteral("call Annulation_Vente(%1)").arg(id));
+        Annuler_Credit(credit);
+        Executer_SQL(QStringLiteral("UPDATE Vente_Table SET Credit_ID=0 WHERE Vente_ID=%1").arg(id));
+    });
+    ventes_.documents().definir_valeur(QStringLiteral("Credit_ID"), 0);
+    Verrouiller(false);
+    return true;
+}
+
+void Comptoir::Appliquer_Client(const Choix_Client& c) {
+    if (ventes_.est_vide())
+        return;
+    Executer_SQL(QStringLiteral("UpDate Vente_Table SET Client_ID=%1,Client='%2' WHERE Vente_ID=%3")
+                     .arg(c.id)
+                     .arg(Echapper_Quotes(c.nom))
+                     .arg(ventes_.cle_courante()));
+    Jeu_Resultats& v = ventes_.documents();
+    v.definir_valeur(QStringLiteral("Client_ID"), c.id);
+    v.definir_valeur(QStringLiteral("Client"), c.nom);
+    v.definir_valeur(QStringLiteral("Ancien_Credit_Client"), c.solde);
+    emit Changement();
+}
+
+void Comptoir::Choisir_Client() {
+    if (Etat_Comptoir() != Etat::Modifiable)
+        return;
+    const std::optional<Choix_Client> c = dialogues_.choisir_client();
+    if (!c)
+        return;
+    if (ventes_.est_vide()) {
+        Dernier();
+        Creer_Nouvelle_Vente();
+    }
+    Appliquer_Client(*c);
+}
+
+Vente_Imprimable Comptoir::Vente_A_Imprimer() {
+    Vente_Imprimable p;
+    if (ventes_.est_vide())
+        return p;
+    const Jeu_Resultats& v = ventes_.documents();
+    p.magasin = Lire_Magasin_Imprimable();
+    p.vente_id = v.entier(QStringLiteral("Vente_ID"));
+    p.code_vente = v.texte(QStringLiteral("Code_Vente"));
+    p.client = v.texte(QStringLiteral("Client"));
+    if (!v.est_nul(QStringLiteral("Ancien_Credit_Client")))
+        p.ancien_solde = v.reel(QStringLiteral("Ancien_Credit_Client"));
+    if (!v.est_nul(QStringLiteral("Nouveau_Credit_Client")))
+        p.nouveau_solde = v.reel(QStringLiteral("Nouveau_Credit_Client"));
+    p.caissier = session_.utilisateur.nom_complet;
+    p.montant_recu = v.reel(QStringLiteral("Montant_Recu"));
+    p.montant_rendu = v.reel(QStringLiteral("Montant_Rendu"));
+    const Jeu_Resultats& l = ventes_.lignes();
+    for (int i = 0; i < l.nb_lignes(); ++i) {
+        Ligne_Imprimable li;
+        li.quantite = l.valeur(i, QStringLiteral("Quantite")).toDouble();
+        li.designation = l.texte(i, QStringLiteral("Designation"));
+        li.marque = l.texte(i, QStringLiteral("Marque"));
+        li.intitule = l.texte(i, QStringLiteral("Intitule"));
+        li.pu = l.valeur(i, QStringLiteral("PU")).toDouble();
+        li.montant = l.valeur(i, QStringLiteral("Montant")).toDouble();
+        li.remise = l.valeur(i, QStringLiteral("Remise")).toDouble();
+        p.lignes.push_back(li);
+    }
+    return p;
+}
+
+void Comptoir::Imprimer(Impression_Vente quoi) {
+    if (ventes_.est_vide() || !ventes_.a_des_lignes())
+        return;
+    dialogues_.imprimer(quoi, Vente_A_Imprimer());
+}
+
+// --- Cash period
+
+void Comptoir::Charger_Etat_Exercice() {
+    ::Charger_Etat_Exercice(session_);
+    emit Lignes_Changees();
+    emit Changement();
+}
+
+void Comptoir::Ouvrir_Exercice(const QDateTime& date_heure, double montant) {
+    Executer_SQL(
+        QStringLiteral("Insert into Exercice_Table (Ouverture_Date , Ouverture_Montant) VALUES (%1,%2)")
+            .arg(Date_Heure_Vers_SQL(date_heure.date().toString(Format_Date),
+                                     date_heure.time().toString(Format_Heure)))
+            .arg(Reel_Vers_SQL(std::trunc(montant))));
+    Charger_Etat_Exercice();
+}
+
+void Comptoir::Cloturer_Exercice(double montant) {
+    Executer_SQL(
+        QStringLiteral("UpDate Exercice_Table Set Cloture_Montant=%1, Cloture_Date=%2 WHERE Exercice_ID=%3")
+            .arg(Reel_Vers_SQL(montant), Date_Valeur_Vers_SQL(QDate::currentDate()))
+            .arg(session_.exercice.exercice_id));
+    ventes_.vider();
+    Charger_Etat_Exercice();
+}
+
+void Comptoir::Activation() {
+    // The first run on a workstation starts the first period by itself; once one exists the
+    // cashier opens and closes them.
+    if (session_.utilisateur.premiere_fois && session_.exercice.exercice_id == 0)
+        Ouvrir_Exercice(QDateTime::currentDateTime(), 0);
+}
+
+void Comptoir::Commencer() {
+    if (const std::optional<Dialogues_Comptoir::Ouverture> o = dialogues_.ouverture())
+        Ouvrir_Exercice(o->date_heure, o->montant);
+}
+
+void Comptoir::Cloturer() {
+    if (const std::optional<double> m = dialogues_.cloture())
+        Cloturer_Exercice(*m);
+}
+
+// --- Display
+
+QString Comptoir::Texte_Entete() const {
+    return ventes_.est_vide() ? QString() : QStringLiteral(" Vente N° %1").arg(ventes_.cle_courante());
+}
+
+QString Comptoir::Texte_Client() const {
+    return ventes_.est_vide()
+               ? QString()
+               : QStringLiteral("Client: ") + ventes_.documents().texte(QStringLiteral("Client"));
+}
+
+QString Comptoir::Texte_Total() const {
+    const double total = ventes_.est_vide() ? 0 : ventes_.documents().reel(QStringLiteral("Montant_Total"));
+    return Formater_Nombre(total, Format_Montant_Vente, QLatin1Char('.'));
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+class Interlocuteur;
+
+// The stock checks of a document's lines, shared by the counter and the stock windows. Both
+// read the article as stored now; a packet counts in units of its parent.
+
+// True, with the message "La quantité demandé est superieure à la quantité en stock de
+// l'article <name>!", when the stock cannot give q of the article.
+bool Quantite_Pas_Suffisante(qint64 article_id, double q, Interlocuteur& interlocuteur);
+// True (no message; the caller shows it) when taking q would bring the article's own stock
+// down to its alert threshold; a threshold of 0 never alerts.
+bool Quantite_Inferieur_A_Seil(qint64 article_id, double q);
+// "La quantité de l'article <designation> <marque> <intitule> arrive à un seil alerte!"
+QString Message_Seuil_Alerte(const QString& designation, const QString& marque, const QString& intitule);

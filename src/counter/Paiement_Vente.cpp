@@ -1,0 +1,70 @@
+#include "Paiement_Vente.h"
+
+#include "Formats.h"
+#include "Interlocuteur.h"
+
+#include <cmath>
+
+namespace {
+const QString Format_Credit = QStringLiteral("# ### ### ##0.00 DA");
+}
+
+Paiement_Vente::Paiement_Vente(const Vente_A_Payer& v)
+    : du_(std::round(v.total)), recu_(std::round(v.total)), client_{v.client_id, v.client, 0},
+      ancien_credit_(v.ancien_credit) {}
+
+void Paiement_Vente::Definir_Montant_Recu(double montant) {
+    recu_ = std::round(montant);
+}
+
+void Paiement_Vente::Choisir_Client(const Choix_Client& choix) {
+    client_ = choix;
+    ancien_credit_ = choix.solde;
+    client_choisi_ = true;
+}
+
+double Paiement_Vente::Nouveau_Credit() const {
+    return du_ + ancien_credit_.value_or(0) - recu_;
+}
+
+QString Paiement_Vente::Ligne_Nom() const {
+    return QStringLiteral("Nom du client: ") + client_.nom;
+}
+
+QString Paiement_Vente::Ligne_Ancien_Credit() const {
+    return QStringLiteral("Ancien crédit: ") +
+           (ancien_credit_ ? Formater_Nombre(*ancien_credit_, Format_Credit) : QString());
+}
+
+QString Paiement_Vente::Ligne_Nouveau_Credit() const {
+    // No client was ever chosen: the walk-in client has no balance to show.
+    return QStringLiteral("Nouveau crédit: ") +
+           (ancien_credit_ ? Formater_Nombre(Nouveau_Credit(), Format_Credit) : QString());
+}
+
+QString Paiement_Vente::Message_Passager() {
+    return QStringLiteral("Le Montant reçu doit être superieur au Total pour le client \"PASSAGER\"");
+}
+
+bool Paiement_Vente::Valider(Interlocuteur& interlocuteur) {
+    if (recu_ < du_ && client_.nom == Nom_Passager) {
+        interlocuteur.message(Message_Passager());
+        return false;
+    }
+    confirme_ = true;
+    return true;
+}
+
+Reglement_Vente Paiement_Vente::Resultat() const {
+    Reglement_Vente r;
+    r.confirme = confirme_;
+    r.montant_du = du_;
+    r.montant_recu = recu_;
+    r.montant_rendu = Montant_Rendu();
+    r.client_choisi = client_choisi_;
+    r.client = client_;
+    r.ancien_credit = ancien_credit_;
+    r.nouveau_credit = Nouveau_Credit();
+    r.ecart_credit = client_.id != 0 ? du_ - recu_ : 0;
+    return r;
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "Tiers.h"
+
+#include <QString>
+#include <optional>
+
+class Interlocuteur;
+
+// The payment of a sale, between the counter and its change dialog. Nothing is written
+// meanwhile: the sale's save writes the client's ledger row (ecart_credit) in the transaction
+// that stores the sale, so that both are stored or neither.
+
+// What the counter hands to the change dialog.
+struct Vente_A_Payer {
+    double total = 0; // the lines' total; paid as a whole number of dinars
+    qint64 client_id = 0;
+    QString client = Nom_Passager;
+    std::optional<double> ancien_credit; // empty when no client was ever chosen for the sale
+};
+
+// What the change dialog hands back.
+struct Reglement_Vente {
+    bool confirme = false;
+    double montant_du = 0;    // the total rounded to whole dinars (halves away from zero)
+    double montant_recu = 0;  // whole dinars
+    double montant_rendu = 0; // recu - du
+    // A client chosen with the dialog's own button: the sale takes it even when the payment
+    // was cancelled.
+    bool client_choisi = false;
+    Choix_Client client;
+    std::optional<double> ancien_credit;
+    double nouveau_credit = 0; // du + ancien - recu
+    // The ledger difference the save writes: du - recu for a named client, 0 for the walk-in one.
+    double ecart_credit = 0;
+};
+
+// The arithmetic and rules of the change dialog, without the dialog.
+class Paiement_Vente {
+public:
+    explicit Paiement_Vente(const Vente_A_Payer& vente);
+
+    double Montant_Du() const { return du_; }
+    double Montant_Recu() const { return recu_; }
+    double Montant_Rendu() const { return recu_ - du_; }
+    void Definir_Montant_Recu(double montant); // whole dinars, as the field shows them
+
+    void Choisir_Client(const Choix_Client& choix);
+    qint64 Client_Id() const { return client_.id; }
+    const QString& Client() const { return client_.nom; }
+    double Nouveau_Credit() const;
+
+    // The three lines of the "Client" group.
+    QString Ligne_Nom() const;
+    QString Ligne_Ancien_Credit() const;
+    QString Ligne_Nouveau_Credit() const;
+
+    // "Ok": the walk-in client ("PASSAGER" by name) may not pay less than the total; refused
+    // with its message. True when the payment is confirmed.
+    bool Valider(Interlocuteur& interlocuteur);
+    static QString Message_Passager();
+
+    Reglement_Vente Resultat() const;
+
+private:
+    double du_ = 0;
+    double recu_ = 0;
+    Choix_Client client_;
+    std::optional<double> ancien_credit_;
+    bool client_choisi_ = false;
+    bool confirme_ = false;
+};

@@ -1,0 +1,382 @@
+// The sales counter driven without its window, against a real server: scans, quantities,
+// stock checks, payment and the client's ledger, "Modifier", failures and retries, periods.
+#include "Base_Donnees.h"
+#include "Codes_Internes.h"
+#include "Comptoir.h"
+#include "Erreur_BDD.h"
+#include "Interlocuteur_Script.h"
+#include "Mandataire_Coupure.h"
+#include "Serveur_Test.h"
+#include "Sql.h"
+
+#include <gtest/gtest.h>
+
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+// The counter's dialogs answered from lists; the change dialog runs its real arithmetic.
+struct Script_Comptoir : Interlocuteur_Script, Dialogues_Comptoir {
+    std::deque<std::optional<double>> recus; // amount typed in the change dialog; nothing: cancelled
+    std::optional<Choix_Client> client_dans_monnaie;
+    std::deque<std::optional<Choix_Client>> clients;
+    std::deque<std::optional<double>> prix;
+    int dialogues_monnaie = 0;
+    std::vector<Vente_Imprimable> imprimees;
+
+    Reglement_Vente monnaie(const Vente_A_Payer& v) override {
+        ++dialogues_monnaie;
+        Paiement_Vente p(v);
+        if (client_dans_monnaie)
+            p.Choisir_Client(*std::exchange(client_dans_monnaie, std::nullopt));
+        const std::optional<double> recu = prendre(recus);
+        if (recu) {
+            p.Definir_Montant_Recu(*recu);
+            p.Valider(*this);
+        }
+        return p.Resultat();
+    }
+    std::optional<Choix_Client> choisir_client() override {
+        if (clients.empty())
+            return std::nullopt;
+        auto c = clients.front();
+        clients.pop_front();
+        return c;
+    }
+    std::optional<qint64> choisir_article(const QString&) override { return std::nullopt; }
+    std::optional<double> prix_unitaire(double, double) override { return prendre(prix); }
+    std::optional<Ouverture> ouverture() override { return Ouverture{QDateTime::currentDateTime(), 5000.75}; }
+    std::optional<double> cloture() override { return 12000; }
+    void imprimer(Impression_Vente, const Vente_Imprimable& v) override { imprimees.push_back(v); }
+};
+
+class Comptoir_Test : public ::testing::Test {
+protected:
+    Base_Test base{true};
+    Script_Comptoir script;
+    Comptoir comptoir{script, script};
+
+    void SetUp() override {
+        Session_Courante() = Session();
+        Session_Courante().utilisateur.id =
+            base.entier(QStringLiteral("SELECT User_ID FROM User_Table WHERE UserName='ADMIN'"));
+        // Articles: a plain one (stock 50, alert at 48), one with 20 in stock and its packet
+        // of 12, one without stock, one expired today.
+        base.executer(QStringLiteral(
+            "INSERT INTO Article_Table (Article_ID, Code_Article, Designation, Marque, Intitule, Quantite, "
+            "Stock_Min, Prix_Achat, Prix_Vente, Article_Parent_ID, Packet_Quantite_Unitaire, "
+            "Peremption_Date, "
+            "Supprime) VALUES "
+            "(1, '2000001000008', 'LAIT', 'CANDIA', '1L', 50, 48, 80, 100, 0, 0, NULL, 0),"
+            "(2, '2000002000005', 'EAU', 'IFRI', '1.5L', 20, 0, 20, 30.25, 0, 0, NULL, 0),"
+            "(3, '2000003000002', 'EAU', 'IFRI', 'PACK DE 12', 0, 0, 200, 300, 2, 12, NULL, 0),"
+            "(4, '2000004000009', 'SUCRE', '', '1KG', 0, 0, 90, 110, 0, 0, NULL, 0),"
+            "(5, '2000005000006', 'YAOURT', 'SOUMMAM', 'FRAISE', 10, 0, 15, 25, 0, 0, CURDATE(), 0)"));
+        base.executer(QStringLiteral("INSERT INTO Article_BC_Table (Article_ID, CodeBar) VALUES (1, "
+                                     "'6131234567890'), (3, '6130000000123')"));
+        base.executer(QStringLiteral(
+            "INSERT INTO Client_Table (Client_ID, Nom, Supprime) VALUES (7, 'L''ÉPICIER', 0)"));
+        comptoir.Ouvrir_Exercice(QDateTime::currentDateTime(), 1000);
+    }
+    void TearDown() override { Session_Courante() = Session(); }
+
+    qint64 nb(const char* sql) { return base.entier(QString::fromUtf8(sql)); }
+    double stock(int article) {
+        return base.reel(
+            QStringLiteral("SELECT Quantite FROM Article_Table WHERE Article_ID=%1").arg(article));
+    }
+    QString lignes_stockees() {
+        return base.valeur(
+            QStringLiteral("SELECT GROUP_CONCAT(CONCAT(Article_ID, 'x', Quantite, '@', PU) ORDER "
+                           "BY Article_ID) FROM ventearticle_table"));
+    }
+    QString credits() {
+        return base.valeur(
+            QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS(' ', Type_Person_ID, Client_ID, Type_ID, "
+                           "Montant, Exercice_ID) ORDER BY Credit_ID) FROM Credit_Table"));
+    }
+    double ligne(const char* champ) { return comptoir.Lignes().reel(QLatin1String(champ)); }
+};
+} // namespace
+
+TEST_F(Comptoir_Test, ScansBuildTheSaleAndNumbersSetTheQuantity) {
+    EXPECT_TRUE(comptoir.Ventes().est_vide());
+    for (int i = 0; i < 3; ++i)
+        comptoir.Traiter_Saisie(QStringLiteral("6131234567890"));
+    ASSERT_EQ(comptoir.Ventes().nb_documents(), 1) << "the first scan creates the sale";
+    EXPECT_EQ(comptoir.Ventes().nb_lignes(), 1);
+    EXPECT_EQ(ligne("Quantite"), 3);
+    EXPECT_EQ(ligne("Qte_Restante"), 47);
+    const qint64 vente = comptoir.Ventes().cle_courante();
+    EXPECT_EQ(
+        base.valeur(QStringLiteral("SELECT CONCAT_WS(' ', Code_Vente, User_ID, Exercice_ID, Operation_Date = "
+                                   "CURDATE()) FROM Vente_Table WHERE Vente_ID=%1")
+                        .arg(vente)),
+        QStringLiteral("%1 %2 %3 1")
+            .arg(Generer_Code_Vente(QString::number(vente)))
+            .arg(Session_Courante().utilisateur.id)
+            .arg(Session_Courante().exercice.exercice_id));
+
+    // Typed numbers: a whole number sets the quantity, 0 or a non-number does nothing.
+    const std::pair<const char*, double> saisies[] = {{"5", 5}, {"0", 5}, {"&", 5}, {"2", 2}};
+    for (const auto& [texte, attendu] : saisies) {
+        comptoir.Traiter_Saisie(QString::fromUtf8(texte));
+        EXPECT_EQ(ligne("Quantite"), attendu) << texte;
+    }
+    // The internal code finds the article too, and a packet is a line of its own.
+    comptoir.Traiter_Saisie(QStringLiteral("2000002000005"));
+    comptoir.Traiter_Saisie(QStringLiteral("6130000000123"));
+    EXPECT_EQ(comptoir.Ventes().nb_lignes(), 3);
+    EXPECT_EQ(ligne("Qte_Initiale"), 20) << "a packet starts from its parent's stock";
+    EXPECT_EQ(ligne("Qte_Restante"), 8);
+    EXPECT_DOUBLE_EQ(comptoir.Total(), 2 * 100 + 30.25 + 300);
+    EXPECT_EQ(comptoir.Texte_Total(), QStringLiteral("530.25"));
+
+    comptoir.Traiter_Saisie(QStringLiteral("9999999999"));
+    comptoir.Traiter_Saisie(QStringLiteral("2000004000009"));
+    EXPECT_EQ(script.dits, QStringList({QStringLiteral("Ce code a barre n'existe pas!"),
+                                        QStringLiteral("la quantité de cet article est égale à zero!")}));
+    EXPECT_EQ(comptoir.Ventes().nb_lignes(), 3);
+
+    // Lowered price: a positive discount; 99.9 becomes 99.
+    script.prix = {99.9};
+    comptoir.Lignes().aller_a(1);
+    comptoir.Modifier_Le_PU_Temporairement();
+    EXPECT_EQ(ligne("PU"), 99);
+    EXPECT_EQ(ligne("Remise"), 2);
+}
+
+TEST_F(Comptoir_Test, AScanOnALockedSaleStartsTheNextOneAndNumbersLeaveItAlone) {
+    comptoir.Traiter_Saisie(QStringLiteral("6131234567890"));
+    script.recus = {100.0};
+    comptoir.Traiter_Saisie(QString()); // Enter on the empty field validates
+    const qint64 premiere = comptoir.Ventes().cle_courante();
+    ASSERT_TRUE(comptoir.Verrouillee());
+    EXPECT_EQ(stock(1), 49);
+
+    comptoir.Traiter_Saisie(QStringLiteral("5"));
+    EXPECT_EQ(ligne("Quantite"), 1) << "a locked sale's quantity stays";
+    comptoir.Annuler();
+    EXPECT_EQ(comptoir.Ventes().nb_lignes(), 1) << "a locked sale's lines stay";
+
+    comptoir.Traiter_Saisie(QStringLiteral("6131234567890"));
+    EXPECT_EQ(comptoir.Ventes().nb_documents(), 2);
+    EXPECT_NE(comptoir.Ventes().cle_courante(), premiere);
+    EXPECT_EQ(comptoir.Etat_Comptoir(), Comptoir::Etat::Modifiable);
+    comptoir.Nouveau();
+    comptoir.Nouveau();
+    EXPECT_EQ(comptoir.Ventes().nb_documents(), 3) << "an empty new sale is reused";
+    comptoir.Premier();
+    EXPECT_EQ(comptoir.Ventes().cle_courante(), premiere);
+    EXPECT_EQ(comptoir.Ventes().nb_lignes(), 1);
+}
+
+TEST_F(Comptoir_Test, InsufficientStockStopsBeforeTheDialogWithOneMessagePerLine) {
+    comptoir.Traiter_Saisie(QStringLiteral("6130000000123"));
+    comptoir.Traiter_Saisie(QStringLiteral("6130000000123"));
+    comptoir.Traiter_Saisie(QStringLiteral("2000005000006")); // expired: added, with its message
+    EXPECT_EQ(script.dits, QStringList{QStringLiteral("Cet article est périmé!")});
+    comptoir.Traiter_Saisie(QStringLiteral("11"));
+    script.dits.clear();
+
+    EXPECT_FALSE(comptoir.Enregistrer());
+    EXPECT_EQ(
+        script.dits,
+        QStringList({QStringLiteral("La quantité demandé est superieure à la quantité en stock de l'article "
+                                    "EAU IFRI PACK DE 12!"),
+                     QStringLiteral("La quantité demandé est superieure à la quantité en stock de l'article "
+                                    "YAOURT SOUMMAM FRAISE!")}));
+    EXPECT_EQ(script.dialogues_monnaie, 0);
+    EXPECT_EQ(comptoir.Etat_Comptoir(), Comptoir::Etat::Modifiable);
+    EXPECT_EQ(lignes_stockees(), "");
+}
+
+TEST_F(Comptoir_Test, ANamedClientsPaymentWritesTheLedgerDifference) {
+    struct Cas {
+        double recu;
+        const char* credit; // ledger row, empty for none
+        double rendu;
+    };
+    const Cas cas[] = {{0, "1 7 1 1500", -1500}, {1500, "", 0}, {2000, "1 7 -1 500", 500}};
+    for (const Cas& c : cas) {
+        base.executer(QStringLiteral("DELETE FROM Credit_Table"));
+        comptoir.Traiter_Saisie(QStringLiteral("6131234567890"));
+        comptoir.Traiter_Saisie(QStringLiteral("15"));
+        script.clients = {Choix_Client{7, QStringLiteral("L'ÉPICIER"), 250}};
+        comptoir.Choisir_Client();
+        script.recus = {c.recu};
+        ASSERT_TRUE(comptoir.Enregistrer()) << c.recu;
+        const Jeu_Resultats& v = comptoir.Vente();
+        const QString attendu = *c.credit ? QStringLiteral("%1 %2")
+                                                .arg(QLatin1String(c.credit))
+                                                .arg(Session_Courante().exercice.exercice_id)
+                                          : QString();
+        EXPECT_EQ(credits(), attendu) << c.recu;
+        const qint64 credit_id =
+            base.entier(QStringLiteral("SELECT IFNULL(MAX(Credit_ID), 0) FROM Credit_Table"));
+        EXPECT_EQ(v.entier("Credit_ID"), credit_id);
+        EXPECT_EQ(v.reel("Montant_Rendu"), c.rendu);
+        EXPECT_EQ(v.reel("Nouveau_Credit_Client"), 250 + 1500 - c.recu) << "the balance counts what was paid";
+        EXPECT_EQ(base.valeur(
+                      QStringLiteral("SELECT CONCAT_WS(' ', Client_ID, Client, Montant_Total, Montant_Recu) "
+                                     "FROM Vente_Table WHERE Vente_ID=%1")
+                          .arg(comptoir.Ventes().cle_courante())),
+                  QStringLiteral("7 L'ÉPICIER 1500 %1").arg(c.recu));
+    }
+}
+
+TEST_F(Comptoir_Test, TheWalkInClientMayNotPayLessAndTheTotalIsStoredRounded) {
+    comptoir.Traiter_Saisie(QStringLiteral("2000002000005"));
+    comptoir.Traiter_Saisie(QStringLiteral("2"));
+    comptoir.Traiter_Saisie(QStringLiteral("2000001000008"));
+    comptoir.Traiter_Saisie(QStringLiteral("2"));
+    script.prix = {587.0};
+    comptoir.Modifier_Le_PU_Temporairement();
+    ASSERT_DOUBLE_EQ(comptoir.Total(), 1234.5);
+    EXPECT_EQ(comptoir.Texte_Total(), QStringLiteral("1 234.50"));
+
+    script.recus = {1234.0};
+    EXPECT_FALSE(comptoir.Enregistrer());
+    EXPECT_EQ(script.dits.value(0), Paiement_Vente::Message_Passager());
+    EXPECT_EQ(nb("SELECT COUNT(*) FROM ventearticle_table"), 0);
+
+    script.recus = {2000.0};
+    ASSERT_TRUE(comptoir.Enregistrer());
+    EXPECT_EQ(
+        base.valeur(QStringLiteral("SELECT CONCAT_WS(' ', Montant_Total, Montant_Recu, Montant_Rendu) FROM "
+                                   "Vente_Table WHERE Vente_ID=%1")
+                        .arg(comptoir.Ventes().cle_courante())),
+        "1235 2000 765");
+    EXPECT_EQ(lignes_stockees(), "1x2@587,2x2@30.25");
+    EXPECT_EQ(credits(), "") << "the walk-in client has no ledger";
+    EXPECT_EQ(stock(1), 48);
+    EXPECT_EQ(script.dits.value(1),
+              QStringLiteral("La quantité de l'article LAIT CANDIA  1L arrive à un seil alerte!"));
+}
+
+TEST_F(Comptoir_Test, ModifierThenValidatingAgainKeepsOneSetOfRows) {
+    comptoir.Traiter_Saisie(QStringLiteral("6130000000123"));
+    script.clients = {Choix_Client{7, QStringLiteral("L'ÉPICIER"), 0}};
+    comptoir.Choisir_Client();
+    script.recus = {100.0};
+    ASSERT_TRUE(comptoir.Enregistrer());
+    EXPECT_EQ(stock(2), 8);
+    ASSERT_EQ(credits(), QStringLiteral("1 7 1 200 %1").arg(Session_Courante().exercice.exercice_id));
+
+    ASSERT_TRUE(comptoir.Modifier());
+    EXPECT_EQ(comptoir.Etat_Comptoir(), Comptoir::Etat::Modifiable);
+    EXPECT_EQ(stock(2), 20);
+    EXPECT_EQ(lignes_stockees(), "");
+    EXPECT_EQ(credits(), "");
+
+    comptoir.Traiter_Saisie(QStringLiteral("2000002000005"));
+    script.recus = {330.0};
+    ASSERT_TRUE(comptoir.Enregistrer());
+    EXPECT_EQ(lignes_stockees(), "2x1@30.25,3x1@300");
+    EXPECT_EQ(stock(2), 7);
+    EXPECT_EQ(credits(), "") << "paid in full this time";
+    EXPECT_EQ(comptoir.Vente().entier("Credit_ID"), 0);
+}
+
+TEST_F(Comptoir_Test, AFailureInTheMiddleStoresNothingAndTheSaleCanBeValidatedAgain) {
+    // The server refuses the second line, after the ledger row and the first line were sent.
+    base.executer(QStringLiteral("CREATE TRIGGER refus BEFORE INSERT ON ventearticle_table FOR EACH ROW "
+                                 "IF NEW.Article_ID = 2 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = "
+                                 "'ligne refusee'; END IF"));
+    comptoir.Traiter_Saisie(QStringLiteral("2000001000008"));
+    comptoir.Traiter_Saisie(QStringLiteral("2000002000005"));
+    script.clients = {Choix_Client{7, QStringLiteral("L'ÉPICIER"), 0}};
+    comptoir.Choisir_Client();
+    script.recus = {0.0};
+    EXPECT_THROW(comptoir.Enregistrer(), Erreur_BDD);
+    EXPECT_EQ(comptoir.Etat_Comptoir(), Comptoir::Etat::Modifiable);
+    EXPECT_EQ(lignes_stockees(), "");
+    EXPECT_EQ(credits(), "");
+    EXPECT_EQ(stock(1), 50);
+    EXPECT_EQ(base.reel(QStringLiteral("SELECT Montant_Total FROM Vente_Table")), 0);
+
+    base.executer(QStringLiteral("DROP TRIGGER refus"));
+    script.recus = {0.0};
+    ASSERT_TRUE(comptoir.Enregistrer());
+    EXPECT_EQ(lignes_stockees(), "1x1@100,2x1@30.25");
+    EXPECT_EQ(nb("SELECT COUNT(*) FROM Credit_Table"), 1);
+    EXPECT_EQ(stock(1), 49);
+}
+
+TEST_F(Comptoir_Test, ARetryAfterALostAnswerMovesTheStockOnce) {
+    Mandataire_Coupure relais(Serveur_Test::instance().port());
+    const Connexion::Parametres avant = Base_Donnees::Instructions().parametres();
+    Connexion::Parametres p = avant;
+    p.port = relais.port();
+    Base_Donnees::Instructions().definir_parametres(p);
+
+    comptoir.Traiter_Saisie(QStringLiteral("6131234567890"));
+    comptoir.Traiter_Saisie(QStringLiteral("4"));
+    script.clients = {Choix_Client{7, QStringLiteral("L'ÉPICIER"), 0}};
+    comptoir.Choisir_Client();
+    script.recus = {100.0};
+    relais.perdre_reponse_au_prochain_commit();
+    EXPECT_THROW(comptoir.Enregistrer(), Erreur_BDD);
+    ASSERT_EQ(relais.coupures(), 1);
+    EXPECT_EQ(comptoir.Etat_Comptoir(), Comptoir::Etat::Modifiable);
+
+    script.recus = {100.0};
+    ASSERT_TRUE(comptoir.Enregistrer());
+    EXPECT_EQ(script.dialogues_monnaie, 1) << "found stored: not asked again";
+    EXPECT_EQ(comptoir.Etat_Comptoir(), Comptoir::Etat::Verrouillee);
+    EXPECT_EQ(stock(1), 46);
+    EXPECT_EQ(lignes_stockees(), "1x4@100");
+    EXPECT_EQ(nb("SELECT COUNT(*) FROM Credit_Table"), 1);
+    EXPECT_EQ(comptoir.Vente().entier("Credit_ID"), base.entier("SELECT Credit_ID FROM Credit_Table"));
+
+    // "Modifier" whose answer is lost is not applied twice either.
+    relais.perdre_reponse_au_prochain_commit();
+    EXPECT_THROW(comptoir.Modifier(), Erreur_BDD);
+    EXPECT_EQ(comptoir.Etat_Comptoir(), Comptoir::Etat::Verrouillee);
+    ASSERT_TRUE(comptoir.Modifier());
+    EXPECT_EQ(stock(1), 50);
+    EXPECT_EQ(nb("SELECT COUNT(*) FROM Credit_Table"), 0);
+    Base_Donnees::Instructions().definir_parametres(avant);
+}
+
+TEST_F(Comptoir_Test, ClosingThePeriodEmptiesTheCounterAndTheNextSaleCarriesTheNewOne) {
+    const qint64 premiere = Session_Courante().exercice.exercice_id;
+    ASSERT_NE(premiere, 0);
+    comptoir.Traiter_Saisie(QStringLiteral("6131234567890"));
+    comptoir.Cloturer();
+    EXPECT_EQ(comptoir.Etat_Comptoir(), Comptoir::Etat::Cloture);
+    EXPECT_TRUE(comptoir.Ventes().est_vide());
+    EXPECT_EQ(
+        base.valeur(QStringLiteral("SELECT CONCAT_WS(' ', Cloture_Montant, Cloture_Date = CURDATE()) FROM "
+                                   "Exercice_Table WHERE Exercice_ID=%1")
+                        .arg(premiere)),
+        "12000 1");
+    comptoir.Traiter_Saisie(QStringLiteral("6131234567890"));
+    EXPECT_TRUE(comptoir.Ventes().est_vide()) << "a closed counter takes no input";
+
+    comptoir.Commencer();
+    const qint64 seconde = Session_Courante().exercice.exercice_id;
+    EXPECT_GT(seconde, premiere);
+    EXPECT_EQ(
+        base.reel(
+            QStringLiteral("SELECT Ouverture_Montant FROM Exercice_Table WHERE Exercice_ID=%1").arg(seconde)),
+        5000)
+        << "a whole amount";
+    comptoir.Traiter_Saisie(QStringLiteral("6131234567890"));
+    EXPECT_EQ(base.entier(QStringLiteral("SELECT Exercice_ID FROM Vente_Table WHERE Vente_ID=%1")
+                              .arg(comptoir.Ventes().cle_courante())),
+              seconde);
+}
+
+TEST_F(Comptoir_Test, TheFirstRunOpensOnePeriodOnly) {
+    base.executer(QStringLiteral("DELETE FROM Exercice_Table"));
+    comptoir.Charger_Etat_Exercice();
+    EXPECT_EQ(comptoir.Etat_Comptoir(), Comptoir::Etat::Modifiable) << "no period yet: open, period 0";
+    EXPECT_EQ(Session_Courante().exercice.exercice_id, 0);
+    Session_Courante().utilisateur.premiere_fois = true;
+    comptoir.Activation();
+    comptoir.Activation();
+    EXPECT_EQ(nb("SELECT COUNT(*) FROM Exercice_Table WHERE Ouverture_Date IS NOT NULL"), 1);
+    EXPECT_NE(Session_Courante().exercice.exercice_id, 0);
+}

@@ -1,0 +1,239 @@
+// The counter window driven offscreen from the keyboard, as a cashier with a scanner works:
+// scans, a typed quantity, Enter on the empty field, Enter in the change dialog, next sale;
+// the period closed and opened again through its dialogs.
+#include "Aide_Gui.h"
+#include "Champs_Saisie.h"
+#include "Champs_Texte.h"
+#include "Choix_Tiers_Form.h"
+#include "Comptoir_Form.h"
+#include "Dialogues_Exercice.h"
+#include "Formats.h"
+#include "Grille.h"
+#include "Main_Form.h"
+#include "Modele_Jeu_Resultats.h"
+#include "Modules.h"
+#include "Monnaie_Comptoir_Form.h"
+#include "Serveur_Test.h"
+#include "Session.h"
+
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+bool a_le_focus(QWidget* w) {
+    QWidget* f = w->window()->focusWidget();
+    return f && (f == w || w->isAncestorOf(f));
+}
+
+class Fenetre_Comptoir : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Session_Courante() = Session();
+        Session_Courante().utilisateur.id =
+            base.entier(QStringLiteral("SELECT User_ID FROM User_Table WHERE UserName='ADMIN'"));
+        base.executer(QStringLiteral(
+            "INSERT INTO Article_Table (Article_ID, Code_Article, Designation, Marque, Intitule, Quantite, "
+            "Stock_Min, Prix_Achat, Prix_Vente, Article_Parent_ID, Packet_Quantite_Unitaire, Supprime) "
+            "VALUES "
+            "(1, '2000001000008', 'LAIT', 'CANDIA', '1L', 50, 0, 80, 100, 0, 0, 0),"
+            "(2, '2000002000005', 'CAFE', 'FACTO', '250G', 30, 0, 150, 234.5, 0, 0, 0)"));
+        base.executer(
+            QStringLiteral("INSERT INTO Article_BC_Table (Article_ID, CodeBar) VALUES (1, '6131234567890')"));
+        base.executer(QStringLiteral(
+            "INSERT INTO Exercice_Table (Ouverture_Date, Ouverture_Montant) VALUES (NOW(), 0)"));
+        fenetre.show();
+        fenetre.Ouvrir();
+    }
+    void TearDown() override { Session_Courante() = Session(); }
+
+    void scanner(const QString& code) {
+        QTest::keyClicks(fenetre.Search_Edit(), code);
+        QTest::keyClick(fenetre.Search_Edit(), Qt::Key_Return);
+    }
+    QString cellule(int ligne, const char* champ) {
+        const auto* m = static_cast<Modele_Jeu_Resultats*>(fenetre.Lignes_Grille()->Modele_Source());
+        return m->index(ligne, m->colonne(QString::fromLatin1(champ))).data().toString();
+    }
+    double stock(int article) {
+        return base.reel(
+            QStringLiteral("SELECT Quantite FROM Article_Table WHERE Article_ID=%1").arg(article));
+    }
+    bool visible(const char* bouton) { return fenetre.Bouton(QString::fromUtf8(bouton))->isVisible(); }
+
+    Base_Test base{true};
+    Interlocuteur_Script script;
+    Comptoir_Form fenetre;
+};
+} // namespace
+
+TEST_F(Fenetre_Comptoir, ASaleFromTheKeyboardAloneThenTheNextOne) {
+    EXPECT_TRUE(a_le_focus(fenetre.Search_Edit()));
+    EXPECT_EQ(fenetre.Total_Label()->text(), QStringLiteral("0.00"));
+    for (int i = 0; i < 3; ++i)
+        scanner(QStringLiteral("6131234567890"));
+    scanner(QStringLiteral("2000002000005"));
+    scanner(QStringLiteral("5"));
+    ASSERT_EQ(fenetre.Logique().Ventes().nb_lignes(), 2);
+    EXPECT_EQ(cellule(0, "Quantite"), QStringLiteral("03"));
+    EXPECT_EQ(cellule(1, "Quantite"), QStringLiteral("05"));
+    EXPECT_EQ(cellule(1, "Qte_Restante"), QStringLiteral("25"));
+    EXPECT_EQ(fenetre.Total_Label()->text(), QStringLiteral("1 472.50"));
+    const qint64 vente = fenetre.Logique().Ventes().cle_courante();
+    EXPECT_EQ(fenetre.Entete_Label()->text(), QStringLiteral(" Vente N° %1").arg(vente));
+    EXPECT_EQ(fenetre.Client_Label()->text(), QStringLiteral("Client: PASSAGER"));
+    EXPECT_TRUE(fenetre.Bouton(QStringLiteral("Enregistrer"))->isEnabled());
+    EXPECT_FALSE(fenetre.Bouton(QStringLiteral("Modifier"))->isEnabled());
+
+    // Enter on the empty field: the change dialog on the rounded total; too little is refused.
+    bool vu = false;
+    Repondre_Modal_De<Monnaie_Comptoir_Form>([&](Monnaie_Comptoir_Form* m) {
+        vu = true;
+        EXPECT_EQ(m->Total_Label()->text(), QStringLiteral("1 473"));
+        EXPECT_TRUE(a_le_focus(m->Payement_Edit()));
+        EXPECT_EQ(m->Payement_Edit()->value(), 1473.0);
+        QTest::keyClicks(m->Payement_Edit(), QStringLiteral("1000"));
+        QTest::keyClick(m->Payement_Edit(), Qt::Key_Return);
+        EXPECT_TRUE(m->isVisible());
+        EXPECT_EQ(script.dits, QStringList{Paiement_Vente::Message_Passager()});
+        m->Payement_Edit()->Tout_Selectionner();
+        QTest::keyClicks(m->Payement_Edit(), QStringLiteral("2000"));
+        EXPECT_EQ(m->Rendu_Label()->text(), QStringLiteral("527"));
+        QTest::keyClick(m->Payement_Edit(), Qt::Key_Return);
+    });
+    QTest::keyClick(fenetre.Search_Edit(), Qt::Key_Return);
+    ASSERT_TRUE(vu);
+    EXPECT_EQ(stock(1), 47);
+    EXPECT_EQ(stock(2), 25);
+    EXPECT_EQ(
+        base.valeur(QStringLiteral("SELECT CONCAT_WS(' ', Montant_Total, Montant_Recu, Montant_Rendu) FROM "
+                                   "Vente_Table WHERE Vente_ID=%1")
+                        .arg(vente)),
+        "1473 2000 527");
+    EXPECT_FALSE(fenetre.Bouton(QStringLiteral("Enregistrer"))->isEnabled());
+    EXPECT_TRUE(fenetre.Bouton(QStringLiteral("Modifier"))->isEnabled());
+    EXPECT_TRUE(fenetre.Bouton(QStringLiteral("Imprimer"))->isEnabled());
+    EXPECT_FALSE(fenetre.Bouton(QStringLiteral("Client"))->isEnabled());
+    EXPECT_TRUE(a_le_focus(fenetre.Search_Edit()));
+
+    // Esc and "*" leave the validated sale alone; F2 reopens it and gives the stock back.
+    QTest::keyClick(fenetre.Search_Edit(), Qt::Key_Escape);
+    EXPECT_EQ(fenetre.Logique().Ventes().nb_lignes(), 2);
+    QTest::keyClick(fenetre.Search_Edit(), Qt::Key_F2);
+    EXPECT_TRUE(fenetre.Bouton(QStringLiteral("Enregistrer"))->isEnabled());
+    EXPECT_EQ(stock(1), 50);
+
+    Repondre_Modal_De<Monnaie_Comptoir_Form>(
+        [](Monnaie_Comptoir_Form* m) { QTest::keyClick(m->Payement_Edit(), Qt::Key_Return); });
+    QTest::keyClick(fenetre.Search_Edit(), Qt::Key_Return);
+    EXPECT_EQ(stock(1), 47);
+    EXPECT_EQ(base.entier(QStringLiteral("SELECT COUNT(*) FROM ventearticle_table")), 2);
+
+    // The next scan starts the next sale.
+    scanner(QStringLiteral("6131234567890"));
+    EXPECT_EQ(fenetre.Logique().Ventes().nb_documents(), 2);
+    EXPECT_EQ(fenetre.Total_Label()->text(), QStringLiteral("100.00"));
+    EXPECT_TRUE(fenetre.Bouton(QStringLiteral("Enregistrer"))->isEnabled());
+    QTest::keyClick(fenetre.Search_Edit(), Qt::Key_Left);
+    EXPECT_EQ(fenetre.Logique().Ventes().cle_courante(), vente);
+    EXPECT_FALSE(fenetre.Bouton(QStringLiteral("Enregistrer"))->isEnabled());
+}
+
+TEST_F(Fenetre_Comptoir, TheClosedCounterTakesNoInputUntilAPeriodIsOpened) {
+    scanner(QStringLiteral("6131234567890"));
+    Repondre_Modal_De<Cloture_Form>([](Cloture_Form* c) {
+        QTest::keyClicks(c->Montant_Edit(), QStringLiteral("15000"));
+        QTest::keyClick(c->Montant_Edit(), Qt::Key_Return);
+    });
+    fenetre.Bouton(QStringLiteral("Clôturer"))->click();
+    EXPECT_FALSE(fenetre.Search_Edit()->isEnabled());
+    EXPECT_TRUE(visible("Commencer"));
+    for (const char* b : {"Nouveau", "Annuler", "Client", "Imprimer", "Modifier", "Clôturer", "Suivant"})
+        EXPECT_FALSE(visible(b)) << b;
+    EXPECT_FALSE(fenetre.Bouton(QStringLiteral("Enregistrer"))->isEnabled());
+    EXPECT_FALSE(fenetre.Total_Label()->isVisible());
+    EXPECT_FALSE(fenetre.Lignes_Grille()->isVisible());
+    EXPECT_EQ(base.reel(QStringLiteral("SELECT Cloture_Montant FROM Exercice_Table")), 15000);
+
+    // Cancelled: still closed.
+    Repondre_Modal_De<Ouverture_Form>([](Ouverture_Form* o) { QTest::keyClick(o, Qt::Key_Escape); });
+    fenetre.Bouton(QStringLiteral("Commencer"))->click();
+    EXPECT_FALSE(fenetre.Search_Edit()->isEnabled());
+
+    Repondre_Modal_De<Ouverture_Form>([](Ouverture_Form* o) {
+        QTest::keyClicks(o->Montant_Edit(), QStringLiteral("2500"));
+        QTest::keyClick(o->Montant_Edit(), Qt::Key_Return);
+    });
+    fenetre.Bouton(QStringLiteral("Commencer"))->click();
+    EXPECT_TRUE(fenetre.Search_Edit()->isEnabled());
+    EXPECT_FALSE(visible("Commencer"));
+    EXPECT_TRUE(fenetre.Logique().Ventes().est_vide());
+    EXPECT_EQ(
+        base.reel(QStringLiteral("SELECT Ouverture_Montant FROM Exercice_Table ORDER BY Exercice_ID DESC "
+                                 "LIMIT 1")),
+        2500);
+    scanner(QStringLiteral("6131234567890"));
+    EXPECT_EQ(fenetre.Logique().Ventes().nb_lignes(), 1);
+}
+
+TEST_F(Fenetre_Comptoir, TheMainWindowsComptoirButtonOpensTheCounterAndCtrlPTurnsTicketsOn) {
+    Main_Form principale;
+    Brancher_Modules(principale);
+    principale.show();
+    principale.Commencer();
+    QMdiSubWindow* sous = principale.Zone()->currentSubWindow();
+    ASSERT_TRUE(sous);
+    auto* comptoir = qobject_cast<Comptoir_Form*>(sous->widget());
+    ASSERT_TRUE(comptoir);
+    EXPECT_TRUE(comptoir->Search_Edit()->isEnabled());
+
+    QAction* ticket = principale.Action_Impression(Interrupteur_Impression::Ticket);
+    ticket->setChecked(false);
+    QTest::keyClick(comptoir->Search_Edit(), Qt::Key_P, Qt::ControlModifier);
+    EXPECT_TRUE(ticket->isChecked());
+    EXPECT_TRUE(Session_Courante().impression.ticket);
+    QTest::keyClick(comptoir->Search_Edit(), Qt::Key_O, Qt::ControlModifier);
+    EXPECT_FALSE(Session_Courante().impression.ticket);
+}
+
+TEST_F(Fenetre_Comptoir, ANamedClientChosenAtTheCounterLeavesOwingThroughTheChangeDialog) {
+    base.executer(
+        QStringLiteral("INSERT INTO Client_Table (Client_ID, Nom, Supprime) VALUES (4, 'BENALI RACHID', 0), "
+                       "(6, 'HAMIDI FATIMA', 0)"));
+    base.executer(
+        QStringLiteral("INSERT INTO Credit_Table (Type_Person_ID, Client_ID, Type_ID, Montant) VALUES "
+                       "(1, 4, 1, 300)"));
+    scanner(QStringLiteral("6131234567890"));
+    Repondre_Modal_De<Client_Dialog_Form>([](Client_Dialog_Form* d) {
+        QTest::keyClicks(d->Nom_Edit(), QStringLiteral("BENALI"));
+        QTest::keyClick(d->Nom_Edit(), Qt::Key_Return);
+    });
+    fenetre.Bouton(QStringLiteral("Client"))->click();
+    EXPECT_EQ(fenetre.Client_Label()->text(), QStringLiteral("Client: BENALI RACHID"));
+    EXPECT_EQ(base.valeur(QStringLiteral("SELECT Client FROM Vente_Table")), QStringLiteral("BENALI RACHID"));
+
+    Repondre_Modal_De<Monnaie_Comptoir_Form>([](Monnaie_Comptoir_Form* m) {
+        EXPECT_EQ(m->Ligne_Nom()->text(), QStringLiteral("Nom du client: BENALI RACHID"));
+        EXPECT_EQ(m->Ligne_Ancien()->text(), QStringLiteral("Ancien crédit: ") +
+                                                 Formater_Nombre(300, QStringLiteral("# ### ### ##0.00 DA")));
+        QTest::keyClicks(m->Payement_Edit(), QStringLiteral("40"));
+        EXPECT_EQ(m->Ligne_Nouveau()->text(),
+                  QStringLiteral("Nouveau crédit: ") +
+                      Formater_Nombre(360, QStringLiteral("# ### ### ##0.00 DA")));
+        QTest::keyClick(m->Payement_Edit(), Qt::Key_Right);
+        QTest::keyClick(m->Bouton_OK(), Qt::Key_Return);
+    });
+    QTest::keyClick(fenetre.Search_Edit(), Qt::Key_Return);
+    EXPECT_EQ(
+        base.valeur(QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS(' ', Client_ID, Type_ID, Montant) ORDER BY "
+                                   "Credit_ID) FROM Credit_Table")),
+        QStringLiteral("4 1 300,4 1 60"));
+    EXPECT_FALSE(fenetre.Bouton(QStringLiteral("Enregistrer"))->isEnabled());
+}
