@@ -69,8 +69,8 @@ int main(int argc, char** argv) {
                     cat.paquets, cat.supprimes, cat.codes_barres);
 
         Interlocuteur_Script oui;
-        std::vector<double> ouvertures_fenetre, ouvertures, comptes, frappes, clotures, ouvertures_sql,
-            clotures_sql;
+        std::vector<double> rechargements, capitaux, ouvertures_fenetre, ouvertures, comptes, frappes,
+            clotures, ouvertures_sql, clotures_sql;
         for (int i = 0; i < Passes; ++i) {
             Inventaire inventaire;
             ouvertures_fenetre.push_back(mesurer([&] { inventaire.Ouvrir(); }));
@@ -78,6 +78,8 @@ int main(int argc, char** argv) {
             ouvertures.push_back(mesurer([&] { inventaire.Cloture_ButtonClick(oui); }));
             inventaire.Liste().aller_a(inventaire.Liste().nb_lignes() / 2);
             comptes.push_back(mesurer([&] { inventaire.Search_EditEntree(QStringLiteral("17"), oui); }));
+            rechargements.push_back(mesurer([&] { inventaire.Recharger(); }));
+            capitaux.push_back(mesurer([&] { inventaire.Calculer_Les_Capitaux(); }));
             frappes.push_back(mesurer([&] { inventaire.Rechercher(QStringLiteral("EAU")); }));
             oui.reponses = {true};
             clotures.push_back(mesurer([&] { inventaire.Cloture_ButtonClick(oui); }));
@@ -88,6 +90,8 @@ int main(int argc, char** argv) {
         afficher("Ouverture d'un inventaire (écritures, liste relue, capital)", ouvertures);
         afficher("  dont la transaction seule", ouvertures_sql);
         afficher("Un comptage tapé et Entrée (écriture, liste relue, capital)", comptes);
+        afficher("  dont la liste relue (avec sa copie) et le capital", rechargements);
+        afficher("  dont le capital seul", capitaux);
         afficher("Une frappe dans le champ de recherche (\"EAU\")", frappes);
         afficher("Clôture de l'inventaire (écritures, liste relue, capital)", clotures);
         afficher("  dont la transaction seule", clotures_sql);
