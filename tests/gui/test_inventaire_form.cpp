@@ -165,6 +165,14 @@ TEST_F(Fenetre_Inventaire, WordsWalkThroughTheMatchesAndAnUnknownInternalCodeOff
     EXPECT_EQ(code_propose, Code_Test(50));
     EXPECT_TRUE(f.Search_Edit()->text().isEmpty());
     EXPECT_EQ(f.Logique().Liste().nb_lignes(), 3);
+
+    // Closed meanwhile on another workstation: the count is refused and the window follows.
+    base.executer("UPDATE informations_personnelles_table SET Inventaire_Ouvert=0");
+    QTest::keyClicks(f.Search_Edit(), "7");
+    QTest::keyClick(f.Search_Edit(), Qt::Key_Return);
+    EXPECT_EQ(base.entier("SELECT COUNT(*) FROM Article_Table WHERE Quantite_Reelle=7"), 0);
+    EXPECT_EQ(f.Bouton("Cloture")->text(), "Ouvrir");
+    EXPECT_TRUE(f.Search_Edit()->isReadOnly());
 }
 
 TEST_F(Fenetre_Inventaire, EveryThirdNotchOfTheWheelMovesOneRowWhicheverWayEachTurned) {

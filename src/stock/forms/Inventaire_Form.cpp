@@ -65,7 +65,7 @@ Inventaire_Form::Inventaire_Form(QWidget* parent) : QWidget(parent) {
                                colonne("Marque", QStringLiteral("Marque"), 120),
                                colonne("Intitule", QStringLiteral("Intitule"), 220),
                                colonne("Contenance", QStringLiteral("Contenance"), 90),
-                               colonne("Quantite_Theorique", QStringLiteral("Quantité Théorique"), 125, true),
+                               colonne("Quantite_Theorique", QStringLiteral("Quantité Théorique"), 140, true),
                                colonne("Quantite_Reelle", QStringLiteral("Quantite réelle"), 110, true),
                                colonne("Ecart", QStringLiteral("écart"), 80, true),
                                colonne("Pays_Origine", QStringLiteral("Pays d'origine"), 110),
@@ -200,7 +200,7 @@ QWidget* Inventaire_Form::Creer_Capitaux() {
         l->addWidget(g);
     }
     l->addStretch();
-    panneau->setMinimumWidth(330);
+    panneau->setMinimumWidth(300);
     return panneau;
 }
 
@@ -213,7 +213,20 @@ void Inventaire_Form::Ouvrir() {
 
 void Inventaire_Form::showEvent(QShowEvent* evenement) {
     QWidget::showEvent(evenement);
-    Executer_Protege([this] { FormActivate(); });
+    recherche_->setFocus();
+}
+
+bool Inventaire_Form::event(QEvent* evenement) {
+    // Another workstation may have opened or closed the inventory since this window was last
+    // in front. A failure to read it is not shown here: the error box, once closed, would
+    // activate the window again, and again.
+    if (evenement->type() == QEvent::WindowActivate && isVisible()) {
+        try {
+            FormActivate();
+        } catch (...) {
+        }
+    }
+    return QWidget::event(evenement);
 }
 
 void Inventaire_Form::FormActivate() {
@@ -268,7 +281,8 @@ void Inventaire_Form::Cloture_ButtonClick() {
 
 void Inventaire_Form::Modifier_ButtonClick() {
     logique_.Modifier_Quantite(Interlocuteur_Actif());
-    recherche_->setFocus();
+    // A count refused because another workstation closed the inventory shows it closed here.
+    FormActivate();
 }
 
 void Inventaire_Form::Export_ButtonClick() {
@@ -299,6 +313,8 @@ void Inventaire_Form::Search_EditEntree() {
     }
     if (code)
         recherche_->clear();
+    if (r.genre == Inventaire::Resultat_Entree::Rien)
+        FormActivate();
     recherche_->setFocus();
 }
 

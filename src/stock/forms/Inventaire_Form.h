@@ -42,6 +42,7 @@ public:
     QLabel* Capital_Label(const QString& champ) const { return capitaux_.value(champ); }
 
 protected:
+    bool event(QEvent* evenement) override;
     bool eventFilter(QObject* objet, QEvent* evenement) override;
     void showEvent(QShowEvent* evenement) override;
 
