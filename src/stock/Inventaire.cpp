@@ -208,7 +208,6 @@ bool Inventaire::Traitement_Nombre(const QString& texte) {
 }
 
 void Inventaire::Rechercher(const QString& texte) {
-    texte_recherche_ = texte;
     if (!copie_.est_ouvert())
         return;
     // Any block but the one a literal search left is the whole copy, as last reloaded.

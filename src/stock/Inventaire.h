@@ -107,5 +107,4 @@ private:
     Jeu_Resultats capital_;
     Donnees_Ptr copie_entiere_; // the copy's rows as last reloaded
     Donnees_Ptr sous_ensemble_; // what a search for "%" left in the copy
-    QString texte_recherche_;
 };
