@@ -2,12 +2,14 @@
 
 #include "Administration_Form.h"
 #include "Article_Form.h"
+#include "Besoin_Form.h"
 #include "Changer_Password_Form.h"
 #include "Comptoir_Form.h"
 #include "Historique_Form.h"
 #include "Imprimante_Configuration_Form.h"
 #include "Info_Perso_Form.h"
 #include "Interlocuteur.h"
+#include "Inventaire_Form.h"
 #include "Main_Form.h"
 #include "Parametrage_Form.h"
 #include "Tiers_Form.h"
@@ -98,6 +100,29 @@ void Brancher_Rapports(Main_Form& fenetre) {
 }
 } // namespace
 
+namespace {
+// Stock counts: the inventory (right D9) and the needs list (D8), created once, read again at
+// each opening.
+void Brancher_Inventaire_Besoins(Main_Form& fenetre) {
+    auto* inventaire = new Inventaire_Form(&fenetre);
+    inventaire->hide();
+    fenetre.Brancher_Module(
+        QStringLiteral("Inventaire"), [inventaire] { return inventaire; },
+        [&fenetre, inventaire] {
+            fenetre.Afficher_Enfant(inventaire);
+            inventaire->Ouvrir();
+        });
+    auto* besoins = new Besoin_Form(&fenetre);
+    besoins->hide();
+    fenetre.Brancher_Module(
+        QStringLiteral("Besoins"), [besoins] { return besoins; },
+        [&fenetre, besoins] {
+            fenetre.Afficher_Enfant(besoins);
+            besoins->Ouvrir();
+        });
+}
+} // namespace
+
 void Brancher_Modules(Main_Form& fenetre) {
     // The counter: created once, its period read again at each opening.
     auto* comptoir = new Comptoir_Form(&fenetre);
@@ -139,4 +164,5 @@ void Brancher_Modules(Main_Form& fenetre) {
     Brancher_Tiers<Client_Form>(fenetre, QStringLiteral("Clients"));
     Brancher_Tiers<Fournisseur_Form>(fenetre, QStringLiteral("Fournisseurs"));
     Brancher_Rapports(fenetre);
+    Brancher_Inventaire_Besoins(fenetre);
 }

@@ -1,0 +1,346 @@
+#include "Inventaire.h"
+
+#include "Codes_Internes.h"
+#include "Erreur_BDD.h"
+#include "Fiche_Article.h"
+#include "Formats.h"
+#include "Interlocuteur.h"
+#include "Literaux.h"
+#include "Modele_Jeu_Resultats.h"
+#include "Operations_Jeu_Resultats.h"
+#include "Pays_Origine.h"
+#include "Saisie_Recherche.h"
+#include "Sql.h"
+#include "Transaction.h"
+
+namespace {
+const QString Article_ID = QStringLiteral("Article_ID");
+const QString Format_Montant = QStringLiteral("# ### ##0.00 DA");
+const QString Lecture_Drapeau =
+    QStringLiteral("Select Inventaire_Ouvert FROM informations_personnelles_table");
+
+// Only the columns the window shows, searches, exports or values: the whole table with its
+// photos would be read again after every count.
+const QString Requete_Inventaire = QStringLiteral(
+    "SELECT Article_ID, Article_Parent_ID, Code_Article, Code_Externe, Designation, Marque, Intitule, "
+    "Contenance, Quantite, Quantite_Theorique, Quantite_Reelle, Quantite_Modified, Prix_Achat, Prix_Vente, "
+    "Supprime FROM article_table");
+
+const QString Requete_Capital = QStringLiteral(
+    "SELECT (SELECT COALESCE(SUM(Prix_Achat*Quantite_Theorique) , 0) FROM Article_Table WHERE "
+    "Quantite_Theorique>0) AS Capital_Theorique,"
+    "(SELECT COALESCE(SUM(Prix_Achat*Quantite_Reelle) , 0) FROM Article_Table WHERE Quantite_Reelle>0) AS "
+    "Capital_Reel,"
+    "(SELECT COALESCE(SUM(Prix_Vente*Quantite_Theorique) , 0) FROM Article_Table WHERE "
+    "Quantite_Theorique>0) AS PU_Theorique,"
+    "(SELECT COALESCE(SUM(Prix_Vente*Quantite_Reelle) , 0) FROM Article_Table WHERE Quantite_Reelle>0) AS "
+    "PU_Reel,"
+    "(SELECT PU_Theorique - PU_Reel) AS Ecart_Vente,"
+    "(SELECT Capital_Theorique - Capital_Reel) AS Ecart_Achat");
+
+bool drapeau_ouvert(const Donnees_Ptr& d) {
+    return d && d->nb_lignes() > 0 && d->nb_champs() > 0 && !d->est_nul(0, 0) && d->reel(0, 0) != 0;
+}
+
+// Between the question and the answer another workstation may have opened or closed the
+// inventory: the flag is read again under lock, so that an opening never wipes out the counts
+// of an inventory opened meanwhile, nor a closing apply counts twice.
+bool changer_etat(bool ouvrir) {
+    Transaction t;
+    if (drapeau_ouvert(Interroger_Transaction(Lecture_Drapeau + QStringLiteral(" FOR UPDATE"))) == ouvrir)
+        return false;
+    if (ouvrir) {
+        Executer_SQL(QStringLiteral("UpDate informations_personnelles_table SET Inventaire_Ouvert=1"));
+        Executer_SQL(QStringLiteral(
+            "UpDate Article_Table SET Quantite_Modified=0 , Quantite_Theorique=Quantite, Quantite_Reelle=0"));
+    } else {
+        Executer_SQL(QStringLiteral("UpDate informations_personnelles_table SET Inventaire_Ouvert=0"));
+        Executer_SQL(
+            QStringLiteral("UpDate Article_Table SET Quantite=Quantite_Reelle WHERE Quantite_Modified=1"));
+    }
+    t.valider();
+    return true;
+}
+
+bool contient_litteral(const Donnees& d, int ligne, int champ, const QString& texte) {
+    return champ >= 0 && !d.est_nul(ligne, champ) &&
+           d.texte(ligne, champ).contains(texte, Qt::CaseInsensitive);
+}
+} // namespace
+
+bool Inventaire_Est_Ouvert() {
+    return drapeau_ouvert(Interroger_SQL(Lecture_Drapeau));
+}
+
+bool Ouvrir_Inventaire_Base() {
+    return changer_etat(true);
+}
+
+bool Cloturer_Inventaire_Base() {
+    return changer_etat(false);
+}
+
+void Enregistrer_Comptage(qint64 article_id, double quantite) {
+    Executer_SQL(
+        QStringLiteral("UpDate Article_Table SET Quantite_Modified=1, Quantite_Reelle=%1 WHERE Article_ID=%2")
+            .arg(Reel_Vers_SQL(quantite))
+            .arg(article_id));
+}
+
+Inventaire::Inventaire(QObject* parent)
+    : QObject(parent), liste_(QStringLiteral("Inventaire"), &requetes_),
+      copie_(QStringLiteral("Search"), &requetes_), capital_(QStringLiteral("Capital"), &requetes_) {
+    requetes_.definir_sql(Requete_Liste(), Requete_Inventaire);
+    requetes_.definir_copie(QStringLiteral("SearchProvider"), &liste_);
+    requetes_.definir_sql(QStringLiteral("CapitalProvider"), Requete_Capital);
+
+    liste_.ajouter_champ_calcule({QStringLiteral("Ecart"), Type_Champ::Reel}, [](const Donnees& d, int l) {
+        return QVariant(d.reel(l, d.indice_champ(u"Quantite_Theorique")) -
+                        d.reel(l, d.indice_champ(u"Quantite_Reelle")));
+    });
+    liste_.ajouter_champ_calcule(
+        {QStringLiteral("Pays_Origine"), Type_Champ::Texte}, [](const Donnees& d, int l) {
+            return QVariant(Determiner_Pays_Origine(d.texte(l, d.indice_champ(u"Code_Externe"))));
+        });
+    // A packet's stock is its parent's: it is counted there.
+    liste_.definir_filtre(QStringLiteral("Article_Parent_ID=0"));
+    liste_.activer_filtre(true);
+
+    Options_Filtre o;
+    o.sans_casse = true;
+    o.comparaison_partielle = false;
+    copie_.definir_options_filtre(o);
+
+    for (const char* champ :
+         {"Capital_Theorique", "Capital_Reel", "Ecart_Achat", "PU_Theorique", "PU_Reel", "Ecart_Vente"})
+        capital_.definir_format(QLatin1String(champ), Format_Montant);
+}
+
+void Inventaire::Ouvrir() {
+    const int numero = liste_.est_ouvert() && liste_.numero() > 0 ? liste_.numero() : 1;
+    if (sources_.liste)
+        sources_.liste->delier();
+    Reinitialiser_Jeu_Resultats(liste_, Requete_Liste());
+    Ouvrir_Jeu_Resultats(liste_, nullptr, nullptr, sources_.champ_recherche, &copie_);
+    Calculer_Les_Capitaux();
+    if (sources_.liste)
+        sources_.liste->lier(&liste_);
+    Ajouter_Index_Tri(liste_);
+    Ajouter_Index_Tri(copie_);
+    Suivre_Ordre_Liste();
+    liste_.aller_a(numero);
+}
+
+void Inventaire::Recharger() {
+    Actualiser_Jeu_Resultats(liste_, sources_.liste, Requete_Liste(), sources_.champ_recherche, &copie_,
+                             nullptr, Article_ID);
+    Suivre_Ordre_Liste();
+    Calculer_Les_Capitaux();
+}
+
+void Inventaire::Calculer_Les_Capitaux() {
+    Reinitialiser_Jeu_Resultats(capital_, QStringLiteral("CapitalProvider"));
+    Ouvrir_Jeu_Resultats(capital_, nullptr);
+}
+
+QString Inventaire::Texte_Capital(const QString& champ) const {
+    if (!capital_.est_ouvert() || capital_.est_vide())
+        return QStringLiteral("----");
+    return Formater_Nombre(capital_.reel(champ), Format_Montant);
+}
+
+QString Inventaire::Texte_Ligne() const {
+    const int total = liste_.est_ouvert() ? liste_.nb_lignes() : 0;
+    const int numero = liste_.est_ouvert() ? liste_.numero() : 0;
+    return QStringLiteral("Ligne %1 sur %2 enregistrements").arg(numero).arg(total);
+}
+
+bool Inventaire::Cloture_ButtonClick(Interlocuteur& interlocuteur) {
+    if (Inventaire_Est_Ouvert())
+        Cloturer_Inventaire(interlocuteur);
+    else
+        Ouvrir_Inventaire(interlocuteur);
+    Calculer_Les_Capitaux();
+    return Inventaire_Est_Ouvert();
+}
+
+bool Inventaire::Ouvrir_Inventaire(Interlocuteur& interlocuteur) {
+    if (!interlocuteur.alerte(QStringLiteral("Voulez vous vraiment ouvrir un nouvel inventaire?")))
+        return false;
+    if (!Ouvrir_Inventaire_Base())
+        interlocuteur.message(QStringLiteral("Un inventaire vient d'être ouvert sur un autre poste."));
+    Recharger();
+    return true;
+}
+
+bool Inventaire::Cloturer_Inventaire(Interlocuteur& interlocuteur) {
+    if (!interlocuteur.alerte(
+            QStringLiteral("La clôture de l'inventaire écrasera les anciennes quantités\n\rpar "
+                           "les nouvelles quantités\n\rVoulez vous vraiment clôturer "
+                           "l'inventaire en cours?")))
+        return false;
+    if (!Cloturer_Inventaire_Base())
+        interlocuteur.message(QStringLiteral("L'inventaire vient d'être clôturé sur un autre poste."));
+    Recharger();
+    return true;
+}
+
+bool Inventaire::Modifier_Quantite(Interlocuteur& interlocuteur) {
+    if (!Inventaire_Est_Ouvert() || !liste_.est_ouvert() || liste_.est_vide())
+        return false;
+    const qint64 id = Article_Courant_ID();
+    const std::optional<double> q = interlocuteur.quantite(liste_.reel(QStringLiteral("Quantite_Theorique")));
+    if (!q)
+        return false;
+    Enregistrer_Comptage(id, *q);
+    Recharger();
+    return true;
+}
+
+bool Inventaire::Traitement_Nombre(const QString& texte) {
+    if (!Inventaire_Est_Ouvert() || !liste_.est_ouvert() || liste_.est_vide())
+        return false;
+    bool ok = false;
+    const int n = texte.trimmed().toInt(&ok);
+    Enregistrer_Comptage(Article_Courant_ID(), ok ? n : 0);
+    Recharger();
+    return true;
+}
+
+void Inventaire::Rechercher(const QString& texte) {
+    if (!copie_.est_ouvert())
+        return;
+    // Any block but the one a literal search left is the whole copy, as last reloaded.
+    if (copie_.donnees() != sous_ensemble_)
+        copie_entiere_ = copie_.donnees();
+    const QString t = Echapper_Quotes(texte.toUpper());
+    if (!texte.contains(QLatin1Char('%'))) {
+        if (copie_entiere_ && copie_.donnees() != copie_entiere_)
+            copie_.charger_donnees(copie_entiere_);
+        try {
+            copie_.definir_filtre(
+                QStringLiteral("Code_Article = '%%1%' or Code_Externe Like '%%1%' or Designation "
+                               "Like '%%1%' or Marque Like '%%1%'")
+                    .arg(t));
+            copie_.activer_filtre(true);
+        } catch (const Erreur_Filtre&) {
+            // Typing goes on; the copy keeps its previous filter.
+        }
+    } else {
+        // "%" is a wildcard of the filter language, with no escape: typed by the user it is
+        // looked for as a character, here, and the copy shows only those rows.
+        const Donnees& d = *copie_entiere_;
+        const int code = d.indice_champ(u"Code_Article"), externe = d.indice_champ(u"Code_Externe"),
+                  designation = d.indice_champ(u"Designation"), marque = d.indice_champ(u"Marque");
+        const QString cherche = texte.toUpper();
+        const QString code_egal = QLatin1Char('%') + cherche + QLatin1Char('%');
+        std::vector<int> lignes;
+        for (int l = 0; l < d.nb_lignes(); ++l)
+            if ((code >= 0 && !d.est_nul(l, code) &&
+                 d.texte(l, code).compare(code_egal, Qt::CaseInsensitive) == 0) ||
+                contient_litteral(d, l, externe, cherche) || contient_litteral(d, l, designation, cherche) ||
+                contient_litteral(d, l, marque, cherche))
+                lignes.push_back(l);
+        sous_ensemble_ = std::make_shared<Donnees>(d.extraire_lignes(lignes));
+        copie_.definir_filtre(QString());
+        copie_.charger_donnees(sous_ensemble_);
+    }
+    Suivre_Ordre_Liste();
+    copie_.premier();
+}
+
+void Inventaire::Suivre_Ordre_Liste() {
+    if (!copie_.est_ouvert())
+        return;
+    const QString& index = liste_.index_courant();
+    if (!index.isEmpty() && copie_.contient_index(index))
+        copie_.selectionner_index(index);
+    else if (!liste_.ordre_champs().isEmpty())
+        copie_.trier_par(liste_.ordre_champs());
+    else
+        copie_.selectionner_index(QString());
+}
+
+bool Inventaire::Aller_Au_Suivant(Interlocuteur& interlocuteur) {
+    if (!copie_.est_ouvert() || copie_.est_vide()) {
+        interlocuteur.message(QStringLiteral("La recherche n'a donné aucun résultat!"));
+        return false;
+    }
+    liste_.localiser(Article_ID, copie_.valeur(Article_ID));
+    if (!copie_.suivant())
+        copie_.premier();
+    return true;
+}
+
+bool Inventaire::Aller_A_Code(const QString& champ, const QString& code) {
+    if (liste_.localiser(champ, code))
+        return true;
+    // Packets are not listed: their code counts their parent. The additional barcodes of an
+    // article find it as they do at the counter.
+    std::optional<Fiche_Article> fiche = Chercher_Article_Par_Code(code);
+    if (!fiche && champ == QLatin1String("Code_Externe")) {
+        const Donnees_Ptr d = Interroger_SQL(
+            QStringLiteral("SELECT Article_ID FROM Article_Table WHERE Code_Externe='%1' LIMIT 1")
+                .arg(Echapper_Quotes(code)));
+        if (d && d->nb_lignes() > 0)
+            fiche = Charger_Article(d->entier(0, 0));
+    }
+    if (!fiche)
+        return false;
+    const qint64 id = fiche->parent_id != 0 ? fiche->parent_id : fiche->article_id;
+    return liste_.localiser(Article_ID, id);
+}
+
+Inventaire::Resultat_Entree Inventaire::Search_EditEntree(const QString& texte,
+                                                          Interlocuteur& interlocuteur) {
+    Resultat_Entree r;
+    if (texte.isEmpty())
+        return r;
+    const QString converti = Convertir_Clavier_AZERTY(texte);
+    switch (Classer_Saisie(converti)) {
+    case Saisie_Nombre:
+        // The converted text: "&é" typed with the top row unshifted means 12, not 0.
+        if (Traitement_Nombre(converti))
+            r.genre = Resultat_Entree::Compte;
+        break;
+    case Saisie_Texte:
+        if (Aller_Au_Suivant(interlocuteur))
+            r.genre = Resultat_Entree::Recherche;
+        break;
+    case Saisie_Code_Barre:
+        if (Est_Code_Interne(converti)) {
+            if (Aller_A_Code(QStringLiteral("Code_Article"), converti)) {
+                if (Modifier_Quantite(interlocuteur))
+                    r.genre = Resultat_Entree::Compte;
+            } else {
+                r.genre = Resultat_Entree::Creer;
+                r.code = converti;
+            }
+        } else if (Aller_A_Code(QStringLiteral("Code_Externe"), converti)) {
+            if (Modifier_Quantite(interlocuteur))
+                r.genre = Resultat_Entree::Compte;
+        } else {
+            interlocuteur.message(QStringLiteral("Cet article n'existe pas dans la base de données!"));
+        }
+        break;
+    default:
+        break;
+    }
+    return r;
+}
+
+void Inventaire::Trier_Par(const QString& champ) {
+    const QString base = champ.toUpper();
+    const QString nom =
+        liste_.index_courant().compare(base + QStringLiteral("_ASC"), Qt::CaseInsensitive) == 0
+            ? base + QStringLiteral("_DESC")
+            : base + QStringLiteral("_ASC");
+    if (!liste_.contient_index(nom))
+        return;
+    liste_.selectionner_index(nom);
+    Suivre_Ordre_Liste();
+}
+
+qint64 Inventaire::Article_Courant_ID() const {
+    return liste_.est_ouvert() && !liste_.est_vide() ? liste_.entier(Article_ID) : 0;
+}

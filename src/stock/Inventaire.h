@@ -1,0 +1,110 @@
+#pragma once
+
+#include "Jeu_Resultats.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class Interlocuteur;
+class Modele_Jeu_Resultats;
+
+// The inventory's state lives in the database, shared by every workstation and kept across
+// restarts: one flag for the shop, and per article the stock frozen at the opening
+// (Quantite_Theorique), the count (Quantite_Reelle) and whether it was counted
+// (Quantite_Modified).
+
+// The flag, read afresh: no row or 0 reads as closed, any other value as open.
+bool Inventaire_Est_Ouvert();
+
+// Opening freezes every article's stock (deleted ones and packets too) and forgets the
+// counts; closing makes each counted article's stock its count. Each is one transaction, the
+// flag and the articles together. False, and nothing written, when another workstation
+// already changed the flag to the state asked for.
+bool Ouvrir_Inventaire_Base();
+bool Cloturer_Inventaire_Base();
+
+// The count of one article in the open inventory; a second count replaces the first.
+void Enregistrer_Comptage(qint64 article_id, double quantite);
+
+// The inventory window without its widgets: the list (every article but packets, with its
+// gap and country of origin), the search copy that Enter walks through, the stock summary,
+// and what the buttons and the search field do. The window shows the dialogs it is asked for.
+class Inventaire : public QObject {
+    Q_OBJECT
+public:
+    // The grid model of the list and the search field (emptied through its "text" property at
+    // each reload); either may be null.
+    struct Sources {
+        Modele_Jeu_Resultats* liste = nullptr;
+        QObject* champ_recherche = nullptr;
+    };
+
+    explicit Inventaire(QObject* parent = nullptr);
+
+    void Definir_Sources(const Sources& sources) { sources_ = sources; }
+
+    Registre_Requetes& Requetes() { return requetes_; }
+    Jeu_Resultats& Liste() { return liste_; }
+    Jeu_Resultats& Copie() { return copie_; }
+    Jeu_Resultats& Capital() { return capital_; }
+    const Jeu_Resultats& Liste() const { return liste_; }
+    static QString Requete_Liste() { return QStringLiteral("InventaireProvider"); }
+
+    // Opening from the main window: the list and its copy read again with their sort orders,
+    // the summary computed, back on the same row number.
+    void Ouvrir();
+    // After a change: the list read again on the same article (the search field emptied and
+    // the copy refilled), then the summary.
+    void Recharger();
+    void Calculer_Les_Capitaux();
+    // A value of the summary as shown ("# ### ##0.00 DA"), "----" before the first computation.
+    QString Texte_Capital(const QString& champ) const;
+    // "Ligne 3 sur 250 enregistrements".
+    QString Texte_Ligne() const;
+
+    // "Ouvrir" or "Clôturer", from the flag as it reads now, each asking first. Returns
+    // whether the inventory is open afterwards.
+    bool Cloture_ButtonClick(Interlocuteur& interlocuteur);
+    bool Ouvrir_Inventaire(Interlocuteur& interlocuteur);
+    bool Cloturer_Inventaire(Interlocuteur& interlocuteur);
+
+    // "Quantité" (and F2): the count of the current article, asked from its theoretical
+    // quantity. Nothing while the inventory is closed. True when a count was written.
+    bool Modifier_Quantite(Interlocuteur& interlocuteur);
+    // A number typed and Enter: the count of the current article.
+    bool Traitement_Nombre(const QString& texte);
+
+    // Every change of the search text: the copy keeps the articles whose barcode, designation
+    // or brand holds the text, in the list's order, and Enter starts again from the first.
+    void Rechercher(const QString& texte);
+    // Enter on words: the list goes to the copy's current article, the copy moves on (back to
+    // the first after the last). False, with a message, when nothing matches.
+    bool Aller_Au_Suivant(Interlocuteur& interlocuteur);
+
+    // Enter in the search field. A number is a count, words a search, a barcode the count of
+    // its article; an internal code that no article has asks the window to create one.
+    struct Resultat_Entree {
+        enum Genre { Rien, Compte, Recherche, Creer } genre = Rien;
+        QString code; // the converted text, for Creer
+    };
+    Resultat_Entree Search_EditEntree(const QString& texte, Interlocuteur& interlocuteur);
+
+    // A click on a column title: that field ascending, or descending when it already was.
+    void Trier_Par(const QString& champ);
+    void Suivre_Ordre_Liste();
+
+    qint64 Article_Courant_ID() const;
+
+private:
+    // The list's row of the article with this code (a packet's code: its parent's row).
+    bool Aller_A_Code(const QString& champ, const QString& code);
+
+    Sources sources_;
+    Registre_Requetes requetes_;
+    Jeu_Resultats liste_;
+    Jeu_Resultats copie_;
+    Jeu_Resultats capital_;
+    Donnees_Ptr copie_entiere_; // the copy's rows as last reloaded
+    Donnees_Ptr sous_ensemble_; // what a search for "%" left in the copy
+};
