@@ -209,8 +209,8 @@ TEST_F(Reglages_Magasin, SharingOnTheNetworkIsOffUntilTickedAndKeptForTheNextSta
         QTest::keyClick(d.Partage_Check(), Qt::Key_Return);
     });
     EXPECT_TRUE(Lire_Parametres_Demarrage().partage_reseau);
-    EXPECT_EQ(Fichier_Ini(Config::Parametres).lire_texte(QStringLiteral("PARAMETRES"),
-                                                         QStringLiteral("Partage_Reseau_ZV")),
+    EXPECT_EQ(Fichier_Ini(Config::Parametres)
+                  .lire_texte(QStringLiteral("PARAMETRES"), QStringLiteral("Partage_Reseau_ZV")),
               QStringLiteral("1"))
         << "the key the server's launcher reads";
     EXPECT_EQ(Lire_Parametres_Demarrage().adresse_serveur, QStringLiteral("127.0.0.1"));
