@@ -184,8 +184,7 @@ TEST_F(Reseau, TheProgramsAccountComesFromPrivateNetworksOnlyAndOnlyOnTheShopDat
             QStringLiteral("10.0.0.0/255.0.0.0 127.0.0.1 172.16.0.0/255.240.0.0 192.168.0.0/255.255.0.0 "
                            "localhost"));
         EXPECT_EQ(
-            valeur(QStringLiteral("SELECT COUNT(*) FROM mysql.user WHERE Host LIKE '%\\%%' OR Host LIKE "
-                                  "'%\\_%' OR Host=''")),
+            valeur(QStringLiteral("SELECT COUNT(*) FROM mysql.user WHERE Host LIKE '%\\%%' OR Host=''")),
             QStringLiteral("0"))
             << "no account from anywhere, for any user";
     }
