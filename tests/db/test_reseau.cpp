@@ -113,14 +113,16 @@ protected:
             .ecrire_booleen(QStringLiteral("Parametres"), QStringLiteral("Partage_Reseau_ZV"), partage);
         Definir_Dossier_Programme(QString());
         QString sortie;
-        ASSERT_EQ(
-            Serveur_Test::lancer(
+        int code = -1;
+        // As for the test server: a first start's bootstrap server in the shared /tmp may lose
+        // its temporary tables to a server of another process namespace carrying the same pid.
+        for (int essai = 0; essai < 3 && code != 0; ++essai)
+            code = Serveur_Test::lancer(
                 installation->path(),
                 QStringList{QStringLiteral("--port=%1").arg(port)} + Serveur_Test::options_rapides() +
                     QStringList{QStringLiteral("--tmpdir=") + installation->filePath(QStringLiteral("tmp"))},
-                &sortie),
-            0)
-            << sortie.toStdString();
+                &sortie);
+        ASSERT_EQ(code, 0) << sortie.toStdString();
     }
 
     // The shop's database, seen from the server's own machine.
@@ -146,7 +148,7 @@ protected:
 } // namespace
 
 TEST_F(Reseau, SharingOffRefusesTheSecondTillAndNamesTheAddressSharingOnLetsItIn) {
-    demarrer(false);
+    ASSERT_NO_FATAL_FAILURE(demarrer(false));
     Poste caisse(QStringLiteral("127.0.0.1"), port);
     Poste seconde(QStringLiteral("127.0.0.2"), port);
     Issue_Poste r = seconde.login();
@@ -159,12 +161,12 @@ TEST_F(Reseau, SharingOffRefusesTheSecondTillAndNamesTheAddressSharingOnLetsItIn
     EXPECT_EQ(caisse.login().code, 0) << "the server's own till works alone";
 
     // Turned on: the launcher restarts the running server to follow the setting.
-    demarrer(true);
+    ASSERT_NO_FATAL_FAILURE(demarrer(true));
     r = seconde.login();
     EXPECT_EQ(r.code, 0) << r.dits.join(QLatin1Char('|')).toStdString() << r.erreurs.toStdString();
 
     // And off again.
-    demarrer(false);
+    ASSERT_NO_FATAL_FAILURE(demarrer(false));
     EXPECT_EQ(seconde.login().code, 1);
     EXPECT_EQ(caisse.login().code, 0);
 }
@@ -177,7 +179,7 @@ TEST_F(Reseau, TheProgramsAccountComesFromPrivateNetworksOnlyAndOnlyOnTheShopDat
     // till of the network runs under that account.
     for (const bool partage : {true, false, true}) {
         SCOPED_TRACE(partage);
-        demarrer(partage);
+        ASSERT_NO_FATAL_FAILURE(demarrer(partage));
         EXPECT_EQ(
             valeur(QStringLiteral("SELECT GROUP_CONCAT(Host ORDER BY Host SEPARATOR ' ') FROM mysql.user "
                                   "WHERE User='kadorune'")),
@@ -209,8 +211,68 @@ TEST_F(Reseau, TheProgramsAccountComesFromPrivateNetworksOnlyAndOnlyOnTheShopDat
     }
 }
 
+// A till of the network has only what the launcher grants its network's account. Loopback
+// cannot come from a private network, so the account of 127.0.0.1 is given exactly those rights
+// for the time of the test, and a till logs in and sells through it.
+TEST_F(Reseau, ATillWithTheNetworkAccountsRightsOnlyLogsInAndSells) {
+    ASSERT_NO_FATAL_FAILURE(demarrer(true));
+    // The server's own till first, as every morning: the database and its procedures are current.
+    Poste caisse(QStringLiteral("127.0.0.1"), port);
+    ASSERT_EQ(caisse.login().code, 0);
+    const qint64 article =
+        inserer(QStringLiteral("INSERT INTO Article_Table (Designation, Quantite, Prix_Vente, "
+                               "Prix_Achat, Article_Parent_ID) VALUES ('THE VERT', 40, 90, 60, 0)"));
+    const QString code = QStringLiteral("6130003%1").arg(article, 6, 10, QLatin1Char('0'));
+    admin().executer(QStringLiteral("INSERT INTO Article_BC_Table (Article_ID, CodeBar) VALUES (%1, '%2')")
+                         .arg(article)
+                         .arg(code));
+    const qint64 client =
+        inserer(QStringLiteral("INSERT INTO Client_Table (Nom, Supprime) VALUES ('RACHID', 0)"));
+    admin_.deconnecter();
+
+    Connexion root;
+    Connexion::Parametres p;
+    p.hote = QStringLiteral("127.0.0.1");
+    p.port = port;
+    p.utilisateur = QStringLiteral("root");
+    p.mot_de_passe.clear();
+    root.definir_parametres(p);
+    const Donnees_Ptr d =
+        root.interroger(QStringLiteral("SHOW GRANTS FOR 'kadorune'@'192.168.0.0/255.255.0.0'"));
+    root.executer(
+        QStringLiteral("RENAME USER 'kadorune'@'127.0.0.1' TO 'kadorune_pleins_droits'@'127.0.0.1'"));
+    struct Retablir {
+        Connexion& root;
+        ~Retablir() {
+            root.executer(QStringLiteral("DROP USER IF EXISTS 'kadorune'@'127.0.0.1'"));
+            root.executer(
+                QStringLiteral("RENAME USER 'kadorune_pleins_droits'@'127.0.0.1' TO 'kadorune'@'127.0.0.1'"));
+        }
+    } retablir{root};
+    for (int l = 0; l < d->nb_lignes(); ++l)
+        root.executer(d->texte(l, 0).replace(QStringLiteral("`192.168.0.0/255.255.0.0`"),
+                                             QStringLiteral("`127.0.0.1`")));
+    const QString definisseurs = QStringLiteral(
+        "SELECT GROUP_CONCAT(DEFINER ORDER BY ROUTINE_NAME) FROM information_schema.ROUTINES WHERE "
+        "ROUTINE_SCHEMA='zelvamor'");
+    const QString avant = root.interroger(definisseurs)->texte(0, 0);
+
+    Poste seconde(QStringLiteral("127.0.0.2"), port);
+    const Issue_Poste r =
+        seconde.executer({QStringLiteral("vendre"), QStringLiteral("ADMIN"), QStringLiteral("admin"), code,
+                          QStringLiteral("3"), QString::number(client)});
+    EXPECT_EQ(r.code, 0) << r.erreurs.toStdString() << r.dits.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(
+        root.interroger(QStringLiteral("SELECT Quantite FROM zelvamor.Article_Table WHERE Article_ID=%1")
+                            .arg(article))
+            ->texte(0, 0),
+        QStringLiteral("37"));
+    EXPECT_EQ(root.interroger(definisseurs)->texte(0, 0), avant)
+        << "the till read the procedures, found them current and left them alone";
+}
+
 TEST_F(Reseau, TwoTillsSellingTheSameArticleKeepTheStockThePeriodAndTheLedgerExact) {
-    demarrer(true);
+    ASSERT_NO_FATAL_FAILURE(demarrer(true));
     const qint64 article =
         inserer(QStringLiteral("INSERT INTO Article_Table (Designation, Quantite, Prix_Vente, "
                                "Prix_Achat, Article_Parent_ID) VALUES ('EAU 1.5L', 500, 120, 80, 0)"));
@@ -281,7 +343,7 @@ TEST_F(Reseau, TwoTillsSellingTheSameArticleKeepTheStockThePeriodAndTheLedgerExa
 }
 
 TEST_F(Reseau, ASecondTillsFirstLoginReplaysNoUpgradeTheDatabaseRecords) {
-    demarrer(true);
+    ASSERT_NO_FATAL_FAILURE(demarrer(true));
     Poste caisse(QStringLiteral("127.0.0.1"), port);
     ASSERT_EQ(caisse.login().code, 0);
 
