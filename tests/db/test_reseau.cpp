@@ -388,3 +388,50 @@ TEST_F(Reseau, ASecondTillsFirstLoginReplaysNoUpgradeTheDatabaseRecords) {
               fichiers_caisse)
         << "the first till's files are its own";
 }
+
+// The launcher reads the sharing from the same file as the program, with a parser of its own:
+// both must read every way the file may be written the same, and right.
+TEST(Lanceur, ReadsTheSharingAsTheProgramDoes) {
+    QTemporaryDir installation(QStringLiteral("/tmp/zvlp-XXXXXX"));
+    Preparer_Installation(installation.path());
+    const struct {
+        const char* contenu; // nullptr: no file
+        bool partage;
+    } cas[] = {
+        {nullptr, false},
+        {"[Parametres]\nServer_Adress_ZV=127.0.0.1\n", false},
+        {"[Parametres]\nPartage_Reseau_ZV=1\n", true},
+        {"[Parametres]\nPartage_Reseau_ZV=0\n", false},
+        {"\xEF\xBB\xBF[PARAMETRES]\r\n  partage_reseau_zv = -1 \r\n", true},
+        {"[Parametres]\nPartage_Reseau_ZV=+2\n", true},
+        {"[Parametres]\nPartage_Reseau_ZV=oui\n", false},
+        {"[Parametres]\nPartage_Reseau_ZV=\n", false},
+        {"[Parametres]\nPartage_Reseau_ZV=1 0\n", false},
+        {"[MAJ]\nPartage_Reseau_ZV=1\n", false},
+        {"Partage_Reseau_ZV=1\n[Parametres]\n", false},
+        {"[Parametres]\n;Partage_Reseau_ZV=1\n#Partage_Reseau_ZV=1\n", false},
+        {"[Parametres]\nPartage_Reseau_ZV=1\n[Imrimantes]\nX=0\n[ parametres ]\nPartage_Reseau_ZV=0\n",
+         false},
+        {"[Parametres]\nPartage_Reseau_ZV=0\nPartage_Reseau_ZV=1\n", true},
+        {"[MAJ]\nMAJ_2891=1\n[Parametres]\nPort_ZV=3307\nPartage_Reseau_ZV=1\n", true},
+    };
+    const QString fichier = QDir(installation.path()).filePath(QStringLiteral("Parametres.ini"));
+    Definir_Dossier_Programme(installation.path());
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.contenu ? c.contenu : "(no file)");
+        QFile::remove(fichier);
+        if (c.contenu) {
+            QFile f(fichier);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.contenu);
+        }
+        QString sortie;
+        ASSERT_EQ(Serveur_Test::lancer(installation.path(), {QStringLiteral("--partage")}, &sortie), 0);
+        EXPECT_EQ(sortie.trimmed(), c.partage ? QStringLiteral("1") : QStringLiteral("0")) << "the launcher";
+        EXPECT_EQ(Fichier_Ini(QStringLiteral("Parametres.ini"))
+                      .lire_booleen(QStringLiteral("Parametres"), QStringLiteral("Partage_Reseau_ZV")),
+                  c.partage)
+            << "the program";
+    }
+    Definir_Dossier_Programme(QString());
+}
