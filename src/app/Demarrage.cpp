@@ -79,12 +79,9 @@ int Demarrer_Zelvamor(QApplication& application) {
     Appliquer_Apparence(application);
     const Parametres_Demarrage parametres = Lire_Parametres_Demarrage();
     Definir_Mode_Developpement(parametres.en_developpement);
-    // A till that uses the server of another machine has no use for a server of its own, and
-    // must not stop one at exit that a program of this machine may still use.
-    const bool serveur_ici = Adresse_De_Ce_Poste(parametres.adresse_serveur);
-    // A server shared on the network keeps running at exit: the other tills may be in a sale.
-    const bool arreter_a_la_sortie = serveur_ici && !parametres.partage_reseau;
-    if (serveur_ici) {
+    const Role_Serveur_Local serveur = Role_Du_Serveur_Local(parametres);
+    const bool arreter_a_la_sortie = serveur.arreter_a_la_sortie;
+    if (serveur.demarrer) {
         // The first start creates the databases, which takes a while: say what is going on.
         QSplashScreen attente(image_demarrage());
         attente.showMessage(QStringLiteral("Démarrage du serveur de base de données…"),

@@ -1,5 +1,7 @@
 #include "Poste_Local.h"
 
+#include "Configuration.h"
+
 #include <QSysInfo>
 #include <arpa/inet.h>
 #include <cstring>
@@ -69,4 +71,11 @@ bool Adresse_De_Ce_Poste(const QString& adresse) {
     const QString ici = QSysInfo::machineHostName();
     const auto court = [](const QString& nom) { return nom.section(QLatin1Char('.'), 0, 0); };
     return meme_nom(a, ici) || (meme_nom(court(a), court(ici)) && (a == court(a) || ici == court(ici)));
+}
+
+Role_Serveur_Local Role_Du_Serveur_Local(const Parametres_Demarrage& parametres) {
+    Role_Serveur_Local r;
+    r.demarrer = Adresse_De_Ce_Poste(parametres.adresse_serveur);
+    r.arreter_a_la_sortie = r.demarrer && !parametres.partage_reseau;
+    return r;
 }

@@ -177,6 +177,29 @@ TEST(Poste_Local, AServerAddressNamesThisMachineOrAnother) {
         EXPECT_EQ(Adresse_De_Ce_Poste(c.adresse), c.ici) << c.adresse.toStdString();
     // The first till may well be named by its address on the shop's network.
     const QString propre = adresse_d_une_interface();
-    if (!propre.isEmpty())
+    if (!propre.isEmpty()) {
         EXPECT_TRUE(Adresse_De_Ce_Poste(propre)) << propre.toStdString();
+    }
+}
+
+TEST(Poste_Local, TheRunStartsAndStopsItsOwnServerOnlyWhenItsTheOneUsedAndNotShared) {
+    const struct {
+        const char* adresse;
+        bool partage;
+        bool demarrer;
+        bool arreter;
+    } cas[] = {
+        {"LOCALHOST", false, true, true},
+        {"127.0.0.1", true, true, false},
+        {"192.0.2.10", false, false, false},
+        {"192.0.2.10", true, false, false},
+    };
+    for (const auto& c : cas) {
+        Parametres_Demarrage p;
+        p.adresse_serveur = QString::fromLatin1(c.adresse);
+        p.partage_reseau = c.partage;
+        const Role_Serveur_Local r = Role_Du_Serveur_Local(p);
+        EXPECT_EQ(r.demarrer, c.demarrer) << c.adresse << ' ' << c.partage;
+        EXPECT_EQ(r.arreter_a_la_sortie, c.arreter) << c.adresse << ' ' << c.partage;
+    }
 }
