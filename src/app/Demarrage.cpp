@@ -9,6 +9,7 @@
 #include "Main_Form.h"
 #include "Message_Alerte_Form.h"
 #include "Modules.h"
+#include "Poste_Local.h"
 #include "Reglement_Form.h"
 #include "Serveur_Local.h"
 #include "Show_Message_Form.h"
@@ -24,8 +25,8 @@
 Application_Zelvamor::Application_Zelvamor(int& argc, char** argv) : QApplication(argc, argv) {
     // Qt's own dialogs and menus (a file chooser, a field's context menu) in French too.
     auto* traduction = new QTranslator(this);
-    if (traduction->load(QLocale(QLocale::French, QLocale::France), QStringLiteral("qtbase"), QStringLiteral("_"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (traduction->load(QLocale(QLocale::French, QLocale::France), QStringLiteral("qtbase"),
+                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         installTranslator(traduction);
     Installer_Interlocuteur_Fenetres();
 }
@@ -78,7 +79,9 @@ int Demarrer_Zelvamor(QApplication& application) {
     Appliquer_Apparence(application);
     const Parametres_Demarrage parametres = Lire_Parametres_Demarrage();
     Definir_Mode_Developpement(parametres.en_developpement);
-    {
+    const Role_Serveur_Local serveur = Role_Du_Serveur_Local(parametres);
+    const bool arreter_a_la_sortie = serveur.arreter_a_la_sortie;
+    if (serveur.demarrer) {
         // The first start creates the databases, which takes a while: say what is going on.
         QSplashScreen attente(image_demarrage());
         attente.showMessage(QStringLiteral("Démarrage du serveur de base de données…"),
@@ -96,7 +99,10 @@ int Demarrer_Zelvamor(QApplication& application) {
     // Every window once, in this order; the others come with the modules that own them.
     auto login = std::make_unique<Login_Form>();
     auto fenetre_principale = std::make_unique<Main_Form>();
-    fenetre_principale->Definir_Arret([] { Arreter_Serveur_Local(); });
+    fenetre_principale->Definir_Arret([arreter_a_la_sortie] {
+        if (arreter_a_la_sortie)
+            Arreter_Serveur_Local();
+    });
     login->Definir_Principale(fenetre_principale.get());
     Brancher_Modules(*fenetre_principale);
     Message_Alerte_Form::Instance();
@@ -110,6 +116,7 @@ int Demarrer_Zelvamor(QApplication& application) {
     fenetre_principale.reset();
     login.reset();
     // As when the login window goes: after a normal exit the server is already stopped.
-    Arreter_Serveur_Local();
+    if (arreter_a_la_sortie)
+        Arreter_Serveur_Local();
     return code;
 }

@@ -51,8 +51,8 @@ void Brancher_Reglages(Main_Form& fenetre) {
         f.exec();
         if (!f.Valide())
             return;
-        Message_Simple(QStringLiteral("L'adresse du serveur est enregistrée. Le programme va se fermer ; "
-                                      "la nouvelle adresse servira au prochain démarrage."));
+        Message_Simple(QStringLiteral("Les réglages du serveur sont enregistrés. Le programme va se fermer ; "
+                                      "ils serviront au prochain démarrage."));
         // The exit sequence: module windows released, then the local server stopped.
         fenetre.close();
     });

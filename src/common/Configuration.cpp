@@ -12,6 +12,7 @@ Parametres_Demarrage Lire_Parametres_Demarrage() {
     p.port = ini.lire_entier(Config::Section_Parametres, QStringLiteral("Port_ZV"), Config::Port_Par_Defaut);
     if (p.port <= 0 || p.port > 65535)
         p.port = Config::Port_Par_Defaut;
+    p.partage_reseau = ini.lire_booleen(Config::Section_Parametres, Config::Cle_Partage_Reseau, false);
     return p;
 }
 
@@ -23,6 +24,16 @@ QString Lire_Adresse_Serveur_Reglee() {
 void Ecrire_Adresse_Serveur(const QString& adresse) {
     Fichier_Ini(Config::Parametres)
         .ecrire_texte(Config::Section_Parametres, Config::Cle_Adresse_Serveur, adresse);
+}
+
+bool Lire_Partage_Reseau() {
+    return Fichier_Ini(Config::Parametres)
+        .lire_booleen(Config::Section_Parametres, Config::Cle_Partage_Reseau, false);
+}
+
+void Ecrire_Partage_Reseau(bool partage) {
+    Fichier_Ini(Config::Parametres)
+        .ecrire_booleen(Config::Section_Parametres, Config::Cle_Partage_Reseau, partage);
 }
 
 Choix_Login Lire_Choix_Login() {

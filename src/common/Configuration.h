@@ -14,6 +14,8 @@ inline const QString Section_Imprimantes =
     QStringLiteral("Imrimantes"); // sic: other workstations read this name
 inline const QString Section_Login = QStringLiteral("Login");
 inline const QString Cle_Adresse_Serveur = QStringLiteral("Server_Adress_ZV");
+// Read by the server's launcher at each start too (mysql/bin/mysqld).
+inline const QString Cle_Partage_Reseau = QStringLiteral("Partage_Reseau_ZV");
 
 inline constexpr int Port_Par_Defaut = 3306;
 } // namespace Config
@@ -23,6 +25,7 @@ struct Parametres_Demarrage {
     bool en_developpement = false;
     QString adresse_serveur = QStringLiteral("LOCALHOST");
     int port = Config::Port_Par_Defaut; // "Port_ZV": lets a machine whose 3306 is taken use another port
+    bool partage_reseau = false;        // the local server is opened to the shop's network
 };
 
 Parametres_Demarrage Lire_Parametres_Demarrage();
@@ -31,6 +34,10 @@ Parametres_Demarrage Lire_Parametres_Demarrage();
 // write; the start-up reads the same key.
 QString Lire_Adresse_Serveur_Reglee();
 void Ecrire_Adresse_Serveur(const QString& adresse);
+// Whether this installation's server is opened to the shop's network (off when absent); the
+// launcher follows it from its next start.
+bool Lire_Partage_Reseau();
+void Ecrire_Partage_Reseau(bool partage);
 
 // Structure.ini: what the login offers at the next start, and the print switches.
 struct Choix_Login {

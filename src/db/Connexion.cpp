@@ -169,12 +169,25 @@ QString message_connexion(unsigned code, const Connexion::Parametres& p, const Q
     case CR_SERVER_LOST:
     case CR_SERVER_GONE_ERROR:
         return QStringLiteral("Impossible de joindre le serveur de base de données (%1, port %2).\n"
-                              "Vérifiez que le serveur est démarré et que son adresse est correcte.\n\n%3")
+                              "Vérifiez que le serveur est démarré et que son adresse est correcte. "
+                              "Quand il est sur un autre poste, ce poste doit être allumé, Zelvamor y "
+                              "être lancé et « Partager ce serveur sur le réseau local » y être coché "
+                              "(Paramètres > Serveur).\n\n%3")
+            .arg(p.hote)
+            .arg(p.port)
+            .arg(detail);
+    case 1130: // ER_HOST_NOT_PRIVILEGED
+        return QStringLiteral(
+                   "Le serveur de base de données (%1, port %2) refuse les connexions de ce poste : "
+                   "il n'admet que les postes des réseaux privés du magasin.\n\n%3")
             .arg(p.hote)
             .arg(p.port)
             .arg(detail);
     case 1045: // ER_ACCESS_DENIED_ERROR
-        return QStringLiteral("Le serveur de base de données a refusé le compte de connexion.\n\n%1")
+        return QStringLiteral(
+                   "Le serveur de base de données (%1, port %2) a refusé le compte de connexion.\n\n%3")
+            .arg(p.hote)
+            .arg(p.port)
             .arg(detail);
     case 1049: // ER_BAD_DB_ERROR
         return QStringLiteral("La base de données « %1 » n'existe pas sur le serveur.\n\n%2")

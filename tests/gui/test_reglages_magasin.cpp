@@ -4,6 +4,7 @@
 #include "Aide_Gui.h"
 #include "Bandeau_Defilant.h"
 #include "Configuration.h"
+#include "Fichier_Ini.h"
 #include "Info_Perso_Form.h"
 #include "Main_Form.h"
 #include "Modules.h"
@@ -12,6 +13,7 @@
 #include "Session.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QImage>
@@ -188,6 +190,39 @@ TEST_F(Reglages_Magasin, TheServerAddressIsWrittenThenTheProgramEnds) {
     EXPECT_EQ(script.dits.size(), 2) << script.dits.join(QLatin1Char('|')).toStdString();
     EXPECT_FALSE(principale.isVisible()) << "the program ends at once";
     EXPECT_EQ(arrets, 1) << "through the exit sequence, which stops the local server";
+}
+
+TEST_F(Reglages_Magasin, SharingOnTheNetworkIsOffUntilTickedAndKeptForTheNextStart) {
+    principale.show();
+    par_le_menu<Parametrage_Form>("Serveur", [&](Parametrage_Form& d) {
+        EXPECT_EQ(d.Partage_Check()->text(), QStringLiteral("Partager ce serveur sur le réseau local"));
+        EXPECT_FALSE(d.Partage_Check()->isChecked());
+        d.Partage_Check()->setFocus();
+        QTest::keyClick(d.Partage_Check(), Qt::Key_Space);
+        EXPECT_TRUE(d.Partage_Check()->isChecked());
+        QTest::keyClick(d.Partage_Check(), Qt::Key_Escape);
+    });
+    EXPECT_FALSE(Lire_Parametres_Demarrage().partage_reseau) << "cancelled: nothing written";
+
+    par_le_menu<Parametrage_Form>("Serveur", [&](Parametrage_Form& d) {
+        QTest::keyClick(d.Partage_Check(), Qt::Key_Space);
+        QTest::keyClick(d.Partage_Check(), Qt::Key_Return);
+    });
+    EXPECT_TRUE(Lire_Parametres_Demarrage().partage_reseau);
+    EXPECT_EQ(Fichier_Ini(Config::Parametres)
+                  .lire_texte(QStringLiteral("PARAMETRES"), QStringLiteral("Partage_Reseau_ZV")),
+              QStringLiteral("1"))
+        << "the key the server's launcher reads";
+    EXPECT_EQ(Lire_Parametres_Demarrage().adresse_serveur, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(arrets, 1);
+
+    // Shown as stored, and turned off again the same way.
+    par_le_menu<Parametrage_Form>("Serveur", [&](Parametrage_Form& d) {
+        EXPECT_TRUE(d.Partage_Check()->isChecked());
+        d.Partage_Check()->click();
+        d.Bouton_Valider()->click();
+    });
+    EXPECT_FALSE(Lire_Parametres_Demarrage().partage_reseau);
 }
 
 TEST(Adresse_Serveur, OnlyFourNumbersFrom0To255AreAnAddress) {

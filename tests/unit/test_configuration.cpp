@@ -1,11 +1,15 @@
 // Settings files: defaults when a file, section or key is missing; booleans as integers.
 #include "Configuration.h"
 #include "Fichier_Ini.h"
+#include "Poste_Local.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSysInfo>
 #include <QTemporaryDir>
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <ifaddrs.h>
 
 namespace {
 class Configuration : public ::testing::Test {
@@ -26,6 +30,7 @@ TEST_F(Configuration, MissingFilesGiveTheDefaults) {
     EXPECT_FALSE(p.en_developpement);
     EXPECT_EQ(p.adresse_serveur, "LOCALHOST");
     EXPECT_EQ(p.port, 3306);
+    EXPECT_FALSE(p.partage_reseau) << "one till is the common case";
     const Choix_Login c = Lire_Choix_Login();
     EXPECT_EQ(c.nom_utilisateur, "TEST");
     EXPECT_EQ(c.base, 0);
@@ -117,4 +122,84 @@ TEST_F(Configuration, TheServerAddressSetInTheSettingsWindowIsTheOneTheNextStart
     EXPECT_EQ(p.adresse_serveur, "192.168.1.10");
     EXPECT_EQ(p.port, 3307) << "the rest of the file is kept";
     EXPECT_TRUE(Fichier_Ini("Parametres.ini").lire_booleen("MAJ", "MAJ_2891"));
+}
+
+TEST_F(Configuration, SharingIsReadLikeEveryBoolean) {
+    ecrire("Parametres.ini", "[PARAMETRES]\r\npartage_reseau_zv = -1\r\n");
+    EXPECT_TRUE(Lire_Parametres_Demarrage().partage_reseau);
+    Ecrire_Partage_Reseau(false);
+    EXPECT_FALSE(Lire_Partage_Reseau());
+    EXPECT_EQ(Fichier_Ini("Parametres.ini").lire_texte("Parametres", "Partage_Reseau_ZV"), "0");
+}
+
+namespace {
+// An IPv4 address of one of this machine's own interfaces other than loopback, if it has one.
+QString adresse_d_une_interface() {
+    ifaddrs* liste = nullptr;
+    QString trouvee;
+    if (::getifaddrs(&liste) != 0)
+        return trouvee;
+    for (ifaddrs* i = liste; i && trouvee.isEmpty(); i = i->ifa_next) {
+        if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET)
+            continue;
+        char texte[INET_ADDRSTRLEN] = {};
+        ::inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(i->ifa_addr)->sin_addr, texte,
+                    sizeof texte);
+        if (!QString::fromLatin1(texte).startsWith(QLatin1String("127.")))
+            trouvee = QString::fromLatin1(texte);
+    }
+    ::freeifaddrs(liste);
+    return trouvee;
+}
+} // namespace
+
+// Decides whether a till starts a server of its own; nothing here is looked up or contacted.
+TEST(Poste_Local, AServerAddressNamesThisMachineOrAnother) {
+    const struct {
+        QString adresse;
+        bool ici;
+    } cas[] = {
+        {"", true},
+        {"  ", true},
+        {"LOCALHOST", true},
+        {"localhost", true},
+        {"127.0.0.1", true},
+        {" 127.0.0.2 ", true},
+        {"::1", true},
+        {QSysInfo::machineHostName().toUpper(), true},
+        {"192.0.2.10", false},
+        {"198.51.100.7", false},
+        {"2001:db8::1", false},
+        {"caisse-principale-absente", false},
+        {"localhost.autre-magasin.example", false},
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(Adresse_De_Ce_Poste(c.adresse), c.ici) << c.adresse.toStdString();
+    // The first till may well be named by its address on the shop's network.
+    const QString propre = adresse_d_une_interface();
+    if (!propre.isEmpty()) {
+        EXPECT_TRUE(Adresse_De_Ce_Poste(propre)) << propre.toStdString();
+    }
+}
+
+TEST(Poste_Local, TheRunStartsAndStopsItsOwnServerOnlyWhenItsTheOneUsedAndNotShared) {
+    const struct {
+        const char* adresse;
+        bool partage;
+        bool demarrer;
+        bool arreter;
+    } cas[] = {
+        {"LOCALHOST", false, true, true},
+        {"127.0.0.1", true, true, false},
+        {"192.0.2.10", false, false, false},
+        {"192.0.2.10", true, false, false},
+    };
+    for (const auto& c : cas) {
+        Parametres_Demarrage p;
+        p.adresse_serveur = QString::fromLatin1(c.adresse);
+        p.partage_reseau = c.partage;
+        const Role_Serveur_Local r = Role_Du_Serveur_Local(p);
+        EXPECT_EQ(r.demarrer, c.demarrer) << c.adresse << ' ' << c.partage;
+        EXPECT_EQ(r.arreter_a_la_sortie, c.arreter) << c.adresse << ' ' << c.partage;
+    }
 }

@@ -7,6 +7,7 @@
 #include "Interlocuteur.h"
 #include "Interlocuteur_Fenetres.h"
 
+#include <QCheckBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,11 +33,15 @@ Parametrage_Form::Parametrage_Form(QWidget* parent) : QDialog(parent) {
     formulaire_ = Creer_Formulaire();
     formulaire_->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     formulaire_->addRow(QStringLiteral("Serveur"), adresse_);
-    auto* aide =
-        new QLabel(QStringLiteral("L'adresse IPv4 du poste qui garde la base de données. Après « Valider », "
-                                  "le programme se ferme : la nouvelle adresse sert dès le prochain "
-                                  "démarrage."),
-                   this);
+    partage_ = new QCheckBox(QStringLiteral("Partager ce serveur sur le réseau local"), this);
+    partage_->setObjectName(QStringLiteral("Partage_Check"));
+    formulaire_->addRow(QString(), partage_);
+    auto* aide = new QLabel(
+        QStringLiteral("Serveur : l'adresse IPv4 du poste qui garde la base de données (127.0.0.1 pour ce "
+                       "poste). Le partage ouvre la base de ce poste aux autres caisses du magasin, sur "
+                       "les réseaux privés seulement. Après « Valider », le programme se ferme : les "
+                       "réglages servent dès le prochain démarrage."),
+        this);
     aide->setObjectName(QStringLiteral("Aide_Label"));
     aide->setWordWrap(true);
     aide->setStyleSheet(QStringLiteral("color: #5b6776;"));
@@ -60,6 +65,7 @@ void Parametrage_Form::Preparer() {
     if (adresse.trimmed().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
         adresse = QStringLiteral("127.0.0.1");
     adresse_->setText(adresse);
+    partage_->setChecked(Lire_Partage_Reseau());
 }
 
 void Parametrage_Form::showEvent(QShowEvent* evenement) {
@@ -84,6 +90,7 @@ void Parametrage_Form::Valider_Click() {
         return;
     }
     Ecrire_Adresse_Serveur(*adresse);
+    Ecrire_Partage_Reseau(partage_->isChecked());
     valide_ = true;
     accept();
 }
