@@ -9,6 +9,7 @@
 #include "Interlocuteur.h"
 #include "Main_Form.h"
 #include "Parametrage_Form.h"
+#include "Stock_Forms.h"
 #include "Tiers_Form.h"
 #include "User_Form.h"
 
@@ -96,6 +97,26 @@ void Brancher_Rapports(Main_Form& fenetre) {
 }
 } // namespace
 
+namespace {
+// Stock movements: each window is created once and keeps its pending documents until exit.
+void Brancher_Stock(Main_Form& fenetre) {
+    const std::pair<QString, Document_Stock_Form*> fenetres[] = {
+        {QStringLiteral("Retour"), new Retour_Form(&fenetre)},
+        {QStringLiteral("Rebut / Perte"), new Perte_Form(&fenetre)},
+        {QStringLiteral("Arrivage"), new Reception_Form(&fenetre)},
+    };
+    for (const auto& [libelle, f] : fenetres) {
+        f->hide();
+        fenetre.Brancher_Module(
+            libelle, [f] { return f; },
+            [&fenetre, f] {
+                fenetre.Afficher_Enfant(f);
+                f->Ouvrir();
+            });
+    }
+}
+} // namespace
+
 void Brancher_Modules(Main_Form& fenetre) {
     // Catalogue: the article window, created once, read again at each opening.
     auto* articles = new Article_Form(&fenetre);
@@ -120,4 +141,5 @@ void Brancher_Modules(Main_Form& fenetre) {
     Brancher_Tiers<Client_Form>(fenetre, QStringLiteral("Clients"));
     Brancher_Tiers<Fournisseur_Form>(fenetre, QStringLiteral("Fournisseurs"));
     Brancher_Rapports(fenetre);
+    Brancher_Stock(fenetre);
 }

@@ -78,6 +78,12 @@ int Classer_Saisie(const QString& texte) {
     return texte.size() <= 5 ? Saisie_Nombre : Saisie_Code_Barre;
 }
 
+Saisie_Classee Preparer_Saisie(const QString& texte) {
+    const QString converti = Convertir_Clavier_AZERTY(texte);
+    const int classe = Classer_Saisie(converti);
+    return {classe == Saisie_Code_Barre ? converti : texte, classe};
+}
+
 QString Construire_Filtre_Recherche(const QString& texte) {
     QString t = texte;
     t.replace(QLatin1String("  "), QLatin1String(" "));

@@ -12,6 +12,14 @@ enum Classe_Saisie { Saisie_Vide = 0, Saisie_Code_Barre = 1, Saisie_Nombre = 2, 
 // 0 empty, 1 only digits and more than 5 of them, 2 only digits and 1 to 5 of them, 3 anything else.
 int Classer_Saisie(const QString& texte);
 
+// What Enter in a document's search field hands on: the class of the text, and the text
+// itself, turned back into digits only when it is a barcode (a number or words stay as typed).
+struct Saisie_Classee {
+    QString texte;
+    int classe = Saisie_Vide;
+};
+Saisie_Classee Preparer_Saisie(const QString& texte);
+
 // The in-memory filter of an article list for one to three typed words, over Designation,
 // Marque and Intitule; empty for no word or more than three.
 QString Construire_Filtre_Recherche(const QString& texte);

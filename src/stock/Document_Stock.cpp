@@ -118,18 +118,18 @@ void Document_Stock::Aller_Au_Plus_Recent() {
 }
 
 Document_Stock::Suite Document_Stock::Traiter_Saisie(const QString& saisie) {
-    const QString converti = Convertir_Clavier_AZERTY(saisie);
-    switch (Classer_Saisie(converti)) {
+    const Saisie_Classee s = Preparer_Saisie(saisie);
+    switch (s.classe) {
     case Saisie_Vide:
         return Suite::Enregistrer;
     case Saisie_Code_Barre:
-        Traitement_Code_A_Barre(converti);
+        Traitement_Code_A_Barre(s.texte);
         break;
     case Saisie_Nombre:
-        Traitement_Nombre(saisie);
+        Traitement_Nombre(s.texte);
         break;
     default:
-        Traitement_Text_Simple(saisie);
+        Traitement_Text_Simple(s.texte);
         break;
     }
     return Suite::Rien;

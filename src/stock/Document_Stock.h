@@ -56,6 +56,7 @@ public:
     Document_Stock& operator=(const Document_Stock&) = delete;
 
     Documents_En_Attente& Documents() { return docs_; }
+    const Documents_En_Attente& Documents() const { return docs_; }
     Jeu_Resultats& Lignes() { return docs_.lignes(); }
     const Modele& Modele_Document() const { return modele_; }
 

@@ -66,8 +66,7 @@ void Reception::Initialiser_Document() {
 }
 
 QString Reception::Bandeau() const {
-    return QStringLiteral("Fournisseur: ") +
-           const_cast<Reception*>(this)->Documents().documents().texte(QStringLiteral("Fournisseur"));
+    return QStringLiteral("Fournisseur: ") + Documents().documents().texte(QStringLiteral("Fournisseur"));
 }
 
 void Reception::Choisir_Fournisseur() {
@@ -155,7 +154,7 @@ void Retour::Initialiser_Document() {
 }
 
 QString Retour::Bandeau() const {
-    const Jeu_Resultats& d = const_cast<Retour*>(this)->Documents().documents();
+    const Jeu_Resultats& d = Documents().documents();
     if (d.entier(QStringLiteral("Client_ID")) == 0)
         return {};
     return QStringLiteral("Client: ") + d.texte(QStringLiteral("Client"));
