@@ -14,8 +14,7 @@ PU_Form::PU_Form(QWidget* parent) : Dialogue_Prix(QStringLiteral("PU_Form"), par
     peremption_ = new Champ_Date(this);
     peremption_->setObjectName(QStringLiteral("Peremption_Edit"));
     Ajouter_Champ(QStringLiteral("Péremption:"), peremption_, false);
-    // A quantity is whole and positive: "+" and "-" are not typed into it.
-    quantite_->findChild<QLineEdit*>()->installEventFilter(this);
+    // A quantity is whole and positive: "+" and "-" are not typed into it (eventFilter).
 }
 
 PU_Form& PU_Form::Instance() {
@@ -59,7 +58,8 @@ bool PU_Form::Accepter() {
 }
 
 bool PU_Form::eventFilter(QObject* objet, QEvent* evenement) {
-    if (evenement->type() == QEvent::KeyPress && objet == quantite_->findChild<QLineEdit*>()) {
+    if (evenement->type() == QEvent::KeyPress &&
+        (objet == quantite_ || objet == quantite_->findChild<QLineEdit*>())) {
         const QString t = static_cast<QKeyEvent*>(evenement)->text();
         if (t == QLatin1String("+") || t == QLatin1String("-"))
             return true;
