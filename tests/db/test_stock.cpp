@@ -1,9 +1,11 @@
 // Receptions, returns and losses through their logic, against a real server: what reaches
 // the stock, the prices and the ledger, and a save that is all or nothing.
+#include "Base_Donnees.h"
 #include "Catalogue_Test.h"
 #include "Documents_Stock.h"
 #include "Erreur_BDD.h"
 #include "Interlocuteur_Script.h"
+#include "Mandataire_Coupure.h"
 #include "Scripts_SQL.h"
 #include "Serveur_Test.h"
 #include "Session.h"
@@ -38,6 +40,7 @@ public:
     std::optional<Choix_Fournisseur> choisir_fournisseur() override { return prendre(fournisseurs); }
     std::optional<Choix_Client> choisir_client() override { return prendre(clients); }
     Reglement_Reception payer_reception(const Reception_A_Payer& r) override {
+        ++paiements;
         Paiement_Reception p(r);
         p.Definir_Montant_Verse(versement.value_or(p.Montant_Du()));
         if (confirmer)
@@ -71,6 +74,7 @@ public:
     std::optional<double> versement;
     std::optional<double> rembourse;
     bool confirmer = true;
+    int paiements = 0;
     QStringList recherches, codes_crees;
     std::vector<Prix_Reception> departs_prix;
     std::vector<double> prix_retour_montres;
@@ -406,4 +410,32 @@ TEST_F(Stock, ReturnedPacketsComeBackAsUnitsOfTheParent) {
     EXPECT_EQ(base.valeur("SELECT CONCAT_WS(' ', Article_ID, Quantite, PU, Prix_Achat, Article_Parent_ID, "
                           "Packet_Quantite_Unitaire) FROM RetourArticle_Table"),
               "3 2 170 140 1 12");
+}
+
+TEST_F(Stock, AReceptionRetriedAfterALostAnswerIsStoredOnceWithoutAskingForThePaymentAgain) {
+    Mandataire_Coupure relais(Serveur_Test::instance().port());
+    Connexion::Parametres p = Base_Donnees::Instructions().parametres();
+    p.port = relais.port();
+    Base_Donnees::Instructions().definir_parametres(p);
+
+    Reception r(demandes);
+    demandes.fournisseurs = {Choix_Fournisseur{7, "L'ATLAS", 0}};
+    r.Choisir_Fournisseur();
+    demandes.prix = {Prix(300, 360, 2)};
+    r.Traitement_Code_A_Barre(Code_Test(3));
+    demandes.versement = 100;
+    relais.perdre_reponse_au_prochain_commit();
+    EXPECT_THROW(r.Enregistrer(), Erreur_BDD);
+    ASSERT_EQ(relais.coupures(), 1);
+    EXPECT_TRUE(r.A_Des_Lignes()) << "the outcome is unknown: the reception stays on screen";
+
+    demandes.versement = 600; // a payment typed again would not be the one stored
+    ASSERT_TRUE(r.Enregistrer());
+    EXPECT_EQ(base.entier("SELECT COUNT(*) FROM Reception_Table"), 1);
+    EXPECT_EQ(base.entier("SELECT COUNT(*) FROM ReceptionArticle_Table"), 1);
+    EXPECT_EQ(credit(), "2 7 1 500 11 3");
+    EXPECT_EQ(stock(1), 144);
+    EXPECT_FALSE(r.A_Des_Lignes());
+    EXPECT_EQ(r.Numero_Courant(), 2);
+    EXPECT_EQ(demandes.paiements, 1);
 }

@@ -6,6 +6,8 @@
 #include "Champs_Texte.h"
 #include "Dialogues_Prix_Stock.h"
 #include "Grille.h"
+#include "Main_Form.h"
+#include "Modules.h"
 #include "Monnaie_Reception_Form.h"
 #include "Monnaie_Retour_Form.h"
 #include "Serveur_Test.h"
@@ -13,6 +15,8 @@
 #include "Stock_Forms.h"
 
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -161,4 +165,34 @@ TEST_F(Fenetres_Stock, ALossAsksFirstAndThePendingButtonsSwitch) {
     EXPECT_EQ(stock(2), 12.75 - 1);
     EXPECT_EQ(stock(1), 120) << "the first loss is still pending";
     EXPECT_EQ(f.Logique().Numeros(), QList<qint64>{1});
+}
+
+TEST_F(Fenetres_Stock, TheMainWindowOpensEachWindowUnderItsRightAndKeepsItsPendingDocuments) {
+    base.executer("INSERT INTO User_Table (User_ID, Nom, UserName, Actif, D3, D4, D5) VALUES (3, 'Amina', "
+                  "'AMINA', 1, 1, 0, 1)");
+    Main_Form m;
+    Brancher_Modules(m);
+    m.show();
+    const std::pair<const char*, const char*> modules[] = {{"Arrivage", "Reception_Form"},
+                                                           {"Retour", "Retour_Form"}};
+    for (const auto& [libelle, nom] : modules) {
+        m.Bouton(QString::fromUtf8(libelle))->click();
+        QMdiSubWindow* s = m.Zone()->activeSubWindow();
+        ASSERT_TRUE(s) << libelle;
+        EXPECT_EQ(s->widget()->objectName(), QLatin1String(nom));
+    }
+    m.Bouton("Rebut / Perte")->click();
+    EXPECT_EQ(script.dits, QStringList{"Vous ne pouvez pas acceder à ce module!"});
+
+    auto* reception = m.findChild<Reception_Form*>();
+    ASSERT_TRUE(reception);
+    script.reponses = {};
+    Repondre_Modal_De<PU_Form>([](PU_Form* d) { d->Bouton_Annuler()->click(); });
+    m.Bouton("Arrivage")->click();
+    scanner(*reception, "6131234567890");
+    m.Zone()->closeAllSubWindows();
+    m.Bouton("Arrivage")->click();
+    EXPECT_EQ(reception->Logique().Documents().nb_lignes(), 1) << "closing only hides the window";
+    EXPECT_EQ(m.findChildren<Reception_Form*>().size(), 1);
+    m.hide();
 }
