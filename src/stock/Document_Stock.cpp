@@ -186,6 +186,8 @@ void Document_Stock::Ajouter(const Article_Ligne& a) {
         if (peremption && a.peremption.isValid())
             l.definir_valeur(QStringLiteral("Peremption_Date"), a.peremption);
     });
+    if (suivi_ajout_)
+        suivi_ajout_();
     Apres_Ajout();
 }
 

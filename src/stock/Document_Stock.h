@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <vector>
 
 class Demandes_Stock;
@@ -88,6 +89,9 @@ public:
     void Ligne_Suivante();
     double Total() const { return docs_.total(); }
     virtual void F2() {}
+    // Called when a line was just added, before the dialog that may follow it, so that a
+    // window shows the line and its total behind that dialog.
+    void Definir_Suivi_Ajout(std::function<void()> suivi) { suivi_ajout_ = std::move(suivi); }
 
     // --- Saving
     // The save chain of the current document: its question or dialog, then its statements
@@ -116,4 +120,5 @@ private:
     Modele modele_;
     Documents_En_Attente docs_;
     qint64 compteur_ = 0;
+    std::function<void()> suivi_ajout_;
 };

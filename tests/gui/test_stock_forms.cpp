@@ -57,7 +57,8 @@ TEST_F(Fenetres_Stock, AReceptionIsScannedPricedAndPaidFromTheKeyboard) {
     f.show();
     // The price dialog follows the scan: Enter goes from price to price to the quantity,
     // a quantity of 0 is refused, then Enter validates.
-    Repondre_Modal_De<PU_Form>([this](PU_Form* d) {
+    Repondre_Modal_De<PU_Form>([this, &f](PU_Form* d) {
+        EXPECT_EQ(f.Total_Label()->text(), "140.00") << "the line is shown behind the dialog";
         EXPECT_EQ(d->Prix_Achat_Edit()->value(), 140.0);
         EXPECT_EQ(d->focusWidget(), d->Prix_Achat_Edit());
         saisir(d->Prix_Achat_Edit(), "300");

@@ -234,6 +234,7 @@ void Document_Stock_Form::Installer(std::unique_ptr<Document_Stock> logique) {
         logique_->Lignes().aller_a(i.row() + 1);
         Agir([this] { logique_->Modifier_Quantite(); });
     });
+    logique_->Definir_Suivi_Ajout([this] { Actualiser(); });
     Rediriger_Touches(this);
     Actualiser();
 }
