@@ -197,3 +197,18 @@ TEST_F(Fenetres_Stock, TheMainWindowOpensEachWindowUnderItsRightAndKeepsItsPendi
     EXPECT_EQ(m.findChildren<Reception_Form*>().size(), 1);
     m.hide();
 }
+
+TEST_F(Fenetres_Stock, TheReceptionPriceDialogRefusesAHalfTypedExpiryDate) {
+    Repondre_Modal_De<PU_Form>([this](PU_Form* d) {
+        d->Peremption_Edit()->setText("12/0");
+        d->Bouton_Valider()->click();
+        EXPECT_EQ(script.dits, QStringList{"La date de péremption n'est pas valide!"});
+        EXPECT_TRUE(d->isVisible());
+        d->Peremption_Edit()->Definir_Date(QDate(2027, 5, 31));
+        d->Bouton_Valider()->click();
+    });
+    const std::optional<Prix_Reception> p = PU_Form::Instance().Demander(Prix_Reception{10, 12, 3, QDate()});
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->peremption, QDate(2027, 5, 31));
+    EXPECT_EQ(p->quantite, 3);
+}
