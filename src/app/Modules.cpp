@@ -12,6 +12,7 @@
 #include "Inventaire_Form.h"
 #include "Main_Form.h"
 #include "Parametrage_Form.h"
+#include "Stock_Forms.h"
 #include "Tiers_Form.h"
 #include "User_Form.h"
 
@@ -101,32 +102,33 @@ void Brancher_Rapports(Main_Form& fenetre) {
 } // namespace
 
 namespace {
-// Stock counts: the inventory (right D9) and the needs list (D8), created once, read again at
-// each opening.
-void Brancher_Inventaire_Besoins(Main_Form& fenetre) {
-    auto* inventaire = new Inventaire_Form(&fenetre);
-    inventaire->hide();
+// A module window created once with the main window, hidden until its button; each opening
+// shows it and lets it read again what may have changed since (Ouvrir).
+template <typename F> F* Brancher_Fenetre_Module(Main_Form& fenetre, const QString& libelle, F* f) {
+    f->hide();
     fenetre.Brancher_Module(
-        QStringLiteral("Inventaire"), [inventaire] { return inventaire; },
-        [&fenetre, inventaire] {
-            fenetre.Afficher_Enfant(inventaire);
-            inventaire->Ouvrir();
+        libelle, [f] { return f; },
+        [&fenetre, f] {
+            fenetre.Afficher_Enfant(f);
+            f->Ouvrir();
         });
-    auto* besoins = new Besoin_Form(&fenetre);
-    besoins->hide();
-    fenetre.Brancher_Module(
-        QStringLiteral("Besoins"), [besoins] { return besoins; },
-        [&fenetre, besoins] {
-            fenetre.Afficher_Enfant(besoins);
-            besoins->Ouvrir();
-        });
+    return f;
+}
+
+// Stock movements keep their pending documents until exit; the inventory (right D9) and the
+// needs list (D8) read the catalogue again at each opening.
+void Brancher_Stock(Main_Form& fenetre) {
+    Brancher_Fenetre_Module(fenetre, QStringLiteral("Retour"), new Retour_Form(&fenetre));
+    Brancher_Fenetre_Module(fenetre, QStringLiteral("Rebut / Perte"), new Perte_Form(&fenetre));
+    Brancher_Fenetre_Module(fenetre, QStringLiteral("Arrivage"), new Reception_Form(&fenetre));
+    Brancher_Fenetre_Module(fenetre, QStringLiteral("Inventaire"), new Inventaire_Form(&fenetre));
+    Brancher_Fenetre_Module(fenetre, QStringLiteral("Besoins"), new Besoin_Form(&fenetre));
 }
 } // namespace
 
 void Brancher_Modules(Main_Form& fenetre) {
     // The counter: created once, its period read again at each opening.
     auto* comptoir = new Comptoir_Form(&fenetre);
-    comptoir->hide();
     comptoir->Definir_Interrupteur_Ticket([&fenetre](bool actif) {
         // Through the switch's own handler, which also saves it.
         if (QAction* a = fenetre.Action_Impression(Interrupteur_Impression::Ticket)) {
@@ -134,22 +136,10 @@ void Brancher_Modules(Main_Form& fenetre) {
             a->trigger();
         }
     });
-    fenetre.Brancher_Module(
-        QStringLiteral("Comptoir"), [comptoir] { return comptoir; },
-        [&fenetre, comptoir] {
-            fenetre.Afficher_Enfant(comptoir);
-            comptoir->Ouvrir();
-        });
+    Brancher_Fenetre_Module(fenetre, QStringLiteral("Comptoir"), comptoir);
 
     // Catalogue: the article window, created once, read again at each opening.
-    auto* articles = new Article_Form(&fenetre);
-    articles->hide();
-    fenetre.Brancher_Module(
-        QStringLiteral("Article"), [articles] { return articles; },
-        [&fenetre, articles] {
-            fenetre.Afficher_Enfant(articles);
-            articles->Ouvrir();
-        });
+    Brancher_Fenetre_Module(fenetre, QStringLiteral("Article"), new Article_Form(&fenetre));
 
     // Printers: which installed printer serves labels, till tickets and A4 documents.
     const std::pair<const char*, Genre_Imprimante> imprimantes[] = {
@@ -164,5 +154,5 @@ void Brancher_Modules(Main_Form& fenetre) {
     Brancher_Tiers<Client_Form>(fenetre, QStringLiteral("Clients"));
     Brancher_Tiers<Fournisseur_Form>(fenetre, QStringLiteral("Fournisseurs"));
     Brancher_Rapports(fenetre);
-    Brancher_Inventaire_Besoins(fenetre);
+    Brancher_Stock(fenetre);
 }

@@ -63,7 +63,8 @@ Documents_En_Attente::ajouter_article(qint64 article_id, const std::function<voi
 }
 
 void Documents_En_Attente::definir_quantite(double quantite) {
-    lignes_.definir_valeur(QStringLiteral("Quantite"), quantite);
+    lignes_.definir_valeur(QStringLiteral("Quantite"),
+                           definition_.quantites_entieres ? std::round(quantite) : quantite);
 }
 
 void Documents_En_Attente::supprimer_ligne() {

@@ -21,6 +21,10 @@ public:
         std::vector<Champ> champs_document;                // the key among them
         std::vector<Champ> champs_ligne;                   // the key, Article_ID and Quantite among them
         QString champ_montant = QStringLiteral("Montant"); // summed into the total
+        // Quantities of stock documents: the stock procedures count whole units, so a line
+        // holds what they will move (nearest whole number, halves away from zero) and its
+        // amount agrees with the stock change.
+        bool quantites_entieres = false;
     };
 
     explicit Documents_En_Attente(Definition definition);
@@ -57,7 +61,7 @@ public:
     // An article already in the document gets one more; otherwise a line of quantity 1 is
     // appended (remplir sets its other fields) and becomes current.
     Ajout ajouter_article(qint64 article_id, const std::function<void(Jeu_Resultats& ligne)>& remplir);
-    void definir_quantite(double quantite); // of the current line
+    void definir_quantite(double quantite); // of the current line (made whole when the kind says so)
     void supprimer_ligne();                 // the current one, if any
     void vider_lignes();                    // every line of the current document
     // A short number typed in the search field: a whole quantity for the current line. False

@@ -54,6 +54,9 @@ std::optional<Fiche_Article> Charger_Article(qint64 id) {
     f.parent_id = d->entier(0, col(u"Article_Parent_ID"));
     f.unites_par_paquet = arrondi_pair(d->reel(0, col(u"Packet_Quantite_Unitaire")));
     f.libelle = d->texte(0, col(u"Designation")) + QLatin1Char(' ') + d->texte(0, col(u"Marque"));
+    f.designation = d->texte(0, col(u"Designation"));
+    f.marque = d->texte(0, col(u"Marque"));
+    f.contenance = d->texte(0, col(u"Contenance"));
     f.intitule = d->texte(0, col(u"Intitule"));
     f.prix_vente = d->reel(0, col(u"Prix_Vente"));
     f.prix_achat = d->reel(0, col(u"Prix_Achat"));

@@ -12,6 +12,9 @@ struct Fiche_Article {
     int unites_par_paquet = 0;
     int stock = 0;
     QString libelle; // designation, one space, brand
+    QString designation;
+    QString marque;
+    QString contenance;
     QString intitule;
     double prix_vente = 0;
     double prix_achat = 0;
