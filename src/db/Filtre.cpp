@@ -404,10 +404,10 @@ qsizetype chercher(QStringView h, QStringView n, qsizetype depuis, qsizetype lim
     return -1;
 }
 
-// Marks (1) in `trouve`, indexed by row, every row of a whole column that holds `motif`:
-// one pass over the column's characters, eight at a time, testing the first and the last
+// Marks (1) in `trouve`, indexed by row, every row of one block of rows that holds `motif`:
+// one pass over the block's characters, eight at a time, testing the first and the last
 // character of the word together before comparing the rest.
-void marquer_lignes(const Donnees::Texte_Continu& t, QStringView motif, std::vector<quint8>& trouve) {
+void marquer_tranche(const Textes_Colonne::Tranche& t, QStringView motif, quint8* trouve) {
     const qsizetype m = motif.size();
     const qsizetype n = qsizetype(t.caracteres.size());
     if (m == 0 || n < m)
@@ -443,6 +443,11 @@ void marquer_lignes(const Donnees::Texte_Continu& t, QStringView motif, std::vec
     for (; i + m <= n; ++i)
         if (h[i] == pm[0] && h[i + m - 1] == pm[m - 1])
             verifier(i);
+}
+
+void marquer_lignes(const Textes_Colonne& t, QStringView motif, std::vector<quint8>& trouve) {
+    for (int k = 0; k < t.nb_tranches(); ++k)
+        marquer_tranche(t.tranche(k), motif, trouve.data() + (size_t(k) << Textes_Colonne::Bits_Tranche));
 }
 
 // A LIKE pattern cut at its "%": the text must start with `debut`, end with `fin`, and hold
@@ -506,7 +511,7 @@ struct Motif {
 
 struct Contexte {
     const Donnees* d = nullptr;
-    std::vector<const Donnees::Texte_Continu*> sources; // one per text source of the filter
+    std::vector<const Textes_Colonne*> sources; // one per text source of the filter
 };
 
 // A text that a passing row must hold somewhere among some text sources: a cheap test
@@ -692,7 +697,7 @@ struct Operande {
             v.texte = d.texte(l, champ);
         }
         if (majuscules)
-            v.texte = v.texte.toUpper();
+            v.texte = Texte_Recherche(v.texte);
         return v;
     }
 };
@@ -710,7 +715,7 @@ struct Noeud_Generique : Noeud {
         if (like) {
             if (a.genre == Valeur::Nul)
                 return false;
-            return motif.correspond(sans_casse ? a.texte.toUpper() : a.texte);
+            return motif.correspond(sans_casse ? Texte_Recherche(a.texte) : a.texte);
         }
         const Valeur b = droite.lire(x, l);
         if (a.genre == Valeur::Nul || b.genre == Valeur::Nul)
@@ -721,8 +726,8 @@ struct Noeud_Generique : Noeud {
             if (a.genre == Valeur::Instant && b.genre == Valeur::Instant && a.type_instant == b.type_instant)
                 return appliquer(op, comparer(a.instant, b.instant));
         }
-        const QString ta = sans_casse ? a.texte.toUpper() : a.texte;
-        const QString tb = sans_casse ? b.texte.toUpper() : b.texte;
+        const QString ta = sans_casse ? Texte_Recherche(a.texte) : a.texte;
+        const QString tb = sans_casse ? Texte_Recherche(b.texte) : b.texte;
         if (prefixe)
             return ta.startsWith(tb) == (op == Operateur::Egal);
         return appliquer(op, QStringView(ta).compare(tb));
@@ -784,7 +789,7 @@ struct Filtre::Compile {
         x.d = &d;
         x.sources.reserve(sources.size());
         for (const auto& [champ, majuscules] : sources)
-            x.sources.push_back(&d.texte_continu(champ, majuscules));
+            x.sources.push_back(&d.textes(champ, majuscules));
         return x;
     }
 
@@ -876,7 +881,7 @@ private:
 
     // A literal's text as the filter compares it.
     QString texte_litteral(const Operande_Syntaxe& o) const {
-        return (o.majuscules || options_.sans_casse) ? o.valeur.toUpper() : o.valeur;
+        return (o.majuscules || options_.sans_casse) ? Texte_Recherche(o.valeur) : o.valeur;
     }
 
     Operande operande(const Operande_Syntaxe& o) const {
@@ -886,7 +891,7 @@ private:
             r.champ = champ(o.valeur);
             return r;
         }
-        r.constante.texte = o.majuscules ? o.valeur.toUpper() : o.valeur;
+        r.constante.texte = o.majuscules ? Texte_Recherche(o.valeur) : o.valeur;
         double n = 0;
         if (o.genre == Operande_Syntaxe::Nombre && lire_nombre(o.valeur, n)) {
             r.constante.genre = Valeur::Nombre;
