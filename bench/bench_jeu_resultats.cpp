@@ -273,7 +273,9 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs)
             if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-                temps_ms[r.run_name.str()] = r.GetAdjustedRealTime();
+                temps_ms[r.run_name.function_name +
+                         (r.run_name.args.empty() ? std::string() : "/" + r.run_name.args)] =
+                    r.GetAdjustedRealTime();
     }
     double ms(const std::string& nom) const {
         const auto it = temps_ms.find(nom);

@@ -23,7 +23,6 @@ void ajouter_recherche(std::vector<char16_t>& cible, const std::vector<char16_t>
             break;
         }
     if (ascii) {
-        cible.reserve(cible.size() + (n - debut));
         for (size_t i = debut; i < n; ++i) {
             const char16_t c = source[i];
             cible.push_back(c >= u'a' && c <= u'z' ? char16_t(c - 32) : c);
@@ -110,9 +109,15 @@ QString Texte_Recherche(QStringView texte) {
 // ---------------------------------------------------------------- texts of a column
 
 Textes_Colonne::Tranche& Textes_Colonne::derniere() {
-    if (tranches_.empty() || tranches_.back()->nb_lignes() == Lignes_Par_Tranche)
-        tranches_.push_back(std::make_shared<Tranche>());
-    else if (tranches_.back().use_count() > 1)
+    if (tranches_.empty() || tranches_.back()->nb_lignes() == Lignes_Par_Tranche) {
+        auto t = std::make_shared<Tranche>();
+        // The next rows are much like the last ones: one allocation for the whole block.
+        if (!tranches_.empty()) {
+            t->caracteres.reserve(tranches_.back()->caracteres.size());
+            t->debuts.reserve(Lignes_Par_Tranche + 1);
+        }
+        tranches_.push_back(std::move(t));
+    } else if (tranches_.back().use_count() > 1)
         tranches_.back() = std::make_shared<Tranche>(*tranches_.back());
     return *tranches_.back();
 }
@@ -179,9 +184,13 @@ Donnees::Donnees(std::vector<Champ> champs) {
 }
 
 int Donnees::indice_champ(QStringView nom) const {
-    for (size_t i = 0; i < colonnes_.size(); ++i)
-        if (colonnes_[i]->champ.nom.compare(nom, Qt::CaseInsensitive) == 0)
+    // Calculated fields look their fields up on every row: the length rejects most names
+    // before the comparison that ignores case.
+    for (size_t i = 0; i < colonnes_.size(); ++i) {
+        const QString& n = colonnes_[i]->champ.nom;
+        if (n.size() == nom.size() && n.compare(nom, Qt::CaseInsensitive) == 0)
             return int(i);
+    }
     return -1;
 }
 

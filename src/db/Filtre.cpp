@@ -525,6 +525,12 @@ struct Noeud {
     virtual ~Noeud() = default;
     virtual bool evaluer(const Contexte& x, int l) const = 0;
     virtual std::vector<Exigence> exigences() const { return {}; }
+    // True when the node passes exactly the rows where one of its text sources holds
+    // `morceau` (a search word alone): the scan of the columns then answers by itself.
+    virtual bool contient_seulement(QString& morceau) const {
+        Q_UNUSED(morceau)
+        return false;
+    }
 };
 using Noeud_Ptr = std::unique_ptr<Noeud>;
 
@@ -575,6 +581,17 @@ struct Noeud_Ou : Noeud {
         }
         return r;
     }
+    bool contient_seulement(QString& morceau) const override {
+        QString commun;
+        for (const auto& e : enfants) {
+            QString m;
+            if (!e->contient_seulement(m) || (!commun.isNull() && m != commun))
+                return false;
+            commun = m;
+        }
+        morceau = commun;
+        return !commun.isEmpty();
+    }
 };
 
 struct Noeud_Non : Noeud {
@@ -605,6 +622,12 @@ struct Noeud_Like_Texte : Noeud {
         for (const QString& m : motif.morceaux())
             r.push_back(Exigence{m, {{source, champ}}});
         return r;
+    }
+    bool contient_seulement(QString& morceau) const override {
+        if (!motif.joker || !motif.debut.isEmpty() || !motif.fin.isEmpty() || motif.milieux.size() != 1)
+            return false;
+        morceau = motif.milieux.front();
+        return true;
     }
 };
 
@@ -782,6 +805,7 @@ struct Filtre::Compile {
     Noeud_Ptr racine;
     std::vector<std::pair<int, bool>> sources; // (field, upper-case copy)
     std::vector<Exigence> exigences;
+    bool exigence_suffit = false; // the first requirement is the whole filter
     int nb_champs = 0;
 
     Contexte contexte(const Donnees& d) const {
@@ -1021,6 +1045,9 @@ Filtre::Filtre(const QString& expression, const Donnees& structure, Options_Filt
     });
     if (c->exigences.size() > 4)
         c->exigences.resize(4);
+    QString seul;
+    c->exigence_suffit =
+        c->racine->contient_seulement(seul) && !c->exigences.empty() && c->exigences.front().morceau == seul;
     compile_ = std::move(c);
 }
 
@@ -1049,9 +1076,15 @@ void Filtre::filtrer(const Donnees& donnees, std::vector<int>& lignes) const {
         const Exigence& e = compile_->exigences.front();
         for (const auto& [source, champ] : e.sources)
             marquer_lignes(*x.sources[size_t(source)], e.morceau, candidats);
-        for (const int l : lignes)
-            if (candidats[size_t(l)] && compile_->passe(x, l))
-                *sortie++ = l;
+        if (compile_->exigence_suffit) {
+            for (const int l : lignes)
+                if (candidats[size_t(l)])
+                    *sortie++ = l;
+        } else {
+            for (const int l : lignes)
+                if (candidats[size_t(l)] && compile_->passe(x, l))
+                    *sortie++ = l;
+        }
     } else {
         for (const int l : lignes)
             if (compile_->passe(x, l))

@@ -62,7 +62,9 @@ QString Texte_Affiche(const Donnees& donnees, int ligne, int champ, const QStrin
 
 // In-memory rows loaded by one named query and then detached from the database: later
 // changes in the database show only after a reload. The rows are shared read-only with
-// the grids (Donnees_Ptr); editing one makes a private copy first.
+// the grids (Donnees_Ptr) and never written once shared: an edit writes to a copy that
+// shares every column but the one written, then puts back only the edited row in the
+// order and tests only it against the filter.
 //
 // Visible rows: the loaded rows that pass the filter (when it is switched on) and, for a
 // detail, whose link fields equal those of the master's current row, in the current order.
