@@ -903,9 +903,21 @@ private:
         return int(compile_.sources.size()) - 1;
     }
 
-    // A literal's text as the filter compares it.
-    QString texte_litteral(const Operande_Syntaxe& o) const {
-        return (o.majuscules || options_.sans_casse) ? Texte_Recherche(o.valeur) : o.valeur;
+    // A literal's text as the filter compares it with `autre`. Against UPPER(field), whose
+    // accents are gone, the literal loses its accents but keeps its letter case: a caller
+    // writes UPPER(Nom) LIKE '%ÉCOLE%' and must find "école".
+    QString texte_litteral(const Operande_Syntaxe& o, const Operande_Syntaxe& autre) const {
+        if (o.majuscules || options_.sans_casse)
+            return Texte_Recherche(o.valeur);
+        if (!autre.majuscules)
+            return o.valeur;
+        const QString n = o.valeur.normalized(QString::NormalizationForm_D);
+        QString r;
+        r.reserve(n.size());
+        for (const QChar c : n)
+            if (c.category() != QChar::Mark_NonSpacing)
+                r += c;
+        return r;
     }
 
     Operande operande(const Operande_Syntaxe& o) const {
@@ -927,7 +939,7 @@ private:
     }
 
     Noeud_Ptr lier_like(const Syntaxe& s) {
-        const QString motif = texte_litteral(s.droite);
+        const QString motif = texte_litteral(s.droite, s.gauche);
         if (s.gauche.genre == Operande_Syntaxe::Champ) {
             const int c = champ(s.gauche.valeur);
             if (structure_.champ(c).type == Type_Champ::Texte) {
@@ -984,7 +996,7 @@ private:
             n->champ = c;
             n->source = source(c, g.majuscules || options_.sans_casse);
             n->op = op;
-            n->valeur = texte_litteral(d);
+            n->valeur = texte_litteral(d, g);
             if (partielle(op, d)) {
                 n->prefixe = true;
                 n->valeur.chop(1);

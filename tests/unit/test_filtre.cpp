@@ -136,6 +136,8 @@ TEST(Filtre, LikeUpperAndLetterCase) {
         {"UPPER(Nom) LIKE '%dup%'", false, ""},
         {"UPPER(Nom) LIKE '%dup%'", true, "1 2"},
         {"Nom LIKE '%é%'", true, "3"},
+        {"UPPER(Nom) LIKE '%ÉCUYER%'", false, "3"}, // a caller's upper case keeps the accents
+        {"UPPER(Nom) = 'L''ÉCUYER'", false, "3"},
         // partial compare: "=" with a text ending in "*" is a prefix match
         {"Nom='DUP*'", false, "1"},
         {"Nom='DUP*'", true, "1 2"},
