@@ -52,6 +52,32 @@ const char* const Contenances[] = {"25CL", "33CL", "50CL", "1L",   "1.5L", "2L",
 const char* const Nomenclatures[] = {"FARDEAU", "PAQUET", "CARTON", "PACK"};
 const int Unites[] = {4, 6, 12, 24};
 
+// The words of the designations that French writes with accents.
+const char* const Accentues[][2] = {
+    {"CREME", "CRÈME"},       {"FRAICHE", "FRAÎCHE"}, {"CAFE", "CAFÉ"},
+    {"MINERALE", "MINÉRALE"}, {"ECREME", "ÉCRÉMÉ"},   {"THE", "THÉ"},
+    {"BLE", "BLÉ"},           {"PATES", "PÂTES"},     {"PATE", "PÂTE"},
+    {"CEREALES", "CÉRÉALES"}, {"BEBE", "BÉBÉ"},       {"DESODORISANT", "DÉSODORISANT"},
+    {"ECO", "ÉCO"},           {"LEGER", "LÉGER"},     {"CONCENTREE", "CONCENTRÉE"},
+    {"FOURRE", "FOURRÉ"},
+};
+
+// Every other designation with its accents, one in three of those in lower case with a
+// capital first letter.
+QString accentuer(const QString& designation, int id) {
+    if (id % 2)
+        return designation;
+    QStringList mots = designation.split(QLatin1Char(' '));
+    for (QString& m : mots)
+        for (const auto& a : Accentues)
+            if (m == QLatin1String(a[0]))
+                m = QString::fromUtf8(a[1]);
+    QString r = mots.join(QLatin1Char(' '));
+    if (id % 3 == 0)
+        r = r.left(1) + r.mid(1).toLower();
+    return r;
+}
+
 template <typename T, size_t N> const char* tirer(const T (&t)[N], std::mt19937& g) {
     return t[std::uniform_int_distribution<size_t>(0, N - 1)(g)];
 }
@@ -115,6 +141,8 @@ Catalogue_Genere Generer_Catalogue(const Parametres_Catalogue& p) {
             const QString qualite = QLatin1String(tirer(Qualites, g));
             if (!qualite.isEmpty())
                 a.designation += QLatin1Char(' ') + qualite;
+            if (p.accents)
+                a.designation = accentuer(a.designation, id);
             a.marque = QLatin1String(tirer(Marques, g));
             a.contenance = QLatin1String(tirer(Contenances, g));
             intitule = QLatin1String(tirer(Conditionnements, g)) + QLatin1Char(' ') + a.contenance;

@@ -15,6 +15,9 @@ struct Parametres_Catalogue {
     int taille_photo = 4096; // bytes, about
     quint32 graine = 20240513;
     int lignes_par_insertion = 1000;
+    // Half the designations typed with their accents ("CRÈME FRAÎCHE", "Café moulu"), as
+    // shops do, the other half without.
+    bool accents = false;
 };
 
 struct Catalogue_Genere {

@@ -202,7 +202,7 @@ int main(int argc, char** argv) {
     if (args.size() == 4 && args[1] == QLatin1String("--logique"))
         return logique(args[2], args[3].toInt());
 
-    Serveur_Test::instance().demarrer();
+    Serveur_Test::instance().demarrer(true);
     if (!Serveur_Test::instance().en_marche()) {
         std::fprintf(stderr, "Le serveur de test ne démarre pas.\n");
         return 1;
@@ -217,6 +217,7 @@ int main(int argc, char** argv) {
         parametres.part_photos = part;
         parametres.lignes_par_insertion = 200;
     }
+    parametres.accents = true;
     {
         Base_Test base;
         const Catalogue_Genere cat = Generer_Catalogue(parametres);
@@ -271,7 +272,7 @@ int main(int argc, char** argv) {
         const double b = mediane(bruts), o = mediane(premieres);
         std::printf("Ouverture de la fenêtre Articles (médianes sur %d passes)\n", Passes);
         std::printf("  %-58s %9.1f ms\n", "lecture brute Connector/C des 4 requêtes", b);
-        std::printf("  %-58s %9.1f ms  = %.2f x brut (cible <= 2 x)\n",
+        std::printf("  %-58s %9.1f ms  = %.2f x brut (cible <= 1.3 x)\n",
                     "première ouverture (articles, paquets, codes, capital)", o, o / b);
         std::printf("  %-58s %9.1f ms\n", "ouverture suivante (codes gardés en mémoire)", mediane(suivantes));
         std::printf("\nFrappes dans le champ de recherche (logique seule)\n");

@@ -92,6 +92,8 @@ bool lire_heure(const char* p, unsigned long n, qint64& ms) {
     return true;
 }
 
+// Converts the rows as they arrive, straight into the columns: no intermediate string per
+// value, and with an unbuffered result the conversion overlaps the transfer.
 Donnees_Ptr convertir(MYSQL_RES* res) {
     const unsigned nb = mysql_num_fields(res);
     MYSQL_FIELD* champs = mysql_fetch_fields(res);
@@ -101,16 +103,25 @@ Donnees_Ptr convertir(MYSQL_RES* res) {
         liste.push_back(
             Champ{QString::fromUtf8(champs[i].name, int(champs[i].name_length)), type_de(champs[i])});
     auto d = std::make_shared<Donnees>(std::move(liste));
-    d->reserver(int(mysql_num_rows(res)));
+    if (const my_ulonglong n = mysql_num_rows(res); n > 0)
+        d->reserver(int(n));
+    std::vector<Donnees::Colonne*> colonnes(nb);
+    std::vector<Type_Champ> types(nb);
+    for (unsigned c = 0; c < nb; ++c) {
+        colonnes[c] = &d->colonne_a_remplir(int(c));
+        types[c] = d->champ(int(c)).type;
+    }
     while (MYSQL_ROW row = mysql_fetch_row(res)) {
         const unsigned long* tailles = mysql_fetch_lengths(res);
-        const int l = d->ajouter_ligne();
         for (unsigned c = 0; c < nb; ++c) {
+            Donnees::Colonne& col = *colonnes[c];
             const char* p = row[c];
-            if (!p)
+            if (!p) {
+                Donnees::ajouter_nul(col);
                 continue;
+            }
             const unsigned long n = tailles[c];
-            switch (d->champ(int(c)).type) {
+            switch (types[c]) {
             case Type_Champ::Entier: {
                 qint64 v = 0;
                 if (champs[c].type == MYSQL_TYPE_BIT) {
@@ -119,44 +130,59 @@ Donnees_Ptr convertir(MYSQL_RES* res) {
                 } else {
                     std::from_chars(p, p + n, v);
                 }
-                d->definir_entier(l, int(c), v);
+                col.entiers.push_back(v);
+                col.nuls.push_back(0);
                 break;
             }
             case Type_Champ::Reel: {
                 double v = 0;
                 std::from_chars(p, p + n, v);
-                d->definir_reel(l, int(c), v);
+                col.reels.push_back(v);
+                col.nuls.push_back(0);
                 break;
             }
             case Type_Champ::Date: {
                 qint64 jour;
-                if (lire_date(p, n, jour))
-                    d->definir_entier(l, int(c), jour);
+                if (!lire_date(p, n, jour)) {
+                    Donnees::ajouter_nul(col);
+                    break;
+                }
+                col.entiers.push_back(jour);
+                col.nuls.push_back(0);
                 break;
             }
             case Type_Champ::Date_Heure: {
                 qint64 jour, ms = 0;
-                if (lire_date(p, n, jour)) {
-                    if (n >= 19)
-                        lire_heure(p + 11, n - 11, ms);
-                    d->definir_entier(l, int(c), (jour - 2440588) * 86400000LL + ms);
+                if (!lire_date(p, n, jour)) {
+                    Donnees::ajouter_nul(col);
+                    break;
                 }
+                if (n >= 19)
+                    lire_heure(p + 11, n - 11, ms);
+                col.entiers.push_back((jour - 2440588) * 86400000LL + ms);
+                col.nuls.push_back(0);
                 break;
             }
             case Type_Champ::Heure: {
                 qint64 ms;
-                if (lire_heure(p, n, ms))
-                    d->definir_entier(l, int(c), ms);
+                if (!lire_heure(p, n, ms)) {
+                    Donnees::ajouter_nul(col);
+                    break;
+                }
+                col.entiers.push_back(ms);
+                col.nuls.push_back(0);
                 break;
             }
             case Type_Champ::Texte:
-                d->definir_texte(l, int(c), QString::fromUtf8(p, qsizetype(n)));
+                Donnees::ajouter_texte_utf8(col, p, qsizetype(n));
                 break;
             case Type_Champ::Binaire:
-                d->definir_binaire(l, int(c), QByteArray(p, qsizetype(n)));
+                col.binaires.emplace_back(p, qsizetype(n));
+                col.nuls.push_back(0);
                 break;
             }
         }
+        d->ligne_remplie();
     }
     return d;
 }
@@ -324,14 +350,28 @@ Donnees_Ptr Connexion::interroger(const QString& sql) {
     envoyer(sql);
     Donnees_Ptr premier;
     for (;;) {
-        if (MYSQL_RES* r = mysql_store_result(mysql_)) {
-            if (!premier) {
-                try {
+        // Unbuffered: the rows are converted as they arrive, and never held twice.
+        if (MYSQL_RES* r = mysql_use_result(mysql_)) {
+            try {
+                if (!premier)
                     premier = convertir(r);
-                } catch (...) {
-                    mysql_free_result(r);
-                    throw;
+                else
+                    while (mysql_fetch_row(r)) {
+                    }
+            } catch (...) {
+                mysql_free_result(r);
+                throw;
+            }
+            // A transfer cut short is a failure, not a shorter list.
+            if (const unsigned code = mysql_errno(mysql_); code != 0) {
+                const QString texte = QString::fromUtf8(mysql_error(mysql_));
+                mysql_free_result(r);
+                if (connexion_perdue(code)) {
+                    const QString message = message_connexion(code, parametres_, texte);
+                    deconnecter();
+                    throw Erreur_BDD(code, message);
                 }
+                throw Erreur_BDD(code, texte);
             }
             mysql_free_result(r);
         } else if (mysql_field_count(mysql_) != 0) {

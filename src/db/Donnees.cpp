@@ -1,31 +1,241 @@
 #include "Donnees.h"
 
+#include <cstring>
+
 namespace {
 bool stocke_entier(Type_Champ t) {
-    return t == Type_Champ::Entier || t == Type_Champ::Date || t == Type_Champ::Date_Heure || t == Type_Champ::Heure;
+    return t == Type_Champ::Entier || t == Type_Champ::Date || t == Type_Champ::Date_Heure ||
+           t == Type_Champ::Heure;
+}
+
+void ajouter_caracteres(std::vector<char16_t>& v, QStringView t) {
+    const char16_t* p = t.utf16();
+    v.insert(v.end(), p, p + t.size());
+}
+
+// Appends the search form of a text already appended at [debut, end) of `source`.
+void ajouter_recherche(std::vector<char16_t>& cible, const std::vector<char16_t>& source, size_t debut) {
+    const size_t n = source.size();
+    bool ascii = true;
+    for (size_t i = debut; i < n; ++i)
+        if (source[i] >= 0x80) {
+            ascii = false;
+            break;
+        }
+    if (ascii) {
+        for (size_t i = debut; i < n; ++i) {
+            const char16_t c = source[i];
+            cible.push_back(c >= u'a' && c <= u'z' ? char16_t(c - 32) : c);
+        }
+        return;
+    }
+    const QString r = Texte_Recherche(QStringView(source.data() + debut, qsizetype(n - debut)));
+    ajouter_caracteres(cible, r);
+}
+
+// UTF-8 to UTF-16, appended; false (and nothing appended) on a malformed sequence.
+bool decoder_utf8(std::vector<char16_t>& v, const unsigned char* p, qsizetype n) {
+    const size_t depart = v.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const unsigned c = p[i];
+        if (c < 0x80) {
+            v.push_back(char16_t(c));
+            ++i;
+            continue;
+        }
+        char32_t u;
+        int suite;
+        if ((c & 0xe0) == 0xc0) {
+            u = c & 0x1f;
+            suite = 1;
+        } else if ((c & 0xf0) == 0xe0) {
+            u = c & 0x0f;
+            suite = 2;
+        } else if ((c & 0xf8) == 0xf0) {
+            u = c & 0x07;
+            suite = 3;
+        } else {
+            v.resize(depart);
+            return false;
+        }
+        if (i + suite >= n) {
+            v.resize(depart);
+            return false;
+        }
+        for (int k = 1; k <= suite; ++k) {
+            const unsigned s = p[i + k];
+            if ((s & 0xc0) != 0x80) {
+                v.resize(depart);
+                return false;
+            }
+            u = (u << 6) | (s & 0x3f);
+        }
+        i += suite + 1;
+        if ((u >= 0xd800 && u < 0xe000) || u > 0x10ffff) {
+            v.resize(depart);
+            return false;
+        }
+        if (u >= 0x10000) {
+            u -= 0x10000;
+            v.push_back(char16_t(0xd800 + (u >> 10)));
+            v.push_back(char16_t(0xdc00 + (u & 0x3ff)));
+        } else {
+            v.push_back(char16_t(u));
+        }
+    }
+    return true;
 }
 } // namespace
+
+QString Texte_Recherche(QStringView texte) {
+    bool ascii = true;
+    for (const QChar c : texte)
+        if (c.unicode() >= 0x80) {
+            ascii = false;
+            break;
+        }
+    if (ascii)
+        return texte.toString().toUpper();
+    const QString n = texte.toString().toUpper().normalized(QString::NormalizationForm_D);
+    QString r;
+    r.reserve(n.size());
+    for (const QChar c : n)
+        if (c.category() != QChar::Mark_NonSpacing)
+            r += c;
+    return r;
+}
+
+// ---------------------------------------------------------------- texts of a column
+
+Textes_Colonne::Tranche& Textes_Colonne::derniere() {
+    if (tranches_.empty() || tranches_.back()->nb_lignes() == Lignes_Par_Tranche) {
+        auto t = std::make_shared<Tranche>();
+        // The next rows are much like the last ones: one allocation for the whole block.
+        if (!tranches_.empty()) {
+            t->caracteres.reserve(tranches_.back()->caracteres.size());
+            t->debuts.reserve(Lignes_Par_Tranche + 1);
+        }
+        tranches_.push_back(std::move(t));
+    } else if (tranches_.back().use_count() > 1)
+        tranches_.back() = std::make_shared<Tranche>(*tranches_.back());
+    return *tranches_.back();
+}
+
+std::vector<char16_t>& Textes_Colonne::debut_ligne() {
+    return derniere().caracteres;
+}
+
+void Textes_Colonne::fin_ligne() {
+    Tranche& t = *tranches_.back();
+    t.debuts.push_back(quint32(t.caracteres.size()));
+    ++nb_lignes_;
+}
+
+void Textes_Colonne::ajouter(QStringView texte) {
+    ajouter_caracteres(debut_ligne(), texte);
+    fin_ligne();
+}
+
+void Textes_Colonne::definir(int l, QStringView texte) {
+    auto& p = tranches_[size_t(l) >> Bits_Tranche];
+    if (p.use_count() > 1)
+        p = std::make_shared<Tranche>(*p);
+    Tranche& t = *p;
+    const size_t i = size_t(l & (Lignes_Par_Tranche - 1));
+    const quint32 debut = t.debuts[i], fin = t.debuts[i + 1];
+    const qint64 ecart = qint64(texte.size()) - qint64(fin - debut);
+    if (ecart > 0)
+        t.caracteres.insert(t.caracteres.begin() + fin, size_t(ecart), u'\0');
+    else if (ecart < 0)
+        t.caracteres.erase(t.caracteres.begin() + qint64(fin) + ecart, t.caracteres.begin() + fin);
+    if (!texte.isEmpty())
+        std::memcpy(t.caracteres.data() + debut, texte.utf16(), size_t(texte.size()) * sizeof(char16_t));
+    if (ecart != 0)
+        for (size_t k = i + 1; k < t.debuts.size(); ++k)
+            t.debuts[k] = quint32(qint64(t.debuts[k]) + ecart);
+}
+
+void Textes_Colonne::supprimer(int l) {
+    // The rows after it move back by one: the blocks from its own are rebuilt.
+    const size_t premiere = size_t(l) >> Bits_Tranche;
+    std::vector<std::shared_ptr<Tranche>> anciennes(tranches_.begin() + qint64(premiere), tranches_.end());
+    tranches_.resize(premiere);
+    const int debut = int(premiere) << Bits_Tranche;
+    const int fin = nb_lignes_;
+    nb_lignes_ = debut;
+    for (int k = debut; k < fin; ++k) {
+        if (k == l)
+            continue;
+        const int r = k - debut;
+        ajouter(anciennes[size_t(r) >> Bits_Tranche]->ligne(r & (Lignes_Par_Tranche - 1)));
+    }
+}
+
+// ---------------------------------------------------------------- rows
 
 Donnees::Donnees(std::vector<Champ> champs) {
     colonnes_.reserve(champs.size());
     for (auto& ch : champs) {
-        Colonne col;
-        col.champ = std::move(ch);
+        auto col = std::make_shared<Colonne>();
+        col->champ = std::move(ch);
         colonnes_.push_back(std::move(col));
     }
-    majuscules_.resize(colonnes_.size());
-    continus_.resize(colonnes_.size());
 }
 
 int Donnees::indice_champ(QStringView nom) const {
-    for (size_t i = 0; i < colonnes_.size(); ++i)
-        if (colonnes_[i].champ.nom.compare(nom, Qt::CaseInsensitive) == 0)
+    // Calculated fields look their fields up on every row: the length rejects most names
+    // before the comparison that ignores case.
+    for (size_t i = 0; i < colonnes_.size(); ++i) {
+        const QString& n = colonnes_[i]->champ.nom;
+        if (n.size() == nom.size() && n.compare(nom, Qt::CaseInsensitive) == 0)
             return int(i);
+    }
     return -1;
 }
 
+Donnees::Colonne& Donnees::modifiable(int c) {
+    auto& p = colonnes_[size_t(c)];
+    if (p.use_count() > 1)
+        p = std::make_shared<Colonne>(*p);
+    return *p;
+}
+
+Donnees::Colonne& Donnees::colonne_a_remplir(int c) {
+    return modifiable(c);
+}
+
+void Donnees::ajouter_texte_utf8(Colonne& col, const char* utf8, qsizetype n) {
+    std::vector<char16_t>& v = col.textes.debut_ligne();
+    const size_t debut = v.size();
+    if (!decoder_utf8(v, reinterpret_cast<const unsigned char*>(utf8), n))
+        ajouter_caracteres(v, QString::fromUtf8(utf8, n));
+    ajouter_recherche(col.recherche.debut_ligne(), v, debut);
+    col.textes.fin_ligne();
+    col.recherche.fin_ligne();
+    col.nuls.push_back(0);
+}
+
+void Donnees::ajouter_nul(Colonne& col) {
+    col.nuls.push_back(1);
+    switch (col.champ.type) {
+    case Type_Champ::Reel:
+        col.reels.push_back(0.0);
+        break;
+    case Type_Champ::Texte:
+        col.textes.ajouter({});
+        col.recherche.ajouter({});
+        break;
+    case Type_Champ::Binaire:
+        col.binaires.emplace_back();
+        break;
+    default:
+        col.entiers.push_back(0);
+    }
+}
+
 QVariant Donnees::valeur(int ligne, int c) const {
-    const Colonne& col = colonnes_[size_t(c)];
+    const Colonne& col = *colonnes_[size_t(c)];
     if (col.nuls[size_t(ligne)])
         return QVariant();
     switch (col.champ.type) {
@@ -34,7 +244,7 @@ QVariant Donnees::valeur(int ligne, int c) const {
     case Type_Champ::Reel:
         return QVariant(col.reels[size_t(ligne)]);
     case Type_Champ::Texte:
-        return QVariant(col.textes[size_t(ligne)]);
+        return QVariant(col.textes.ligne(ligne).toString());
     case Type_Champ::Date:
         return QVariant(QDate::fromJulianDay(col.entiers[size_t(ligne)]));
     case Type_Champ::Date_Heure:
@@ -48,7 +258,7 @@ QVariant Donnees::valeur(int ligne, int c) const {
 }
 
 qint64 Donnees::entier(int ligne, int c) const {
-    const Colonne& col = colonnes_[size_t(c)];
+    const Colonne& col = *colonnes_[size_t(c)];
     if (col.nuls[size_t(ligne)])
         return 0;
     switch (col.champ.type) {
@@ -57,14 +267,14 @@ qint64 Donnees::entier(int ligne, int c) const {
     case Type_Champ::Reel:
         return qRound64(col.reels[size_t(ligne)]);
     case Type_Champ::Texte:
-        return col.textes[size_t(ligne)].trimmed().toLongLong();
+        return col.textes.ligne(ligne).trimmed().toLongLong();
     default:
         return valeur(ligne, c).toLongLong();
     }
 }
 
 double Donnees::reel(int ligne, int c) const {
-    const Colonne& col = colonnes_[size_t(c)];
+    const Colonne& col = *colonnes_[size_t(c)];
     if (col.nuls[size_t(ligne)])
         return 0.0;
     switch (col.champ.type) {
@@ -73,19 +283,19 @@ double Donnees::reel(int ligne, int c) const {
     case Type_Champ::Entier:
         return double(col.entiers[size_t(ligne)]);
     case Type_Champ::Texte:
-        return col.textes[size_t(ligne)].trimmed().toDouble();
+        return col.textes.ligne(ligne).trimmed().toDouble();
     default:
         return valeur(ligne, c).toDouble();
     }
 }
 
 QString Donnees::texte(int ligne, int c) const {
-    const Colonne& col = colonnes_[size_t(c)];
+    const Colonne& col = *colonnes_[size_t(c)];
     if (col.nuls[size_t(ligne)])
         return QString();
     switch (col.champ.type) {
     case Type_Champ::Texte:
-        return col.textes[size_t(ligne)];
+        return col.textes.ligne(ligne).toString();
     case Type_Champ::Entier:
         return QString::number(col.entiers[size_t(ligne)]);
     case Type_Champ::Reel:
@@ -95,7 +305,8 @@ QString Donnees::texte(int ligne, int c) const {
     case Type_Champ::Date_Heure:
         return date_heure(ligne, c).toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
     case Type_Champ::Heure:
-        return QTime::fromMSecsSinceStartOfDay(int(col.entiers[size_t(ligne)])).toString(QStringLiteral("hh:mm:ss"));
+        return QTime::fromMSecsSinceStartOfDay(int(col.entiers[size_t(ligne)]))
+            .toString(QStringLiteral("hh:mm:ss"));
     case Type_Champ::Binaire:
         return QString::fromUtf8(col.binaires[size_t(ligne)]);
     }
@@ -103,7 +314,7 @@ QString Donnees::texte(int ligne, int c) const {
 }
 
 QDate Donnees::date(int ligne, int c) const {
-    const Colonne& col = colonnes_[size_t(c)];
+    const Colonne& col = *colonnes_[size_t(c)];
     if (col.nuls[size_t(ligne)])
         return QDate();
     if (col.champ.type == Type_Champ::Date)
@@ -114,7 +325,7 @@ QDate Donnees::date(int ligne, int c) const {
 }
 
 QDateTime Donnees::date_heure(int ligne, int c) const {
-    const Colonne& col = colonnes_[size_t(c)];
+    const Colonne& col = *colonnes_[size_t(c)];
     if (col.nuls[size_t(ligne)])
         return QDateTime();
     if (col.champ.type == Type_Champ::Date_Heure)
@@ -125,7 +336,7 @@ QDateTime Donnees::date_heure(int ligne, int c) const {
 }
 
 QByteArray Donnees::binaire(int ligne, int c) const {
-    const Colonne& col = colonnes_[size_t(c)];
+    const Colonne& col = *colonnes_[size_t(c)];
     if (col.nuls[size_t(ligne)])
         return QByteArray();
     if (col.champ.type == Type_Champ::Binaire)
@@ -133,15 +344,59 @@ QByteArray Donnees::binaire(int ligne, int c) const {
     return texte(ligne, c).toUtf8();
 }
 
+void Donnees::ajouter_valeur(Colonne& col, const QVariant& v) {
+    if (!v.isValid() || v.isNull())
+        return ajouter_nul(col);
+    switch (col.champ.type) {
+    case Type_Champ::Entier:
+        col.entiers.push_back(v.toLongLong());
+        break;
+    case Type_Champ::Reel:
+        col.reels.push_back(v.toDouble());
+        break;
+    case Type_Champ::Texte: {
+        const QString t = v.toString();
+        std::vector<char16_t>& caracteres = col.textes.debut_ligne();
+        const size_t debut = caracteres.size();
+        ajouter_caracteres(caracteres, t);
+        ajouter_recherche(col.recherche.debut_ligne(), caracteres, debut);
+        col.textes.fin_ligne();
+        col.recherche.fin_ligne();
+        break;
+    }
+    case Type_Champ::Binaire:
+        col.binaires.push_back(v.toByteArray());
+        break;
+    case Type_Champ::Date:
+    case Type_Champ::Date_Heure:
+    case Type_Champ::Heure: {
+        // Through a one-row block, so that dates read exactly as definir reads them.
+        Donnees une({col.champ});
+        une.ajouter_ligne();
+        une.definir(0, 0, v);
+        if (une.est_nul(0, 0))
+            return ajouter_nul(col);
+        col.entiers.push_back(une.colonne(0).entiers[0]);
+        break;
+    }
+    }
+    col.nuls.push_back(0);
+}
+
+void Donnees::remplacer_colonne(int c, Colonne colonne) {
+    colonne.champ = champ(c);
+    colonnes_[size_t(c)] = std::make_shared<Colonne>(std::move(colonne));
+}
+
 void Donnees::reserver(int n) {
-    for (auto& col : colonnes_) {
+    for (size_t c = 0; c < colonnes_.size(); ++c) {
+        Colonne& col = modifiable(int(c));
         col.nuls.reserve(size_t(n));
         switch (col.champ.type) {
         case Type_Champ::Reel:
             col.reels.reserve(size_t(n));
             break;
         case Type_Champ::Texte:
-            col.textes.reserve(size_t(n));
             break;
         case Type_Champ::Binaire:
             col.binaires.reserve(size_t(n));
@@ -153,100 +408,79 @@ void Donnees::reserver(int n) {
 }
 
 int Donnees::ajouter_ligne() {
-    for (auto& col : colonnes_) {
-        col.nuls.push_back(1);
-        switch (col.champ.type) {
-        case Type_Champ::Reel:
-            col.reels.push_back(0.0);
-            break;
-        case Type_Champ::Texte:
-            col.textes.emplace_back();
-            break;
-        case Type_Champ::Binaire:
-            col.binaires.emplace_back();
-            break;
-        default:
-            col.entiers.push_back(0);
-        }
-    }
-    majuscules_.assign(colonnes_.size(), nullptr);
-    continus_.assign(colonnes_.size(), {});
+    for (size_t c = 0; c < colonnes_.size(); ++c)
+        ajouter_nul(modifiable(int(c)));
     return nb_lignes_++;
 }
 
 void Donnees::definir_nul(int ligne, int c) {
-    Colonne& col = colonnes_[size_t(c)];
+    Colonne& col = modifiable(c);
     col.nuls[size_t(ligne)] = 1;
-    if (col.champ.type == Type_Champ::Texte)
-        col.textes[size_t(ligne)].clear();
-    else if (col.champ.type == Type_Champ::Binaire)
+    if (col.champ.type == Type_Champ::Texte) {
+        col.textes.definir(ligne, {});
+        col.recherche.definir(ligne, {});
+    } else if (col.champ.type == Type_Champ::Binaire) {
         col.binaires[size_t(ligne)].clear();
-    majuscules_[size_t(c)].reset();
-    continus_[size_t(c)] = {};
+    }
 }
 
 void Donnees::definir_entier(int ligne, int c, qint64 v) {
-    Colonne& col = colonnes_[size_t(c)];
-    if (col.champ.type == Type_Champ::Reel)
-        col.reels[size_t(ligne)] = double(v);
-    else if (stocke_entier(col.champ.type))
-        col.entiers[size_t(ligne)] = v;
+    const Type_Champ t = champ(c).type;
+    if (t == Type_Champ::Reel)
+        modifiable(c).reels[size_t(ligne)] = double(v);
+    else if (stocke_entier(t))
+        modifiable(c).entiers[size_t(ligne)] = v;
     else
         return definir(ligne, c, QVariant(v));
-    col.nuls[size_t(ligne)] = 0;
+    modifiable(c).nuls[size_t(ligne)] = 0;
 }
 
 void Donnees::definir_reel(int ligne, int c, double v) {
-    Colonne& col = colonnes_[size_t(c)];
-    if (col.champ.type == Type_Champ::Reel)
-        col.reels[size_t(ligne)] = v;
-    else if (col.champ.type == Type_Champ::Entier)
-        col.entiers[size_t(ligne)] = qRound64(v);
+    const Type_Champ t = champ(c).type;
+    if (t == Type_Champ::Reel)
+        modifiable(c).reels[size_t(ligne)] = v;
+    else if (t == Type_Champ::Entier)
+        modifiable(c).entiers[size_t(ligne)] = qRound64(v);
     else
         return definir(ligne, c, QVariant(v));
-    col.nuls[size_t(ligne)] = 0;
+    modifiable(c).nuls[size_t(ligne)] = 0;
 }
 
 void Donnees::definir_texte(int ligne, int c, QString v) {
-    Colonne& col = colonnes_[size_t(c)];
-    if (col.champ.type != Type_Champ::Texte)
+    if (champ(c).type != Type_Champ::Texte)
         return definir(ligne, c, QVariant(v));
-    col.textes[size_t(ligne)] = std::move(v);
+    Colonne& col = modifiable(c);
+    col.textes.definir(ligne, v);
+    col.recherche.definir(ligne, Texte_Recherche(v));
     col.nuls[size_t(ligne)] = 0;
-    majuscules_[size_t(c)].reset();
-    continus_[size_t(c)] = {};
 }
 
 void Donnees::definir_binaire(int ligne, int c, QByteArray v) {
-    Colonne& col = colonnes_[size_t(c)];
-    if (col.champ.type != Type_Champ::Binaire)
+    if (champ(c).type != Type_Champ::Binaire)
         return definir(ligne, c, QVariant(v));
+    Colonne& col = modifiable(c);
     col.binaires[size_t(ligne)] = std::move(v);
     col.nuls[size_t(ligne)] = 0;
 }
 
 void Donnees::definir(int ligne, int c, const QVariant& v) {
-    Colonne& col = colonnes_[size_t(c)];
     if (!v.isValid() || v.isNull())
         return definir_nul(ligne, c);
     const size_t l = size_t(ligne);
-    switch (col.champ.type) {
+    switch (champ(c).type) {
     case Type_Champ::Entier:
-        col.entiers[l] = v.toLongLong();
+        modifiable(c).entiers[l] = v.toLongLong();
         break;
     case Type_Champ::Reel:
-        col.reels[l] = v.toDouble();
+        modifiable(c).reels[l] = v.toDouble();
         break;
     case Type_Champ::Texte:
-        col.textes[l] = v.toString();
-        majuscules_[size_t(c)].reset();
-        continus_[size_t(c)] = {};
-        break;
+        return definir_texte(ligne, c, v.toString());
     case Type_Champ::Date: {
         const QDate d = v.toDate();
         if (!d.isValid())
             return definir_nul(ligne, c);
-        col.entiers[l] = d.toJulianDay();
+        modifiable(c).entiers[l] = d.toJulianDay();
         break;
     }
     case Type_Champ::Date_Heure: {
@@ -254,79 +488,81 @@ void Donnees::definir(int ligne, int c, const QVariant& v) {
         if (!dt.isValid())
             return definir_nul(ligne, c);
         dt.setTimeSpec(Qt::UTC);
-        col.entiers[l] = dt.toMSecsSinceEpoch();
+        modifiable(c).entiers[l] = dt.toMSecsSinceEpoch();
         break;
     }
     case Type_Champ::Heure: {
         const QTime t = v.toTime();
         if (!t.isValid())
             return definir_nul(ligne, c);
-        col.entiers[l] = t.msecsSinceStartOfDay();
+        modifiable(c).entiers[l] = t.msecsSinceStartOfDay();
         break;
     }
     case Type_Champ::Binaire:
-        col.binaires[l] = v.toByteArray();
+        modifiable(c).binaires[l] = v.toByteArray();
         break;
     }
-    col.nuls[l] = 0;
+    modifiable(c).nuls[l] = 0;
 }
 
 void Donnees::supprimer_ligne(int ligne) {
-    const auto i = size_t(ligne);
-    for (auto& col : colonnes_) {
-        col.nuls.erase(col.nuls.begin() + long(i));
+    const auto i = long(ligne);
+    for (size_t c = 0; c < colonnes_.size(); ++c) {
+        Colonne& col = modifiable(int(c));
+        col.nuls.erase(col.nuls.begin() + i);
         switch (col.champ.type) {
         case Type_Champ::Reel:
-            col.reels.erase(col.reels.begin() + long(i));
+            col.reels.erase(col.reels.begin() + i);
             break;
         case Type_Champ::Texte:
-            col.textes.erase(col.textes.begin() + long(i));
+            col.textes.supprimer(ligne);
+            col.recherche.supprimer(ligne);
             break;
         case Type_Champ::Binaire:
-            col.binaires.erase(col.binaires.begin() + long(i));
+            col.binaires.erase(col.binaires.begin() + i);
             break;
         default:
-            col.entiers.erase(col.entiers.begin() + long(i));
+            col.entiers.erase(col.entiers.begin() + i);
         }
     }
-    majuscules_.assign(colonnes_.size(), nullptr);
-    continus_.assign(colonnes_.size(), {});
     --nb_lignes_;
 }
 
 int Donnees::ajouter_champ(const Champ& champ) {
-    Colonne col;
-    col.champ = champ;
+    auto col = std::make_shared<Colonne>();
+    col->champ = champ;
     const auto n = size_t(nb_lignes_);
-    col.nuls.assign(n, 1);
+    col->nuls.assign(n, 1);
     switch (champ.type) {
     case Type_Champ::Reel:
-        col.reels.assign(n, 0.0);
+        col->reels.assign(n, 0.0);
         break;
     case Type_Champ::Texte:
-        col.textes.assign(n, QString());
+        for (size_t l = 0; l < n; ++l) {
+            col->textes.ajouter({});
+            col->recherche.ajouter({});
+        }
         break;
     case Type_Champ::Binaire:
-        col.binaires.assign(n, QByteArray());
+        col->binaires.assign(n, QByteArray());
         break;
     default:
-        col.entiers.assign(n, 0);
+        col->entiers.assign(n, 0);
     }
     colonnes_.push_back(std::move(col));
-    majuscules_.push_back(nullptr);
-    continus_.emplace_back();
     return int(colonnes_.size()) - 1;
 }
 
 Donnees Donnees::extraire_lignes(const std::vector<int>& lignes) const {
     Donnees r;
     r.colonnes_.reserve(colonnes_.size());
-    for (const Colonne& col : colonnes_) {
-        Colonne c;
-        c.champ = col.champ;
-        c.nuls.reserve(lignes.size());
+    for (const auto& p : colonnes_) {
+        const Colonne& col = *p;
+        auto c = std::make_shared<Colonne>();
+        c->champ = col.champ;
+        c->nuls.reserve(lignes.size());
         for (const int l : lignes)
-            c.nuls.push_back(col.nuls[size_t(l)]);
+            c->nuls.push_back(col.nuls[size_t(l)]);
         const auto copier = [&lignes](const auto& source, auto& cible) {
             cible.reserve(lignes.size());
             for (const int l : lignes)
@@ -334,81 +570,22 @@ Donnees Donnees::extraire_lignes(const std::vector<int>& lignes) const {
         };
         switch (col.champ.type) {
         case Type_Champ::Reel:
-            copier(col.reels, c.reels);
+            copier(col.reels, c->reels);
             break;
         case Type_Champ::Texte:
-            copier(col.textes, c.textes);
+            for (const int l : lignes) {
+                c->textes.ajouter(col.textes.ligne(l));
+                c->recherche.ajouter(col.recherche.ligne(l));
+            }
             break;
         case Type_Champ::Binaire:
-            copier(col.binaires, c.binaires);
+            copier(col.binaires, c->binaires);
             break;
         default:
-            copier(col.entiers, c.entiers);
+            copier(col.entiers, c->entiers);
         }
         r.colonnes_.push_back(std::move(c));
     }
     r.nb_lignes_ = int(lignes.size());
-    r.majuscules_.resize(colonnes_.size());
-    r.continus_.resize(colonnes_.size());
     return r;
-}
-
-const std::vector<QString>& Donnees::textes_majuscules(int c) const {
-    auto& cache = majuscules_[size_t(c)];
-    if (!cache) {
-        auto v = std::make_shared<std::vector<QString>>();
-        const Colonne& col = colonnes_[size_t(c)];
-        v->reserve(size_t(nb_lignes_));
-        for (int l = 0; l < nb_lignes_; ++l)
-            v->push_back(col.champ.type == Type_Champ::Texte ? col.textes[size_t(l)].toUpper() : texte(l, c).toUpper());
-        cache = std::move(v);
-    }
-    return *cache;
-}
-
-const Donnees::Texte_Continu& Donnees::texte_continu(int c, bool majuscules) const {
-    auto& cache = continus_[size_t(c)][majuscules ? 1 : 0];
-    if (!cache) {
-        auto t = std::make_shared<Texte_Continu>();
-        const Colonne& col = colonnes_[size_t(c)];
-        const bool texte_stocke = col.champ.type == Type_Champ::Texte;
-        qsizetype total = 0;
-        if (texte_stocke)
-            for (const QString& s : col.textes)
-                total += s.size();
-        t->caracteres.reserve(size_t(total));
-        t->debuts.reserve(size_t(nb_lignes_) + 1);
-        QString autre;
-        for (int l = 0; l < nb_lignes_; ++l) {
-            t->debuts.push_back(qsizetype(t->caracteres.size()));
-            if (col.nuls[size_t(l)])
-                continue;
-            if (!texte_stocke)
-                autre = texte(l, c);
-            const QString& s = texte_stocke ? col.textes[size_t(l)] : autre;
-            const char16_t* p = reinterpret_cast<const char16_t*>(s.constData());
-            const size_t debut = t->caracteres.size();
-            t->caracteres.insert(t->caracteres.end(), p, p + s.size());
-            if (!majuscules)
-                continue;
-            bool ascii = true;
-            for (size_t i = debut; i < t->caracteres.size(); ++i) {
-                char16_t& ch = t->caracteres[i];
-                if (ch >= 0x80)
-                    ascii = false;
-                else if (ch >= u'a' && ch <= u'z')
-                    ch = char16_t(ch - 32);
-            }
-            if (!ascii) {
-                // Beyond ASCII, upper case may change the length ("ß" gives "SS").
-                t->caracteres.resize(debut);
-                const QString m = s.toUpper();
-                const char16_t* q = reinterpret_cast<const char16_t*>(m.constData());
-                t->caracteres.insert(t->caracteres.end(), q, q + m.size());
-            }
-        }
-        t->debuts.push_back(qsizetype(t->caracteres.size()));
-        cache = std::move(t);
-    }
-    return *cache;
 }

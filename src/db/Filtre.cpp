@@ -404,10 +404,10 @@ qsizetype chercher(QStringView h, QStringView n, qsizetype depuis, qsizetype lim
     return -1;
 }
 
-// Marks (1) in `trouve`, indexed by row, every row of a whole column that holds `motif`:
-// one pass over the column's characters, eight at a time, testing the first and the last
+// Marks (1) in `trouve`, indexed by row, every row of one block of rows that holds `motif`:
+// one pass over the block's characters, eight at a time, testing the first and the last
 // character of the word together before comparing the rest.
-void marquer_lignes(const Donnees::Texte_Continu& t, QStringView motif, std::vector<quint8>& trouve) {
+void marquer_tranche(const Textes_Colonne::Tranche& t, QStringView motif, quint8* trouve) {
     const qsizetype m = motif.size();
     const qsizetype n = qsizetype(t.caracteres.size());
     if (m == 0 || n < m)
@@ -443,6 +443,11 @@ void marquer_lignes(const Donnees::Texte_Continu& t, QStringView motif, std::vec
     for (; i + m <= n; ++i)
         if (h[i] == pm[0] && h[i + m - 1] == pm[m - 1])
             verifier(i);
+}
+
+void marquer_lignes(const Textes_Colonne& t, QStringView motif, std::vector<quint8>& trouve) {
+    for (int k = 0; k < t.nb_tranches(); ++k)
+        marquer_tranche(t.tranche(k), motif, trouve.data() + (size_t(k) << Textes_Colonne::Bits_Tranche));
 }
 
 // A LIKE pattern cut at its "%": the text must start with `debut`, end with `fin`, and hold
@@ -506,7 +511,7 @@ struct Motif {
 
 struct Contexte {
     const Donnees* d = nullptr;
-    std::vector<const Donnees::Texte_Continu*> sources; // one per text source of the filter
+    std::vector<const Textes_Colonne*> sources; // one per text source of the filter
 };
 
 // A text that a passing row must hold somewhere among some text sources: a cheap test
@@ -520,6 +525,12 @@ struct Noeud {
     virtual ~Noeud() = default;
     virtual bool evaluer(const Contexte& x, int l) const = 0;
     virtual std::vector<Exigence> exigences() const { return {}; }
+    // True when the node passes exactly the rows where one of its text sources holds
+    // `morceau` (a search word alone): the scan of the columns then answers by itself.
+    virtual bool contient_seulement(QString& morceau) const {
+        Q_UNUSED(morceau)
+        return false;
+    }
 };
 using Noeud_Ptr = std::unique_ptr<Noeud>;
 
@@ -570,6 +581,17 @@ struct Noeud_Ou : Noeud {
         }
         return r;
     }
+    bool contient_seulement(QString& morceau) const override {
+        QString commun;
+        for (const auto& e : enfants) {
+            QString m;
+            if (!e->contient_seulement(m) || (!commun.isNull() && m != commun))
+                return false;
+            commun = m;
+        }
+        morceau = commun;
+        return !commun.isEmpty();
+    }
 };
 
 struct Noeud_Non : Noeud {
@@ -600,6 +622,12 @@ struct Noeud_Like_Texte : Noeud {
         for (const QString& m : motif.morceaux())
             r.push_back(Exigence{m, {{source, champ}}});
         return r;
+    }
+    bool contient_seulement(QString& morceau) const override {
+        if (!motif.joker || !motif.debut.isEmpty() || !motif.fin.isEmpty() || motif.milieux.size() != 1)
+            return false;
+        morceau = motif.milieux.front();
+        return true;
     }
 };
 
@@ -692,7 +720,7 @@ struct Operande {
             v.texte = d.texte(l, champ);
         }
         if (majuscules)
-            v.texte = v.texte.toUpper();
+            v.texte = Texte_Recherche(v.texte);
         return v;
     }
 };
@@ -710,7 +738,7 @@ struct Noeud_Generique : Noeud {
         if (like) {
             if (a.genre == Valeur::Nul)
                 return false;
-            return motif.correspond(sans_casse ? a.texte.toUpper() : a.texte);
+            return motif.correspond(sans_casse ? Texte_Recherche(a.texte) : a.texte);
         }
         const Valeur b = droite.lire(x, l);
         if (a.genre == Valeur::Nul || b.genre == Valeur::Nul)
@@ -721,8 +749,8 @@ struct Noeud_Generique : Noeud {
             if (a.genre == Valeur::Instant && b.genre == Valeur::Instant && a.type_instant == b.type_instant)
                 return appliquer(op, comparer(a.instant, b.instant));
         }
-        const QString ta = sans_casse ? a.texte.toUpper() : a.texte;
-        const QString tb = sans_casse ? b.texte.toUpper() : b.texte;
+        const QString ta = sans_casse ? Texte_Recherche(a.texte) : a.texte;
+        const QString tb = sans_casse ? Texte_Recherche(b.texte) : b.texte;
         if (prefixe)
             return ta.startsWith(tb) == (op == Operateur::Egal);
         return appliquer(op, QStringView(ta).compare(tb));
@@ -777,6 +805,7 @@ struct Filtre::Compile {
     Noeud_Ptr racine;
     std::vector<std::pair<int, bool>> sources; // (field, upper-case copy)
     std::vector<Exigence> exigences;
+    bool exigence_suffit = false; // the first requirement is the whole filter
     int nb_champs = 0;
 
     Contexte contexte(const Donnees& d) const {
@@ -784,7 +813,7 @@ struct Filtre::Compile {
         x.d = &d;
         x.sources.reserve(sources.size());
         for (const auto& [champ, majuscules] : sources)
-            x.sources.push_back(&d.texte_continu(champ, majuscules));
+            x.sources.push_back(&d.textes(champ, majuscules));
         return x;
     }
 
@@ -874,9 +903,21 @@ private:
         return int(compile_.sources.size()) - 1;
     }
 
-    // A literal's text as the filter compares it.
-    QString texte_litteral(const Operande_Syntaxe& o) const {
-        return (o.majuscules || options_.sans_casse) ? o.valeur.toUpper() : o.valeur;
+    // A literal's text as the filter compares it with `autre`. Against UPPER(field), whose
+    // accents are gone, the literal loses its accents but keeps its letter case: a caller
+    // writes UPPER(Nom) LIKE '%ÉCOLE%' and must find "école".
+    QString texte_litteral(const Operande_Syntaxe& o, const Operande_Syntaxe& autre) const {
+        if (o.majuscules || options_.sans_casse)
+            return Texte_Recherche(o.valeur);
+        if (!autre.majuscules)
+            return o.valeur;
+        const QString n = o.valeur.normalized(QString::NormalizationForm_D);
+        QString r;
+        r.reserve(n.size());
+        for (const QChar c : n)
+            if (c.category() != QChar::Mark_NonSpacing)
+                r += c;
+        return r;
     }
 
     Operande operande(const Operande_Syntaxe& o) const {
@@ -886,7 +927,7 @@ private:
             r.champ = champ(o.valeur);
             return r;
         }
-        r.constante.texte = o.majuscules ? o.valeur.toUpper() : o.valeur;
+        r.constante.texte = o.majuscules ? Texte_Recherche(o.valeur) : o.valeur;
         double n = 0;
         if (o.genre == Operande_Syntaxe::Nombre && lire_nombre(o.valeur, n)) {
             r.constante.genre = Valeur::Nombre;
@@ -898,7 +939,7 @@ private:
     }
 
     Noeud_Ptr lier_like(const Syntaxe& s) {
-        const QString motif = texte_litteral(s.droite);
+        const QString motif = texte_litteral(s.droite, s.gauche);
         if (s.gauche.genre == Operande_Syntaxe::Champ) {
             const int c = champ(s.gauche.valeur);
             if (structure_.champ(c).type == Type_Champ::Texte) {
@@ -955,7 +996,7 @@ private:
             n->champ = c;
             n->source = source(c, g.majuscules || options_.sans_casse);
             n->op = op;
-            n->valeur = texte_litteral(d);
+            n->valeur = texte_litteral(d, g);
             if (partielle(op, d)) {
                 n->prefixe = true;
                 n->valeur.chop(1);
@@ -1016,6 +1057,9 @@ Filtre::Filtre(const QString& expression, const Donnees& structure, Options_Filt
     });
     if (c->exigences.size() > 4)
         c->exigences.resize(4);
+    QString seul;
+    c->exigence_suffit =
+        c->racine->contient_seulement(seul) && !c->exigences.empty() && c->exigences.front().morceau == seul;
     compile_ = std::move(c);
 }
 
@@ -1044,9 +1088,15 @@ void Filtre::filtrer(const Donnees& donnees, std::vector<int>& lignes) const {
         const Exigence& e = compile_->exigences.front();
         for (const auto& [source, champ] : e.sources)
             marquer_lignes(*x.sources[size_t(source)], e.morceau, candidats);
-        for (const int l : lignes)
-            if (candidats[size_t(l)] && compile_->passe(x, l))
-                *sortie++ = l;
+        if (compile_->exigence_suffit) {
+            for (const int l : lignes)
+                if (candidats[size_t(l)])
+                    *sortie++ = l;
+        } else {
+            for (const int l : lignes)
+                if (candidats[size_t(l)] && compile_->passe(x, l))
+                    *sortie++ = l;
+        }
     } else {
         for (const int l : lignes)
             if (compile_->passe(x, l))

@@ -25,7 +25,8 @@ private:
 };
 
 struct Options_Filtre {
-    // Texts, LIKE patterns included, are compared without regard to letter case.
+    // Texts, LIKE patterns included, are compared without regard to letter case or
+    // accents, as the server's collation compares them: "creme" finds "Crème".
     bool sans_casse = false;
     // "Champ = 'ABC*'" means "starts with ABC" (and <> its negation). On by default, as
     // every in-memory filter of the program expects.
@@ -43,7 +44,8 @@ struct Options_Filtre {
 //                          | IS [NOT] NULL )
 //   operande   := champ | 'texte' | nombre | UPPER '(' operande ')'
 //
-// Keywords and field names ignore letter case. A quote inside a text is doubled. In a LIKE
+// UPPER(x) compares x in upper case, accents removed. Keywords and field names ignore
+// letter case. A quote inside a text is doubled. In a LIKE
 // pattern "%" matches any run of characters (the empty one too); every other character,
 // "_" included, stands for itself. A literal compared with a field takes the field's type:
 // a date field reads 'DD/MM/YYYY' or 'YYYY-MM-DD', a date-time field the same followed by

@@ -72,7 +72,7 @@ QString Texte_Affiche(const Donnees& d, int ligne, int champ, const QString& mot
         return QTime::fromMSecsSinceStartOfDay(int(d.colonne(champ).entiers[size_t(ligne)]))
             .toString(Format_Heure);
     case Type_Champ::Texte:
-        return d.colonne(champ).textes[size_t(ligne)];
+        return d.colonne(champ).textes.ligne(ligne).toString();
     case Type_Champ::Binaire:
         return QString(); // a picture has no text
     }
@@ -95,7 +95,7 @@ void ajouter_cle(QString& cle, const Donnees& d, int l, int c) {
         break;
     }
     case Type_Champ::Texte:
-        cle += col.textes[size_t(l)];
+        cle += col.textes.ligne(l);
         break;
     case Type_Champ::Binaire:
         cle += QString::fromLatin1(col.binaires[size_t(l)].toHex());
@@ -103,17 +103,6 @@ void ajouter_cle(QString& cle, const Donnees& d, int l, int c) {
     default:
         cle += QString::number(col.entiers[size_t(l)]);
     }
-}
-
-// "ÉCOLE" sorts with "ECOLE", not after "Z".
-QString sans_accents(const QString& t) {
-    const QString n = t.normalized(QString::NormalizationForm_D);
-    QString r;
-    r.reserve(n.size());
-    for (const QChar c : n)
-        if (c.category() != QChar::Mark_NonSpacing)
-            r += c;
-    return r;
 }
 
 bool egal(const Donnees& d, int l, int c, const QVariant& v) {
@@ -139,7 +128,7 @@ bool egal(const Donnees& d, int l, int c, const QVariant& v) {
     case Type_Champ::Binaire:
         return d.binaire(l, c) == v.toByteArray();
     case Type_Champ::Texte:
-        return d.colonne(c).textes[size_t(l)] == v.toString();
+        return d.colonne(c).textes.ligne(l) == v.toString();
     }
     return false;
 }
@@ -192,12 +181,9 @@ void Jeu_Resultats::installer(Donnees_Ptr d) {
     if (!d)
         d = std::make_shared<const Donnees>();
     if (!calcules_.empty()) {
+        // The copy shares the loaded columns: only the calculated ones are new.
         auto copie = std::make_shared<Donnees>(*d);
-        for (const Champ_Calcule& cc : calcules_)
-            if (copie->indice_champ(cc.champ.nom) < 0)
-                copie->ajouter_champ(cc.champ);
-        for (int l = 0; l < copie->nb_lignes(); ++l)
-            calculer_champs(*copie, l);
+        remplir_champs_calcules(*copie);
         propre_ = copie;
         d = std::move(copie);
     }
@@ -210,9 +196,12 @@ void Jeu_Resultats::installer(Donnees_Ptr d) {
     QString raison;
     try {
         lier_filtre();
+        filtre_refuse_ = false;
     } catch (const Erreur_Filtre& e) {
+        // A list that should be narrowed must not show every row as if it were: none shows
+        // until the filter is replaced or switched off.
         filtre_ = Filtre();
-        filtre_actif_ = false;
+        filtre_refuse_ = true;
         filtre_refuse = true;
         raison = e.raison();
     }
@@ -261,18 +250,31 @@ void Jeu_Resultats::ajouter_champ_calcule(const Champ& champ,
     calcules_.push_back(Champ_Calcule{champ, std::move(calcul)});
     if (!ouvert_)
         return;
-    Donnees& d = modifiable();
-    if (d.indice_champ(champ.nom) < 0)
-        d.ajouter_champ(champ);
-    for (int l = 0; l < d.nb_lignes(); ++l)
-        calculer_champs(d, l);
+    remplir_champs_calcules(modifiable());
     donnees_changees();
     recalculer({ligne_courante()});
 }
 
+void Jeu_Resultats::remplir_champs_calcules(Donnees& d) {
+    for (Champ_Calcule& cc : calcules_) {
+        cc.indice = d.indice_champ(cc.champ.nom);
+        if (cc.indice < 0)
+            cc.indice = d.ajouter_champ(cc.champ);
+    }
+    // Column after column, each filled from its start: a row is never written in the
+    // middle of a block of texts.
+    for (const Champ_Calcule& cc : calcules_) {
+        Donnees::Colonne col;
+        col.champ = d.champ(cc.indice);
+        for (int l = 0; l < d.nb_lignes(); ++l)
+            Donnees::ajouter_valeur(col, cc.calcul(d, l));
+        d.remplacer_colonne(cc.indice, std::move(col));
+    }
+}
+
 void Jeu_Resultats::calculer_champs(Donnees& d, int ligne) const {
     for (const Champ_Calcule& cc : calcules_)
-        d.definir(ligne, d.indice_champ(cc.champ.nom), cc.calcul(d, ligne));
+        d.definir(ligne, cc.indice, cc.calcul(d, ligne));
 }
 
 void Jeu_Resultats::definir_format(const QString& champ, const QString& motif) {
@@ -421,7 +423,9 @@ void Jeu_Resultats::definir_filtre(const QString& expression) {
         Filtre f(expression, *donnees_, options_);
         filtre_texte_ = expression;
         filtre_ = std::move(f);
-        if (filtre_actif_)
+        const bool refuse = filtre_refuse_;
+        filtre_refuse_ = false;
+        if (filtre_actif_ || refuse)
             recalculer({ligne_courante()});
     } else {
         Filtre::verifier_syntaxe(expression);
@@ -431,9 +435,12 @@ void Jeu_Resultats::definir_filtre(const QString& expression) {
 }
 
 void Jeu_Resultats::activer_filtre(bool actif) {
-    if (actif == filtre_actif_)
+    const bool leve_refus = filtre_refuse_ && !actif;
+    if (actif == filtre_actif_ && !leve_refus)
         return;
     filtre_actif_ = actif;
+    if (!actif)
+        filtre_refuse_ = false;
     if (ouvert_)
         recalculer({ligne_courante()});
 }
@@ -533,30 +540,69 @@ std::vector<int> Jeu_Resultats::champs_ordre(bool& descendant, bool& sans_casse)
     return r;
 }
 
-// Texts ignoring case sort on their upper-case form, accents removed.
-const Donnees::Texte_Continu& Jeu_Resultats::cles_tri(int champ) {
-    const Donnees::Texte_Continu& maj = donnees_->texte_continu(champ, true);
-    if (std::all_of(maj.caracteres.begin(), maj.caracteres.end(), [](char16_t c) { return c < 0x80; }))
-        return maj;
-    auto it = cles_tri_.find(champ);
-    if (it != cles_tri_.end())
-        return it->second;
-    Donnees::Texte_Continu cles;
-    cles.caracteres.reserve(maj.caracteres.size());
-    cles.debuts.reserve(maj.debuts.size());
-    for (int l = 0; l + 1 < int(maj.debuts.size()); ++l) {
-        cles.debuts.push_back(qsizetype(cles.caracteres.size()));
-        const QStringView t = maj.ligne(l);
-        if (std::all_of(t.begin(), t.end(), [](QChar c) { return c.unicode() < 0x80; })) {
-            cles.caracteres.insert(cles.caracteres.end(), t.utf16(), t.utf16() + t.size());
-        } else {
-            const QString s = sans_accents(t.toString());
-            const char16_t* p = reinterpret_cast<const char16_t*>(s.constData());
-            cles.caracteres.insert(cles.caracteres.end(), p, p + s.size());
+namespace {
+// The first four characters packed in order: most comparisons end there, without reading
+// the texts.
+quint64 prefixe(QStringView t) {
+    quint64 p = 0;
+    for (qsizetype i = 0; i < 4; ++i)
+        p = (p << 16) | (i < t.size() ? t[i].unicode() : 0u);
+    return p;
+}
+} // namespace
+
+// Compares two rows on the keys of the current order (texts ignoring case on their search
+// form: "ÉCOLE" sorts with "ECOLE", not after "Z"); rows with equal keys keep the order of
+// the load.
+struct Jeu_Resultats::Comparateur {
+    struct Cle {
+        const Donnees::Colonne* col = nullptr;
+        const Textes_Colonne* textes = nullptr;
+        const std::vector<quint64>* prefixes = nullptr;
+    };
+    std::vector<Cle> cles;
+    bool descendant = false;
+
+    int cles_comparees(int a, int b) const {
+        for (const Cle& k : cles) {
+            const bool na = k.col->nuls[size_t(a)], nb = k.col->nuls[size_t(b)];
+            int r = 0;
+            if (na || nb) {
+                r = na == nb ? 0 : (na ? -1 : 1); // NULL first
+            } else if (k.textes) {
+                const quint64 x = (*k.prefixes)[size_t(a)], y = (*k.prefixes)[size_t(b)];
+                r = x < y ? -1 : (y < x ? 1 : k.textes->ligne(a).compare(k.textes->ligne(b)));
+            } else if (k.col->champ.type == Type_Champ::Reel) {
+                const double x = k.col->reels[size_t(a)], y = k.col->reels[size_t(b)];
+                r = x < y ? -1 : (y < x ? 1 : 0);
+            } else {
+                const qint64 x = k.col->entiers[size_t(a)], y = k.col->entiers[size_t(b)];
+                r = x < y ? -1 : (y < x ? 1 : 0);
+            }
+            if (r != 0)
+                return descendant ? -r : r;
         }
+        return 0;
     }
-    cles.debuts.push_back(qsizetype(cles.caracteres.size()));
-    return cles_tri_.emplace(champ, std::move(cles)).first->second;
+    bool operator()(int a, int b) const {
+        const int r = cles_comparees(a, b);
+        return r != 0 ? r < 0 : a < b;
+    }
+};
+
+Jeu_Resultats::Comparateur Jeu_Resultats::comparateur() const {
+    Comparateur k;
+    k.descendant = ordre_descendant_;
+    for (const Cle_Tri& c : cles_tri_) {
+        Comparateur::Cle cle;
+        cle.col = &donnees_->colonne(c.champ);
+        if (cle.col->champ.type == Type_Champ::Texte) {
+            cle.textes = &donnees_->textes(c.champ, ordre_sans_casse_);
+            cle.prefixes = &c.prefixes;
+        }
+        k.cles.push_back(cle);
+    }
+    return k;
 }
 
 const std::vector<int>& Jeu_Resultats::ordre() {
@@ -567,59 +613,22 @@ const std::vector<int>& Jeu_Resultats::ordre() {
     std::iota(ordre_.begin(), ordre_.end(), 0);
     bool descendant = false, sans_casse = true;
     const std::vector<int> champs = champs_ordre(descendant, sans_casse);
-    if (!champs.empty()) {
-        struct Cle {
-            const Donnees::Colonne* col = nullptr;
-            const Donnees::Texte_Continu* textes = nullptr;
-            // The first four characters packed in order: most comparisons end there,
-            // without reading the texts.
-            std::vector<quint64> prefixes;
-        };
-        std::vector<Cle> cles;
-        for (const int c : champs) {
-            Cle k;
-            k.col = &d.colonne(c);
-            if (k.col->champ.type == Type_Champ::Texte) {
-                k.textes = sans_casse ? &cles_tri(c) : &d.texte_continu(c, false);
-                k.prefixes.resize(ordre_.size());
-                for (size_t l = 0; l < ordre_.size(); ++l) {
-                    const QStringView t = k.textes->ligne(int(l));
-                    quint64 p = 0;
-                    for (qsizetype i = 0; i < 4; ++i)
-                        p = (p << 16) | (i < t.size() ? t[i].unicode() : 0u);
-                    k.prefixes[l] = p;
-                }
-            }
-            cles.push_back(std::move(k));
+    ordre_descendant_ = descendant;
+    ordre_sans_casse_ = sans_casse;
+    cles_tri_.clear();
+    for (const int c : champs) {
+        Cle_Tri k;
+        k.champ = c;
+        if (d.champ(c).type == Type_Champ::Texte) {
+            const Textes_Colonne& t = d.textes(c, sans_casse);
+            k.prefixes.resize(ordre_.size());
+            for (size_t l = 0; l < ordre_.size(); ++l)
+                k.prefixes[l] = prefixe(t.ligne(int(l)));
         }
-        const auto comparer_lignes = [&cles](int a, int b) {
-            for (const Cle& k : cles) {
-                const bool na = k.col->nuls[size_t(a)], nb = k.col->nuls[size_t(b)];
-                int r = 0;
-                if (na || nb) {
-                    r = na == nb ? 0 : (na ? -1 : 1); // NULL first
-                } else if (k.textes) {
-                    const quint64 x = k.prefixes[size_t(a)], y = k.prefixes[size_t(b)];
-                    r = x < y ? -1 : (y < x ? 1 : k.textes->ligne(a).compare(k.textes->ligne(b)));
-                } else if (k.col->champ.type == Type_Champ::Reel) {
-                    const double x = k.col->reels[size_t(a)], y = k.col->reels[size_t(b)];
-                    r = x < y ? -1 : (y < x ? 1 : 0);
-                } else {
-                    const qint64 x = k.col->entiers[size_t(a)], y = k.col->entiers[size_t(b)];
-                    r = x < y ? -1 : (y < x ? 1 : 0);
-                }
-                if (r != 0)
-                    return r;
-            }
-            return 0;
-        };
-        if (descendant)
-            std::stable_sort(ordre_.begin(), ordre_.end(),
-                             [&](int a, int b) { return comparer_lignes(a, b) > 0; });
-        else
-            std::stable_sort(ordre_.begin(), ordre_.end(),
-                             [&](int a, int b) { return comparer_lignes(a, b) < 0; });
+        cles_tri_.push_back(std::move(k));
     }
+    if (!cles_tri_.empty())
+        std::sort(ordre_.begin(), ordre_.end(), comparateur());
     ordre_valide_ = true;
     groupes_valides_ = false;
     return ordre_;
@@ -735,7 +744,9 @@ void Jeu_Resultats::recalculer(std::initializer_list<int> lignes_a_garder, int i
         } else {
             v = ordre();
         }
-        if (filtre_actif_)
+        if (filtre_actif_ && filtre_refuse_)
+            v.clear();
+        else if (filtre_actif_)
             filtre_.filtrer(*donnees_, v);
     }
     visibles_ = std::make_shared<const std::vector<int>>(std::move(v));
@@ -798,18 +809,52 @@ bool Jeu_Resultats::definir_valeur(const QString& champ, const QVariant& valeur)
     Donnees& d = modifiable();
     d.definir(l, c, valeur);
     calculer_champs(d, l);
-    const bool ordonne = !index_courant_.isEmpty() || !ordre_champs_.isEmpty();
-    const bool filtre = filtre_actif_ && !filtre_.est_vide();
-    if (ordonne || filtre || (maitre_ && !lien_detail_.isEmpty())) {
-        // The row may move or leave the visible rows.
+    if (maitre_ && !lien_detail_.isEmpty()) {
+        // A detail's rows are few: its groups are rebuilt.
         donnees_changees();
         recalculer({l}, courant_);
-    } else {
-        cles_tri_.clear();
-        groupes_valides_ = false;
-        emit ligne_modifiee(courant_);
+        return true;
     }
+    replacer_ligne(l);
     return true;
+}
+
+// After an edit of row l (the current one): only that row is put back in the order and
+// tested against the filter; the visible rows are copied only when it moves or leaves.
+void Jeu_Resultats::replacer_ligne(int l) {
+    const bool a_jour = ordre_valide_;
+    ordre();
+    const bool ordonne = !cles_tri_.empty();
+    if (ordonne && a_jour) {
+        for (Cle_Tri& k : cles_tri_)
+            if (donnees_->champ(k.champ).type == Type_Champ::Texte)
+                k.prefixes[size_t(l)] = prefixe(donnees_->textes(k.champ, ordre_sans_casse_).ligne(l));
+        ordre_.erase(std::find(ordre_.begin(), ordre_.end(), l));
+        ordre_.insert(std::upper_bound(ordre_.begin(), ordre_.end(), l, comparateur()), l);
+    }
+    const bool passe = !filtre_actif_ || (!filtre_refuse_ && filtre_.accepte(*donnees_, l));
+    const std::vector<int>& v = *visibles_;
+    const auto plus_tot = [&](int a, int b) { return ordonne ? comparateur()(a, b) : a < b; };
+    const int i = courant_;
+    const bool en_place = passe && (i == 0 || plus_tot(v[size_t(i) - 1], l)) &&
+                          (size_t(i) + 1 >= v.size() || plus_tot(l, v[size_t(i) + 1]));
+    if (en_place) {
+        emit ligne_modifiee(courant_);
+        return;
+    }
+    std::vector<int> nouvelles = v;
+    nouvelles.erase(nouvelles.begin() + i);
+    if (passe) {
+        const Comparateur k = comparateur();
+        const auto position = ordonne ? std::upper_bound(nouvelles.begin(), nouvelles.end(), l, k)
+                                      : std::upper_bound(nouvelles.begin(), nouvelles.end(), l);
+        courant_ = int(nouvelles.insert(position, l) - nouvelles.begin());
+    } else {
+        courant_ = nouvelles.empty() ? -1 : std::min(i, int(nouvelles.size()) - 1);
+    }
+    visibles_ = std::make_shared<const std::vector<int>>(std::move(nouvelles));
+    emit lignes_remplacees();
+    emit ligne_courante_changee(numero());
 }
 
 bool Jeu_Resultats::supprimer_ligne() {

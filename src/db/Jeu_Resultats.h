@@ -62,7 +62,9 @@ QString Texte_Affiche(const Donnees& donnees, int ligne, int champ, const QStrin
 
 // In-memory rows loaded by one named query and then detached from the database: later
 // changes in the database show only after a reload. The rows are shared read-only with
-// the grids (Donnees_Ptr); editing one makes a private copy first.
+// the grids (Donnees_Ptr) and never written once shared: an edit writes to a copy that
+// shares every column but the one written, then puts back only the edited row in the
+// order and tests only it against the filter.
 //
 // Visible rows: the loaded rows that pass the filter (when it is switched on) and, for a
 // detail, whose link fields equal those of the master's current row, in the current order.
@@ -92,7 +94,8 @@ public:
     void ouvrir();
     // Loads from the attached query in every case. On failure the set is closed and the
     // error (Erreur_BDD, Erreur_Jeu_Resultats) goes to the caller. A filter that no longer
-    // fits the loaded fields is switched off and Erreur_Filtre raised, the rows loaded.
+    // fits the loaded fields raises Erreur_Filtre, the rows loaded: while it is switched on
+    // no row is visible, until a new filter is given or the filter is switched off.
     void charger();
     // Opens the set on rows held in memory (same rules as charger).
     void charger_donnees(Donnees_Ptr donnees);
@@ -209,12 +212,15 @@ private:
     void installer(Donnees_Ptr donnees);
     Donnees& modifiable();
     void calculer_champs(Donnees& d, int ligne) const;
+    void remplir_champs_calcules(Donnees& d);
     void lier_filtre();
     void donnees_changees();
     void recalculer(std::initializer_list<int> lignes_a_garder, int indice_sinon = 0);
     const std::vector<int>& ordre();
     std::vector<int> champs_ordre(bool& descendant, bool& sans_casse) const;
-    const Donnees::Texte_Continu& cles_tri(int champ);
+    struct Comparateur;
+    Comparateur comparateur() const;
+    void replacer_ligne(int ligne);
     QString cle_lien(const Donnees& d, int ligne, const std::vector<int>& champs) const;
     QString cle_maitre() const;
     void suivre_maitre();
@@ -234,12 +240,14 @@ private:
     struct Champ_Calcule {
         Champ champ;
         std::function<QVariant(const Donnees&, int)> calcul;
+        int indice = -1; // its field in donnees_
     };
     std::vector<Champ_Calcule> calcules_;
     QHash<QString, QString> formats_; // upper-case field name -> pattern
 
     QString filtre_texte_;
     bool filtre_actif_ = false;
+    bool filtre_refuse_ = false; // the filter did not fit the loaded fields: no row shows
     Options_Filtre options_;
     Filtre filtre_;
 
@@ -248,7 +256,13 @@ private:
     QString ordre_champs_;
     std::vector<int> ordre_;
     bool ordre_valide_ = false;
-    std::unordered_map<int, Donnees::Texte_Continu> cles_tri_; // accents removed, by field
+    struct Cle_Tri {
+        int champ = 0;
+        std::vector<quint64> prefixes; // texts: the first characters of each row's key
+    };
+    std::vector<Cle_Tri> cles_tri_;
+    bool ordre_descendant_ = false;
+    bool ordre_sans_casse_ = true;
 
     QStringList lien_detail_, lien_maitre_;
     QPointer<Jeu_Resultats> maitre_;

@@ -1,5 +1,6 @@
 #include "Operations_Jeu_Resultats.h"
 
+#include "Erreur_BDD.h"
 #include "Jeu_Resultats.h"
 #include "Modele_Jeu_Resultats.h"
 
@@ -38,23 +39,36 @@ void Reinitialiser_Jeu_Resultats(Jeu_Resultats& jeu, const QString& requete) {
 void Ouvrir_Jeu_Resultats(Jeu_Resultats& jeu, Modele_Jeu_Resultats* source, Jeu_Resultats* maitre,
                           QObject* champ_recherche, Jeu_Resultats* copie) {
     jeu.definir_maitre(nullptr);
+    // A filter that does not fit leaves the rows loaded (none visible): the set is linked
+    // as usual and the caller told. Only a failed load is worth trying again.
+    std::exception_ptr filtre_refuse;
     try {
-        jeu.ouvrir();
-    } catch (...) {
-        jeu.ouvrir();
+        try {
+            jeu.ouvrir();
+        } catch (const Erreur_BDD&) {
+            jeu.ouvrir();
+        }
+    } catch (const Erreur_Filtre&) {
+        filtre_refuse = std::current_exception();
     }
     jeu.definir_maitre(maitre);
     jeu.detacher_requete();
     recharger_copie_sans_erreur(copie, champ_recherche);
     if (source)
         source->lier(&jeu);
+    if (filtre_refuse)
+        std::rethrow_exception(filtre_refuse);
 }
 
 void Rouvrir_Jeu_Resultats(Jeu_Resultats& jeu, Modele_Jeu_Resultats* source, Jeu_Resultats* maitre,
                            QObject* champ_recherche, Jeu_Resultats* copie) {
     std::exception_ptr erreur;
     try {
-        jeu.ouvrir();
+        try {
+            jeu.ouvrir();
+        } catch (const Erreur_Filtre&) {
+            erreur = std::current_exception(); // the rows are loaded all the same
+        }
         jeu.detacher_requete();
         jeu.definir_maitre(maitre);
     } catch (...) {
@@ -72,17 +86,12 @@ void Actualiser_Jeu_Resultats(Jeu_Resultats& jeu, Modele_Jeu_Resultats* source, 
                               const QString& champ_cle) {
     if (source)
         source->delier();
-    QVariant cle;
-    try {
-        cle = jeu.valeur(champ_cle);
-    } catch (...) {
-    }
+    // A closed set has no current row to come back to; an open one must know the key.
+    const QVariant cle = jeu.est_ouvert() ? jeu.valeur(champ_cle) : QVariant();
     Reinitialiser_Jeu_Resultats(jeu, requete);
     Rouvrir_Jeu_Resultats(jeu, source, maitre, champ_recherche, copie);
-    try {
+    if (!cle.isNull())
         jeu.localiser(champ_cle, cle);
-    } catch (...) {
-    }
 }
 
 void Recharger_Copie_Recherche(Jeu_Resultats& copie, const QString& requete, QObject* champ_recherche) {

@@ -19,6 +19,8 @@ void Reinitialiser_Jeu_Resultats(Jeu_Resultats& jeu, const QString& requete);
 // Drops the master link, loads the set (a failed load is tried once more; a second failure
 // goes to the caller), links it to the master, detaches it from its query, reloads the
 // search copy from "SearchProvider" (its errors ignored) and links the display source.
+// A filter that no longer fits the loaded fields (Erreur_Filtre) goes to the caller once
+// the set is linked; the set then shows no row.
 void Ouvrir_Jeu_Resultats(Jeu_Resultats& jeu, Modele_Jeu_Resultats* source, Jeu_Resultats* maitre = nullptr,
                           QObject* champ_recherche = nullptr, Jeu_Resultats* copie = nullptr);
 
@@ -31,7 +33,8 @@ void Rouvrir_Jeu_Resultats(Jeu_Resultats& jeu, Modele_Jeu_Resultats* source, Jeu
 
 // Reloads a set from the database and comes back to the row with the same key: unlinks the
 // display source, remembers the key of the current row, Reinitialiser_Jeu_Resultats,
-// Rouvrir_Jeu_Resultats, then moves to the first row with that key.
+// Rouvrir_Jeu_Resultats, then moves to the first row with that key. Every failure (the
+// load, a filter that no longer fits, an unknown key field) goes to the caller.
 void Actualiser_Jeu_Resultats(Jeu_Resultats& jeu, Modele_Jeu_Resultats* source, const QString& requete,
                               QObject* champ_recherche, Jeu_Resultats* copie, Jeu_Resultats* maitre,
                               const QString& champ_cle);

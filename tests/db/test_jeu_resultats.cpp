@@ -146,3 +146,65 @@ TEST_F(Jeux_Base, OuvrirTriesTheLoadOnceMore) {
     EXPECT_EQ(essais, 2);
     EXPECT_FALSE(clients.est_ouvert());
 }
+
+// A list narrowed by a filter must never come back showing every row: a filter that the
+// reloaded fields no longer fit, like a failed load, reaches the caller.
+TEST_F(Jeux_Base, OuvrirAndActualiserPassFailuresToTheCaller) {
+    client("AMRANI");
+    client("BENALI");
+    client("BELKACEM");
+    int chargements = 0;
+    QString sql = QStringLiteral("SELECT * FROM Client_Table ORDER BY Nom");
+    requetes.definir_fournisseur(QStringLiteral("ClientProvider"), [&] {
+        ++chargements;
+        return Interroger_SQL(sql);
+    });
+    Jeu_Resultats clients(QStringLiteral("Client"), &requetes);
+    clients.definir_filtre(QStringLiteral("Nom LIKE 'BE%'"));
+    clients.activer_filtre(true);
+    clients.attacher_requete(QStringLiteral("ClientProvider"));
+    Modele_Jeu_Resultats grille;
+    Ouvrir_Jeu_Resultats(clients, &grille);
+    ASSERT_EQ(clients.nb_lignes(), 2);
+    clients.dernier();
+
+    sql = QStringLiteral("SELECT Client_ID FROM Client_Table");
+    EXPECT_THROW(Actualiser_Jeu_Resultats(clients, &grille, QStringLiteral("ClientProvider"), nullptr,
+                                          nullptr, nullptr, QStringLiteral("Client_ID")),
+                 Erreur_Filtre);
+    EXPECT_TRUE(clients.est_ouvert());
+    EXPECT_EQ(clients.nb_lignes_chargees(), 3);
+    EXPECT_EQ(clients.nb_lignes(), 0) << "the filter no longer fits: no row, rather than all";
+    EXPECT_TRUE(grille.est_lie());
+    EXPECT_EQ(grille.rowCount(), 0);
+    EXPECT_TRUE(clients.requete().isEmpty()) << "detached as after any opening";
+
+    chargements = 0;
+    Fermer_Jeu_Resultats(clients, &grille, QStringLiteral("ClientProvider"));
+    EXPECT_THROW(Ouvrir_Jeu_Resultats(clients, &grille), Erreur_Filtre);
+    EXPECT_EQ(chargements, 1) << "the rows came: nothing to try again";
+    EXPECT_TRUE(grille.est_lie());
+    EXPECT_EQ(grille.rowCount(), 0);
+
+    sql = QStringLiteral("SELECT * FROM Client_Table ORDER BY Nom");
+    Fermer_Jeu_Resultats(clients, &grille, QStringLiteral("ClientProvider"));
+    Ouvrir_Jeu_Resultats(clients, &grille);
+    ASSERT_EQ(clients.nb_lignes(), 2);
+    clients.dernier();
+    const qint64 cle = clients.entier("Client_ID");
+
+    sql = QStringLiteral("SELECT * FROM Table_Absente");
+    EXPECT_THROW(Actualiser_Jeu_Resultats(clients, &grille, QStringLiteral("ClientProvider"), nullptr,
+                                          nullptr, nullptr, QStringLiteral("Client_ID")),
+                 Erreur_BDD);
+    EXPECT_FALSE(clients.est_ouvert());
+    EXPECT_TRUE(grille.est_lie());
+    EXPECT_EQ(grille.rowCount(), 0);
+
+    sql = QStringLiteral("SELECT * FROM Client_Table ORDER BY Nom");
+    Ouvrir_Jeu_Resultats(clients, &grille);
+    ASSERT_TRUE(clients.localiser(QStringLiteral("Client_ID"), cle));
+    EXPECT_THROW(Actualiser_Jeu_Resultats(clients, &grille, QStringLiteral("ClientProvider"), nullptr,
+                                          nullptr, nullptr, QStringLiteral("Cle_Inconnue")),
+                 Erreur_Jeu_Resultats);
+}

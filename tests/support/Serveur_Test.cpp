@@ -76,7 +76,7 @@ QString Serveur_Test::dossier_installation() const {
     return dossier_ ? dossier_->path() : QString();
 }
 
-void Serveur_Test::demarrer() {
+void Serveur_Test::demarrer(bool durable) {
     if (port_)
         return;
     // A short path: the server's socket lives inside it.
@@ -92,10 +92,13 @@ void Serveur_Test::demarrer() {
     int code = -1;
     for (int essai = 0; essai < 3 && code != 0; ++essai) {
         const int port = port_libre();
-        code = lancer(dossier_->path(),
-                      QStringList{QStringLiteral("--port=%1").arg(port)} + options_rapides() +
-                          QStringList{QStringLiteral("--tmpdir=") + temporaires},
-                      &sortie);
+        code =
+            lancer(dossier_->path(),
+                   QStringList{QStringLiteral("--port=%1").arg(port)} +
+                       (durable ? QStringList{QStringLiteral("--"), QStringLiteral("--performance-schema=0")}
+                                : options_rapides()) +
+                       QStringList{QStringLiteral("--tmpdir=") + temporaires},
+                   &sortie);
         if (code == 0)
             port_ = port;
     }

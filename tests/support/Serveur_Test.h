@@ -11,7 +11,9 @@ class Serveur_Test {
 public:
     static Serveur_Test& instance();
 
-    void demarrer();
+    // Durable: the server's default durability settings (what a benchmark measures),
+    // rather than the faster ones of the tests.
+    void demarrer(bool durable = false);
     void arreter();
     bool en_marche() const { return port_ != 0; }
 

@@ -136,6 +136,8 @@ TEST(Filtre, LikeUpperAndLetterCase) {
         {"UPPER(Nom) LIKE '%dup%'", false, ""},
         {"UPPER(Nom) LIKE '%dup%'", true, "1 2"},
         {"Nom LIKE '%é%'", true, "3"},
+        {"UPPER(Nom) LIKE '%ÉCUYER%'", false, "3"}, // a caller's upper case keeps the accents
+        {"UPPER(Nom) = 'L''ÉCUYER'", false, "3"},
         // partial compare: "=" with a text ending in "*" is a prefix match
         {"Nom='DUP*'", false, "1"},
         {"Nom='DUP*'", true, "1 2"},
@@ -247,6 +249,54 @@ TEST(Filtre, BadExpressionsAreRefusedAndThePreviousFilterStays) {
     ferme.activer_filtre(true);
     EXPECT_THROW(ferme.charger_donnees(d), Erreur_Filtre);
     EXPECT_TRUE(ferme.est_ouvert());
-    EXPECT_FALSE(ferme.filtre_actif());
-    EXPECT_EQ(ferme.nb_lignes(), 5);
+    EXPECT_TRUE(ferme.filtre_actif());
+    EXPECT_EQ(ferme.nb_lignes(), 0) << "a filter that does not fit must not show every row";
+    ferme.definir_filtre(QStringLiteral("Supprime<>1"));
+    EXPECT_EQ(ferme.nb_lignes(), 4);
+
+    EXPECT_THROW(ferme.definir_filtre(QStringLiteral("Inconnu=1")), Erreur_Filtre);
+    ferme.fermer();
+    ferme.definir_filtre(QStringLiteral("Inconnu=1"));
+    EXPECT_THROW(ferme.charger_donnees(d), Erreur_Filtre);
+    ferme.activer_filtre(false);
+    EXPECT_EQ(ferme.nb_lignes(), 5) << "switched off, the filter no longer hides the rows";
+}
+
+// What the server's collation finds, the search finds in memory: "creme" is "Crème".
+TEST(Filtre, SearchWordsIgnoreAccentsAsTheServer) {
+    auto d = std::make_shared<Donnees>(std::vector<Champ>{
+        {"ID", Type_Champ::Entier},
+        {"Designation", Type_Champ::Texte},
+        {"Marque", Type_Champ::Texte},
+        {"Intitule", Type_Champ::Texte},
+    });
+    const std::vector<std::vector<QVariant>> lignes = {
+        {1, "Crème fraîche", "Président", "Pot 20cl"},
+        {2, "Café moulu", "Facto", "Paquet 250g"},
+        {3, "Éponge écologique", "Spontex", "Lot de 3"},
+        {4, "CREME DESSERT", "DANETTE", "ECO"},
+        {5, "Eau minérale", "Ifri", "1.5L"},
+    };
+    for (const auto& v : lignes) {
+        const int l = d->ajouter_ligne();
+        for (size_t c = 0; c < v.size(); ++c)
+            d->definir(l, int(c), v[c]);
+    }
+    const Cas cas[] = {
+        {"creme", "1 4"},
+        {"CRÈME", "1 4"},
+        {"cafe moulu", "2"},
+        {"eco", "3 4"},
+        {"president creme", "1"},
+        {"minerale ifri", "5"},
+        {"creme fraiche president", "1"},
+    };
+    for (const Cas& c : cas)
+        EXPECT_EQ(passent(*d, Construire_Filtre_Recherche(QString::fromUtf8(c.expression)), {true, true}),
+                  QString::fromUtf8(c.attendu))
+            << c.expression;
+    EXPECT_EQ(passent(*d, QString::fromUtf8("Designation LIKE '%crème%'")), "") << "case kept: no match";
+    EXPECT_EQ(passent(*d, QString::fromUtf8("Designation LIKE 'Crème%'")), "1");
+    EXPECT_EQ(passent(*d, QString::fromUtf8("Designation = 'CAFE MOULU'"), {true, true}), "2");
+    EXPECT_EQ(passent(*d, QString::fromUtf8("UPPER(Marque) = 'PRESIDENT'")), "1");
 }

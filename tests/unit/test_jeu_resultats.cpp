@@ -398,3 +398,81 @@ TEST(Jeu_Resultats, GridModelShowsASnapshotAndFreezesWhileUnlinked) {
     EXPECT_EQ(modele.rowCount(), 6);
     EXPECT_EQ(modele.data(modele.index(0, 1)).toString(), "martin");
 }
+
+// An edit puts back only the edited row; the rows it shows must be those a fresh sort and
+// filter of the same values would show, whichever way the row moves.
+TEST(Jeu_Resultats, EditsGiveTheRowsOfAFreshSortAndFilter) {
+    std::vector<std::vector<QVariant>> valeurs;
+    const char* noms[] = {"Émile", "emile", "BRAHIM", "zoé", "Ali", "ali", "Yacine", "ÉCOLE", "ecole"};
+    for (int i = 0; i < 40; ++i)
+        valeurs.push_back({i, QString::fromUtf8(noms[i % 9]), double((i * 7) % 11)});
+    const Donnees_Ptr source = table(
+        {{"ID", Type_Champ::Entier}, {"Nom", Type_Champ::Texte}, {"Credit", Type_Champ::Reel}}, valeurs);
+    struct Cas {
+        const char* ordre;
+        const char* filtre;
+    } cas[] = {{"Nom;Credit", "Credit > 3"}, {"Credit", ""}, {"", "Nom LIKE '%E%'"}, {"", ""}};
+    for (const Cas& c : cas) {
+        Jeu_Resultats jeu(QStringLiteral("Liste"));
+        jeu.charger_donnees(source);
+        jeu.trier_par(QString::fromUtf8(c.ordre));
+        jeu.definir_options_filtre({true, true});
+        jeu.definir_filtre(QString::fromUtf8(c.filtre));
+        jeu.activer_filtre(true);
+        Modele_Jeu_Resultats modele(&jeu);
+        for (int k = 0; k < 60 && jeu.nb_lignes() > 0; ++k) {
+            jeu.aller_a(1 + (k * 13) % jeu.nb_lignes());
+            const qint64 id = jeu.entier("ID");
+            const Donnees_Ptr avant = jeu.donnees(); // what the grid showed
+            const int l = jeu.ligne_donnees(jeu.numero() - 1);
+            const QString nom = avant->texte(l, 1);
+            const double credit = avant->reel(l, 2);
+            if (k % 2)
+                jeu.definir_valeur(QStringLiteral("Nom"), QString::fromUtf8(noms[(k * 5) % 9]));
+            else
+                jeu.definir_valeur(QStringLiteral("Credit"), double((k * 3) % 11));
+            EXPECT_EQ(avant->texte(l, 1), nom);
+            EXPECT_EQ(avant->reel(l, 2), credit);
+
+            Jeu_Resultats frais(QStringLiteral("Frais"));
+            frais.charger_donnees(jeu.donnees());
+            frais.trier_par(QString::fromUtf8(c.ordre));
+            frais.definir_options_filtre({true, true});
+            frais.definir_filtre(QString::fromUtf8(c.filtre));
+            frais.activer_filtre(true);
+            ASSERT_EQ(colonne(jeu, "ID"), colonne(frais, "ID"))
+                << c.ordre << " / " << c.filtre << " edit " << k;
+            ASSERT_EQ(modele.rowCount(), jeu.nb_lignes());
+            for (int i = 0; i < jeu.nb_lignes(); ++i)
+                ASSERT_EQ(modele.data(modele.index(i, 1)).toString(), jeu.texte(i, "Nom"));
+            if (frais.localiser(QStringLiteral("ID"), id))
+                EXPECT_EQ(jeu.entier("ID"), id) << "the edited row stays current while visible";
+        }
+    }
+    EXPECT_EQ(source->texte(0, 1), QString::fromUtf8("Émile")) << "the loaded rows are never written";
+}
+
+// A row that does not move only changes in place: no reset of the grid, and the rows the
+// grid held before stay as they were.
+TEST(Jeu_Resultats, AnEditInPlaceKeepsTheGridsSnapshot) {
+    Jeu_Resultats jeu(QStringLiteral("Clients"));
+    jeu.charger_donnees(clients());
+    jeu.trier_par(QStringLiteral("Nom"));
+    Modele_Jeu_Resultats modele(&jeu);
+    int resets = 0, changements = 0;
+    QObject::connect(&modele, &QAbstractItemModel::modelReset, [&] { ++resets; });
+    QObject::connect(&modele, &QAbstractItemModel::dataChanged, [&] { ++changements; });
+    ASSERT_EQ(colonne(jeu, "Nom"), QString::fromUtf8(" DUPONT dupont Émile martin Zoé"));
+    const Donnees_Ptr avant = jeu.donnees();
+    jeu.aller_a(4);
+    jeu.definir_valeur(QStringLiteral("Nom"), QStringLiteral("EMILIE"));
+    jeu.definir_valeur(QStringLiteral("Credit"), 1.0);
+    EXPECT_EQ(resets, 0);
+    EXPECT_EQ(changements, 2);
+    EXPECT_EQ(avant->texte(1, 1), QString::fromUtf8("Émile"));
+    EXPECT_EQ(modele.data(modele.index(3, 1)).toString(), "EMILIE");
+    jeu.definir_valeur(QStringLiteral("Nom"), QStringLiteral("AARON"));
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(jeu.numero(), 2);
+    EXPECT_EQ(colonne(jeu, "Nom"), QString::fromUtf8(" AARON DUPONT dupont martin Zoé"));
+}

@@ -1,0 +1,113 @@
+// Rows held by column: texts kept in blocks of rows, copies that share columns until one is
+// written, and the search form of every text.
+#include "Donnees.h"
+#include "Filtre.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+// Enough rows to span several blocks, each text a different length.
+constexpr int Nb_Lignes = 3 * Textes_Colonne::Lignes_Par_Tranche + 17;
+
+QString texte_numero(int l) {
+    return QStringLiteral("R%1").arg(l) + QString(l % 7, QLatin1Char('x'));
+}
+
+QStringList textes(const Donnees& d, int c) {
+    QStringList r;
+    for (int l = 0; l < d.nb_lignes(); ++l)
+        r << d.texte(l, c);
+    return r;
+}
+} // namespace
+
+TEST(Donnees, TextBlocksEditedAndCopiedRowByRow) {
+    Donnees d({{"ID", Type_Champ::Entier}, {"Nom", Type_Champ::Texte}});
+    QStringList attendu;
+    for (int l = 0; l < Nb_Lignes; ++l) {
+        d.ajouter_ligne();
+        d.definir_entier(l, 0, l);
+        d.definir_texte(l, 1, texte_numero(l));
+        attendu << texte_numero(l);
+    }
+    const Donnees avant = d; // shares every column
+    const struct {
+        int ligne;
+        const char* texte;
+    } editions[] = {
+        {0, "un texte bien plus long que tous les autres"},
+        {Textes_Colonne::Lignes_Par_Tranche - 1, ""}, // last row of a block, shorter
+        {Textes_Colonne::Lignes_Par_Tranche, "début du bloc suivant"},
+        {Nb_Lignes - 1, "dernière"},
+        {5000, "R5000xxx"}, // same length
+    };
+    for (const auto& e : editions) {
+        d.definir_texte(e.ligne, 1, QString::fromUtf8(e.texte));
+        attendu[e.ligne] = QString::fromUtf8(e.texte);
+    }
+    d.definir_nul(7, 1);
+    attendu[7] = QString();
+    EXPECT_TRUE(d.est_nul(7, 1));
+    EXPECT_EQ(textes(d, 1), attendu);
+
+    d.supprimer_ligne(3);
+    attendu.removeAt(3);
+    d.supprimer_ligne(d.nb_lignes() - 1);
+    attendu.removeLast();
+    ASSERT_EQ(d.nb_lignes(), Nb_Lignes - 2);
+    EXPECT_EQ(textes(d, 1), attendu);
+    EXPECT_EQ(d.entier(3, 0), 4);
+
+    // The copy taken before the edits still holds the loaded rows.
+    ASSERT_EQ(avant.nb_lignes(), Nb_Lignes);
+    for (int l = 0; l < Nb_Lignes; ++l)
+        ASSERT_EQ(avant.texte(l, 1), texte_numero(l)) << l;
+    EXPECT_EQ(&avant.colonne(0), &Donnees(avant).colonne(0)) << "a copy shares its columns";
+
+    const Donnees extrait = d.extraire_lignes({Nb_Lignes - 3, 0, 2});
+    EXPECT_EQ(textes(extrait, 1), (QStringList{attendu[Nb_Lignes - 3], attendu[0], attendu[2]}));
+}
+
+TEST(Donnees, SearchFormIgnoresCaseAndAccentsAsTheServer) {
+    const struct {
+        const char* texte;
+        const char* recherche;
+    } cas[] = {
+        {"Crème brûlée", "CREME BRULEE"},
+        {"café moulu", "CAFE MOULU"},
+        {"ÉCOLOGIQUE", "ECOLOGIQUE"},
+        {"Maïs doux", "MAIS DOUX"},
+        {"straße", "STRASSE"},
+        {"eau 1.5l", "EAU 1.5L"},
+        {"", ""},
+    };
+    Donnees d({{"Designation", Type_Champ::Texte}});
+    for (const auto& c : cas) {
+        EXPECT_EQ(Texte_Recherche(QString::fromUtf8(c.texte)), QString::fromUtf8(c.recherche)) << c.texte;
+        const int l = d.ajouter_ligne();
+        d.definir_texte(l, 0, QString::fromUtf8(c.texte));
+        EXPECT_EQ(d.textes(0, true).ligne(l).toString(), QString::fromUtf8(c.recherche)) << c.texte;
+    }
+}
+
+// A word found across the end of one row and the start of the next, or of one block and
+// the next, is not in either row.
+TEST(Donnees, SearchesDoNotMatchAcrossRowsOrBlocks) {
+    Donnees d({{"ID", Type_Champ::Entier}, {"Nom", Type_Champ::Texte}});
+    for (int l = 0; l < Nb_Lignes; ++l) {
+        d.ajouter_ligne();
+        d.definir_entier(l, 0, l);
+        d.definir_texte(l, 1, QStringLiteral("ab"));
+    }
+    const int fin_bloc = Textes_Colonne::Lignes_Par_Tranche - 1;
+    d.definir_texte(fin_bloc, 1, QStringLiteral("xxCRE"));
+    d.definir_texte(fin_bloc + 1, 1, QString::fromUtf8("MExx"));
+    d.definir_texte(100, 1, QString::fromUtf8("une crème"));
+    d.definir_texte(Nb_Lignes - 1, 1, QString::fromUtf8("CRÈME"));
+    const Filtre f(QStringLiteral("Nom LIKE '%creme%'"), d, {true, true});
+    std::vector<int> lignes(size_t(d.nb_lignes()));
+    for (int l = 0; l < d.nb_lignes(); ++l)
+        lignes[size_t(l)] = l;
+    f.filtrer(d, lignes);
+    EXPECT_EQ(lignes, (std::vector<int>{100, Nb_Lignes - 1}));
+}
