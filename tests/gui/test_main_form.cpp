@@ -95,6 +95,54 @@ TEST_F(Fenetre_Principale_Test, ModuleButtonsCheckTheirRightBeforeOpening) {
     f.hide();
 }
 
+TEST_F(Fenetre_Principale_Test, ClosingAModuleWindowRemovesItsTab) {
+    Main_Form f;
+    QWidget clients, articles;
+    auto* fermer = new QPushButton(QStringLiteral("Fermer"), &clients);
+    QObject::connect(fermer, &QPushButton::clicked, &clients, &QWidget::close);
+    f.show();
+    auto* onglets = f.Zone()->findChild<QTabBar*>();
+    auto onglets_ouverts = [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return onglets ? onglets->count() : -1;
+    };
+
+    // By the tab's cross, by the window's own button, by the area: each time the tab goes,
+    // the window survives, and it comes back alone in its tab.
+    const std::vector<std::pair<const char*, std::function<void()>>> fermetures = {
+        {"onglet", [&] { emit onglets->tabCloseRequested(onglets->currentIndex()); }},
+        {"bouton", [&] { fermer->click(); }},
+        {"zone", [&] { f.Zone()->closeAllSubWindows(); }},
+    };
+    for (const auto& [comment, fermeture] : fermetures) {
+        f.Afficher_Enfant(&articles);
+        f.Afficher_Enfant(&clients);
+        onglets = f.Zone()->findChild<QTabBar*>();
+        ASSERT_TRUE(onglets);
+        ASSERT_EQ(onglets_ouverts(), 2) << comment;
+        fermeture();
+        const int restants = onglets_ouverts();
+        EXPECT_EQ(restants, std::string(comment) == "zone" ? 0 : 1) << comment;
+        EXPECT_EQ(f.Zone()->subWindowList().size(), restants) << comment;
+        EXPECT_FALSE(f.Est_Enfant_Actif(&clients)) << comment;
+        EXPECT_FALSE(clients.isVisible()) << comment;
+        f.Zone()->closeAllSubWindows();
+    }
+    f.Afficher_Enfant(&clients);
+    EXPECT_EQ(onglets_ouverts(), 1);
+    EXPECT_TRUE(f.Est_Enfant_Actif(&clients));
+    EXPECT_TRUE(fermer->isVisible());
+    f.Zone()->closeAllSubWindows();
+    onglets_ouverts();
+    // The windows went back to the main window: none is destroyed with a frame.
+    EXPECT_EQ(clients.parentWidget(), &f);
+    clients.setParent(nullptr);
+    articles.setParent(nullptr);
+    f.hide();
+}
+
 TEST_F(Fenetre_Principale_Test, LoginHandOverShowsTheUserAndPressesComptoir) {
     Main_Form f;
     int comptoir = 0;
@@ -110,9 +158,14 @@ TEST_F(Fenetre_Principale_Test, LoginHandOverShowsTheUserAndPressesComptoir) {
     EXPECT_EQ(f.Utilisateur_Label()->text(), QStringLiteral("Utilisateur:Amina Caisse"));
     EXPECT_TRUE(
         f.Horloge_Label()->text().contains(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))));
+    EXPECT_EQ(f.Base_Label()->text(), QStringLiteral("Base : Détail"));
     EXPECT_EQ(comptoir, 0) << "D2 refused: the counter does not open";
     EXPECT_EQ(script.dits, QStringList{Refus});
 
+    Session_Courante().base.choix = 1;
+    f.Entrer();
+    Session_Courante().base.choix = 0;
+    EXPECT_EQ(f.Base_Label()->text(), QStringLiteral("Base : Gros"));
     droit(2, "-1");
     f.Commencer();
     EXPECT_EQ(comptoir, 1);
@@ -162,6 +215,11 @@ TEST_F(Fenetre_Principale_Test, ActivationClearsZeroExpiryDates) {
     f.Activation();
     EXPECT_EQ(base.entier(QStringLiteral("SELECT COUNT(*) FROM Article_Table WHERE Peremption_Date IS NULL")),
               1);
+    // Run at every activation (after every message box): the rows are found through an index.
+    const QString plan =
+        base.valeur(QStringLiteral("EXPLAIN FORMAT=JSON UPDATE Article_Table SET "
+                                   "Peremption_Date=null WHERE Peremption_Date='0000-00-00'"));
+    EXPECT_TRUE(plan.contains(QStringLiteral("\"key\": \"Peremption_Date\""))) << plan.toStdString();
     EXPECT_EQ(base.valeur(QStringLiteral(
                   "SELECT CAST(Peremption_Date AS CHAR) FROM Article_Table WHERE Article_ID=2")),
               QStringLiteral("2031-05-01"));
@@ -177,7 +235,10 @@ TEST_F(Fenetre_Principale_Test, ClosingReleasesModulesThenStopsTheServer) {
     });
     f.Definir_Arret([&] { etapes << QStringLiteral("serveur"); });
     f.show();
-    f.close();
+    ASSERT_TRUE(f.Bouton_Quitter());
+    EXPECT_EQ(f.Bouton_Quitter()->text(), QStringLiteral("Quitter"));
+    f.Bouton_Quitter()->click();
+    EXPECT_FALSE(f.isVisible());
     ASSERT_EQ(etapes.size(), 3);
     EXPECT_EQ(etapes.last(), QStringLiteral("serveur"))
         << "a failing release does not keep the server running";
