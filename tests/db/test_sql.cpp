@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <gtest/gtest.h>
+#include <limits>
 
 // Failures show the texts themselves.
 inline void PrintTo(const QString& s, std::ostream* os) {
@@ -208,4 +209,40 @@ TEST_F(Sql, ABackslashInATextIsStoredAsTypedAndNeverEndsTheLiteral) {
     const Donnees_Ptr d = Interroger_SQL(QStringLiteral("SELECT COUNT(*) FROM Client_Table WHERE Nom='%1'")
                                              .arg(Echapper_Quotes(QStringLiteral("x\\' OR 1=1 -- "))));
     EXPECT_EQ(d->entier(0, 0), 0);
+}
+
+// Whatever was typed, a literal keeps the statement whole: the server stores the value or NULL,
+// never a zero date, never a refused statement.
+TEST_F(Sql, EveryLiteralIsTakenByTheServerAsItsValueOrNull) {
+    base.executer(QStringLiteral("CREATE TABLE Valeurs (jour DATE, moment DATETIME, reel DOUBLE)"));
+    Executer_SQL(QStringLiteral("SET SESSION sql_mode='STRICT_ALL_TABLES,NO_ZERO_DATE,NO_ZERO_IN_DATE'"));
+    struct Cas {
+        const char* colonne;
+        QString literal, attendu;
+    };
+    const Cas cas[] = {
+        {"jour", Date_Vers_SQL(QStringLiteral("31/02/2024")), QString()},
+        {"jour", Date_Vers_SQL(QStringLiteral("99/99/9999")), QString()},
+        {"jour", Date_Vers_SQL(QStringLiteral("05/03/0999")), QString()},
+        {"jour", Date_Vers_SQL(QStringLiteral("29/02/24")), QStringLiteral("2024-02-29")},
+        {"jour", Date_Vers_SQL(QStringLiteral("31/12/9999")), QStringLiteral("9999-12-31")},
+        {"jour", Date_Valeur_Vers_SQL(QDate(12000, 1, 1)), QString()},
+        {"moment", Date_Heure_Vers_SQL(QStringLiteral("05/03/2024"), QStringLiteral("25:99")), QString()},
+        {"moment", Date_Heure_Vers_SQL(QStringLiteral("05/03/2024"), QStringLiteral("8:05")),
+         QStringLiteral("2024-03-05 08:05:00")},
+        {"reel", Reel_Vers_SQL(std::numeric_limits<double>::max()), QString()},
+        {"reel", Reel_Vers_SQL(-1.5e308), QStringLiteral("-1.5e308")},
+        {"reel", Reel_Vers_SQL(1e-300), QStringLiteral("1e-300")},
+    };
+    for (const Cas& c : cas) {
+        Executer_SQL(QStringLiteral("DELETE FROM Valeurs"));
+        EXPECT_NO_THROW(Executer_SQL(
+            QStringLiteral("INSERT INTO Valeurs (%1) VALUES (%2)").arg(QLatin1String(c.colonne), c.literal)))
+            << c.literal.toStdString();
+        EXPECT_EQ(
+            base.valeur(QStringLiteral("SELECT CAST(%1 AS CHAR) FROM Valeurs").arg(QLatin1String(c.colonne))),
+            c.attendu)
+            << c.literal.toStdString();
+    }
+    Executer_SQL(QStringLiteral("SET SESSION sql_mode=DEFAULT"));
 }
