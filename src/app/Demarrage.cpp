@@ -24,8 +24,8 @@
 Application_Zelvamor::Application_Zelvamor(int& argc, char** argv) : QApplication(argc, argv) {
     // Qt's own dialogs and menus (a file chooser, a field's context menu) in French too.
     auto* traduction = new QTranslator(this);
-    if (traduction->load(QLocale(QLocale::French, QLocale::France), QStringLiteral("qtbase"), QStringLiteral("_"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (traduction->load(QLocale(QLocale::French, QLocale::France), QStringLiteral("qtbase"),
+                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         installTranslator(traduction);
     Installer_Interlocuteur_Fenetres();
 }
@@ -78,6 +78,7 @@ int Demarrer_Zelvamor(QApplication& application) {
     Appliquer_Apparence(application);
     const Parametres_Demarrage parametres = Lire_Parametres_Demarrage();
     Definir_Mode_Developpement(parametres.en_developpement);
+    bool serveur_demarre = false;
     {
         // The first start creates the databases, which takes a while: say what is going on.
         QSplashScreen attente(image_demarrage());
@@ -85,9 +86,12 @@ int Demarrer_Zelvamor(QApplication& application) {
                             Qt::AlignHCenter | Qt::AlignBottom, QColor(0xd6, 0xe4, 0xf5));
         attente.show();
         application.processEvents();
-        // A server that does not answer is not fatal here: the login says so and can be retried.
-        Demarrer_Serveur_Local(parametres.port);
+        serveur_demarre = Demarrer_Serveur_Local(parametres.port);
     }
+    // A server that does not answer is not fatal here: its cause is said now, rather than as a
+    // connection error after the login, which can be retried once it is mended.
+    if (!serveur_demarre)
+        Signaler_Echec_Serveur_Local();
     Definir_Titre_Application(QStringLiteral("28 Août 2025"));
 
     const Choix_Login choix = Lire_Choix_Login();
