@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -393,6 +394,46 @@ TEST_F(Serveur_Local, Un_Serveur_Fige_Est_Arrete_Apres_L_Attente) {
     const qint64 pid = f.readAll().trimmed().toLongLong();
     ASSERT_GT(pid, 0);
     EXPECT_FALSE(processus_en_marche(pid)) << "the frozen server is still there";
+}
+
+// Folders the launcher cannot read are named as such, instead of being taken for an empty
+// data folder or a missing database. Root reads everything: it then runs as "nobody".
+TEST_F(Serveur_Local, Un_Dossier_Illisible_Est_Nomme) {
+    installer();
+    QDir().mkpath(donnees() + QStringLiteral("/mysql"));
+    QStringList commande{dossier.filePath(QStringLiteral("mysql/bin/mysqld")),
+                         QStringLiteral("--port=%1").arg(port)};
+    if (::geteuid() == 0) {
+        ASSERT_EQ(std::system(("chown -R 65534:65534 '" + dossier.path().toLocal8Bit() + "' && chmod 755 '" +
+                               dossier.path().toLocal8Bit() + "'")
+                                  .constData()),
+                  0);
+        commande = QStringList{QStringLiteral("setpriv"), QStringLiteral("--reuid=65534"),
+                               QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups")} +
+                   commande;
+    }
+    auto lancer = [&] {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(commande[0], commande.mid(1));
+        p.waitForFinished(60000);
+        return std::make_pair(p.exitCode(), QString::fromUtf8(p.readAll()));
+    };
+    const QString base = donnees() + QStringLiteral("/zelvamor_gros");
+    const std::pair<QString, QString> cas[] = {
+        {donnees(), QStringLiteral("le dossier de données %1 est illisible").arg(donnees())},
+        {base, QStringLiteral("le dossier de la base Zelvamor_Gros (%1) est illisible").arg(base)},
+    };
+    QDir().mkpath(base);
+    for (const auto& [illisible, attendu] : cas) {
+        QFile::setPermissions(illisible, QFileDevice::Permissions());
+        const auto [code, sortie] = lancer();
+        QFile::setPermissions(illisible,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        EXPECT_NE(code, 0) << illisible.toStdString();
+        EXPECT_TRUE(sortie.contains(attendu)) << sortie.toStdString();
+        EXPECT_TRUE(serveurs_sur_donnees().isEmpty());
+    }
 }
 
 TEST(Processus, Trouves_Et_Termines_Par_Nom) {
