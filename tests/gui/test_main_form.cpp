@@ -3,6 +3,7 @@
 #include "Aide_Gui.h"
 #include "Champs_Saisie.h"
 #include "Credit.h"
+#include "Demarrage.h"
 #include "Etat_Exercice.h"
 #include "Fichier_Ini.h"
 #include "Main_Form.h"
@@ -11,6 +12,7 @@
 #include "Session.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -18,6 +20,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+#include <csignal>
 #include <gtest/gtest.h>
 
 namespace {
@@ -242,6 +245,29 @@ TEST_F(Fenetre_Principale_Test, ClosingReleasesModulesThenStopsTheServer) {
     ASSERT_EQ(etapes.size(), 3);
     EXPECT_EQ(etapes.last(), QStringLiteral("serveur"))
         << "a failing release does not keep the server running";
+}
+
+// Stopped by the system (shutdown, kill, Ctrl+C), the program leaves as by its own close,
+// even from inside a dialog: modules released, then its server stopped.
+TEST_F(Fenetre_Principale_Test, TermAndInterruptSignalsEndLikeClosingTheWindow) {
+    Arreter_Sur_Signal();
+    for (const int signal : {SIGTERM, SIGINT}) {
+        Main_Form f;
+        QStringList etapes;
+        f.Brancher_Module(QStringLiteral("Comptoir"), {}, {}, [&] { etapes << QStringLiteral("comptoir"); });
+        f.Definir_Arret([&] { etapes << QStringLiteral("serveur"); });
+        f.show();
+        Definir_Fenetre_Principale(&f);
+        QDialog dialogue(&f);
+        QTimer::singleShot(0, [signal] { std::raise(signal); });
+        dialogue.exec(); // ends with the program's loops
+        EXPECT_EQ(etapes, (QStringList{"comptoir", "serveur"})) << signal;
+        EXPECT_FALSE(f.isVisible()) << signal;
+        Definir_Fenetre_Principale(nullptr);
+        // Every loop was told to end: one more loop run to its end clears that for what follows.
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QApplication::exec();
+    }
 }
 
 TEST_F(Fenetre_Principale_Test, OwnerWithdrawalAndDepositAreStampedWithThePeriodAndUser) {
