@@ -1,8 +1,17 @@
 #include "Donnees.h"
 
 namespace {
+// The server's DATETIME carries no zone: it is the shop's wall-clock time. It is kept as that
+// reading taken as UTC, and handed out as the same reading in local time, so that it equals
+// the local date-time the program builds for it, whatever the machine's zone.
+QDateTime heure_murale(qint64 ms) {
+    const QDateTime lue = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
+    return QDateTime(lue.date(), lue.time(), Qt::LocalTime);
+}
+
 bool stocke_entier(Type_Champ t) {
-    return t == Type_Champ::Entier || t == Type_Champ::Date || t == Type_Champ::Date_Heure || t == Type_Champ::Heure;
+    return t == Type_Champ::Entier || t == Type_Champ::Date || t == Type_Champ::Date_Heure ||
+           t == Type_Champ::Heure;
 }
 } // namespace
 
@@ -38,7 +47,7 @@ QVariant Donnees::valeur(int ligne, int c) const {
     case Type_Champ::Date:
         return QVariant(QDate::fromJulianDay(col.entiers[size_t(ligne)]));
     case Type_Champ::Date_Heure:
-        return QVariant(QDateTime::fromMSecsSinceEpoch(col.entiers[size_t(ligne)], Qt::UTC));
+        return QVariant(heure_murale(col.entiers[size_t(ligne)]));
     case Type_Champ::Heure:
         return QVariant(QTime::fromMSecsSinceStartOfDay(int(col.entiers[size_t(ligne)])));
     case Type_Champ::Binaire:
@@ -95,7 +104,8 @@ QString Donnees::texte(int ligne, int c) const {
     case Type_Champ::Date_Heure:
         return date_heure(ligne, c).toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
     case Type_Champ::Heure:
-        return QTime::fromMSecsSinceStartOfDay(int(col.entiers[size_t(ligne)])).toString(QStringLiteral("hh:mm:ss"));
+        return QTime::fromMSecsSinceStartOfDay(int(col.entiers[size_t(ligne)]))
+            .toString(QStringLiteral("hh:mm:ss"));
     case Type_Champ::Binaire:
         return QString::fromUtf8(col.binaires[size_t(ligne)]);
     }
@@ -118,9 +128,9 @@ QDateTime Donnees::date_heure(int ligne, int c) const {
     if (col.nuls[size_t(ligne)])
         return QDateTime();
     if (col.champ.type == Type_Champ::Date_Heure)
-        return QDateTime::fromMSecsSinceEpoch(col.entiers[size_t(ligne)], Qt::UTC);
+        return heure_murale(col.entiers[size_t(ligne)]);
     if (col.champ.type == Type_Champ::Date)
-        return QDateTime(date(ligne, c), QTime(0, 0), Qt::UTC);
+        return QDateTime(date(ligne, c), QTime(0, 0), Qt::LocalTime);
     return valeur(ligne, c).toDateTime();
 }
 
@@ -253,8 +263,8 @@ void Donnees::definir(int ligne, int c, const QVariant& v) {
         QDateTime dt = v.toDateTime();
         if (!dt.isValid())
             return definir_nul(ligne, c);
-        dt.setTimeSpec(Qt::UTC);
-        col.entiers[l] = dt.toMSecsSinceEpoch();
+        // Its reading, in whatever zone it was given.
+        col.entiers[l] = QDateTime(dt.date(), dt.time(), Qt::UTC).toMSecsSinceEpoch();
         break;
     }
     case Type_Champ::Heure: {
@@ -360,7 +370,8 @@ const std::vector<QString>& Donnees::textes_majuscules(int c) const {
         const Colonne& col = colonnes_[size_t(c)];
         v->reserve(size_t(nb_lignes_));
         for (int l = 0; l < nb_lignes_; ++l)
-            v->push_back(col.champ.type == Type_Champ::Texte ? col.textes[size_t(l)].toUpper() : texte(l, c).toUpper());
+            v->push_back(col.champ.type == Type_Champ::Texte ? col.textes[size_t(l)].toUpper()
+                                                             : texte(l, c).toUpper());
         cache = std::move(v);
     }
     return *cache;

@@ -25,7 +25,8 @@ class Donnees {
 public:
     struct Colonne {
         Champ champ;
-        std::vector<qint64> entiers; // Entier; Date as Julian day; Date_Heure as ms since epoch (UTC); Heure as ms of day
+        std::vector<qint64> entiers; // Entier; Date as Julian day; Date_Heure as its wall-clock reading in ms
+                                     // since epoch, taken as UTC; Heure as ms of day
         std::vector<double> reels;
         std::vector<QString> textes;
         std::vector<QByteArray> binaires;

@@ -1,6 +1,7 @@
 // The SQL layer and the article look-ups, against the real server.
 #include "Erreur_BDD.h"
 #include "Fiche_Article.h"
+#include "Jeu_Resultats.h"
 #include "Literaux.h"
 #include "Serveur_Test.h"
 #include "Sql.h"
@@ -8,6 +9,7 @@
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QStringList>
+#include <ctime>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -245,4 +247,56 @@ TEST_F(Sql, EveryLiteralIsTakenByTheServerAsItsValueOrNull) {
             << c.literal.toStdString();
     }
     Executer_SQL(QStringLiteral("SET SESSION sql_mode=DEFAULT"));
+}
+
+namespace {
+// The shop's zone for one test, whatever the zone the suite runs under.
+class Fuseau {
+public:
+    explicit Fuseau(const char* tz) : avant_(qgetenv("TZ")), defini_(qEnvironmentVariableIsSet("TZ")) {
+        qputenv("TZ", tz);
+        tzset();
+    }
+    ~Fuseau() {
+        if (defini_)
+            qputenv("TZ", avant_);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+private:
+    QByteArray avant_;
+    bool defini_;
+};
+} // namespace
+
+// A DATETIME is a wall-clock reading: read back, it is the local date-time that was written,
+// and a row is found again by it, east or west of Greenwich.
+TEST_F(Sql, DateTimesAreTheShopsWallClockTimeInAnyZone) {
+    base.executer(
+        QStringLiteral("INSERT INTO Exercice_Table (Exercice_ID, Ouverture_Date, Ouverture_Montant) "
+                       "VALUES (7, '2025-03-05 10:30:15', 100)"));
+    const QDateTime ouverture(QDate(2025, 3, 5), QTime(10, 30, 15));
+    for (const char* tz : {"Africa/Algiers", "America/Montreal", "UTC"}) {
+        const Fuseau fuseau(tz);
+        const Donnees_Ptr d =
+            Interroger_SQL(QStringLiteral("SELECT Ouverture_Date FROM Exercice_Table WHERE Exercice_ID=7"));
+        ASSERT_EQ(d->nb_lignes(), 1);
+        const QDateTime lue = d->date_heure(0, 0);
+        EXPECT_EQ(lue, QDateTime(QDate(2025, 3, 5), QTime(10, 30, 15))) << tz;
+        EXPECT_EQ(d->valeur(0, 0).toDateTime(), QDateTime(QDate(2025, 3, 5), QTime(10, 30, 15))) << tz;
+        EXPECT_EQ(lue.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")), QStringLiteral("05/03/2025 10:30:15"))
+            << tz;
+
+        Jeu_Resultats exercices;
+        exercices.charger_donnees(
+            Interroger_SQL(QStringLiteral("SELECT Exercice_ID, Ouverture_Date FROM Exercice_Table")));
+        EXPECT_TRUE(exercices.localiser(QStringLiteral("Ouverture_Date"), ouverture)) << tz;
+        // Set in a result set: kept as the same reading.
+        ASSERT_TRUE(exercices.definir_valeur(QStringLiteral("Ouverture_Date"), ouverture.addSecs(3600)))
+            << tz;
+        EXPECT_EQ(exercices.valeur(QStringLiteral("Ouverture_Date")).toDateTime().time(), QTime(11, 30, 15))
+            << tz;
+    }
 }
