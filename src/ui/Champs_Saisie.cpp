@@ -1,6 +1,7 @@
 #include "Champs_Saisie.h"
 
 #include "Formats.h"
+#include "Interlocuteur.h"
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -9,6 +10,7 @@
 #include <QPainter>
 #include <QTimer>
 #include <QValidator>
+#include <cmath>
 
 namespace {
 // Blank thousands separators and the comma, as the shop's amounts are printed.
@@ -67,6 +69,38 @@ Champ_Montant::Champ_Montant(int decimales, QWidget* parent) : QDoubleSpinBox(pa
     setKeyboardTracking(true);
     setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
     setValue(0);
+    // A click lands in the inner line edit, never in the spin box itself: without this, a
+    // click at the left of "0,00" puts the cursor before the zero and "12" gives "120,00".
+    lineEdit()->installEventFilter(this);
+}
+
+bool Champ_Montant::eventFilter(QObject* objet, QEvent* evenement) {
+    if (objet == lineEdit() && evenement->type() == QEvent::MouseButtonPress)
+        QTimer::singleShot(0, this, [this] { selectAll(); });
+    return QDoubleSpinBox::eventFilter(objet, evenement);
+}
+
+QValidator::State Champ_Montant::validate(QString& texte, int& position) const {
+    const QValidator::State etat = QDoubleSpinBox::validate(texte, position);
+    if (etat != QValidator::Invalid)
+        return etat;
+    // Digits beyond the largest amount are refused by the spin box without a word: say why.
+    QString chiffres = texte;
+    chiffres.remove(locale().groupSeparator())
+        .remove(QLatin1Char(' '))
+        .remove(QChar(0x00A0))
+        .remove(QChar(0x202F));
+    bool nombre = false;
+    const double v = locale().toDouble(chiffres, &nombre);
+    if (nombre && std::fabs(v) > maximum() && !trop_grand_signale_) {
+        trop_grand_signale_ = true;
+        QTimer::singleShot(0, this, [this] {
+            Afficher_Message(
+                QStringLiteral("Le montant ne peut pas dépasser %1.").arg(textFromValue(maximum())));
+            trop_grand_signale_ = false;
+        });
+    }
+    return etat;
 }
 
 void Champ_Montant::Tout_Selectionner() {
@@ -90,6 +124,7 @@ void Champ_Montant::focusInEvent(QFocusEvent* evenement) {
 }
 
 void Champ_Montant::mousePressEvent(QMouseEvent* evenement) {
+    // The rest of the box (its frame, its margins) selects too.
     QDoubleSpinBox::mousePressEvent(evenement);
     QTimer::singleShot(0, this, [this] { selectAll(); });
 }
@@ -129,7 +164,12 @@ void Champ_Date::Definir_Date(const QDate& date) {
 void Champ_Date::Ouvrir_Calendrier() {
     const QDate d = Date();
     calendrier_->setSelectedDate(d.isValid() ? d : QDate::currentDate());
-    calendrier_->adjustSize();
+    // Sized once the application's style sheet applies to it (larger cells, padding): sized
+    // before, the last week rows and the day names are cut off.
+    calendrier_->ensurePolished();
+    for (QWidget* w : calendrier_->findChildren<QWidget*>())
+        w->ensurePolished();
+    calendrier_->resize(calendrier_->sizeHint().expandedTo(calendrier_->minimumSizeHint()));
     calendrier_->move(mapToGlobal(QPoint(0, height())));
     calendrier_->show();
     calendrier_->setFocus();

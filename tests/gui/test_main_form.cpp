@@ -336,6 +336,13 @@ TEST_F(Fenetre_Principale_Test, EntryDialogChecksPersonAmountThenDate) {
     EXPECT_TRUE(r.isVisible()) << "each message leaves the dialog open";
 
     r.Date_Edit()->setText(QStringLiteral("28/02/2025"));
+    // The sign of a ledger row is its type: a negative amount is refused, not stored.
+    script.dits.clear();
+    r.Montant_Edit()->setValue(-500);
+    r.OK_Click();
+    EXPECT_EQ(script.dits, QStringList{QStringLiteral("Le montant ne peut pas être négatif!")});
+    EXPECT_FALSE(r.Valide());
+    r.Montant_Edit()->setValue(1500);
     r.OK_Click();
     EXPECT_TRUE(r.Valide());
     EXPECT_FALSE(r.isVisible());
@@ -347,4 +354,33 @@ TEST_F(Fenetre_Principale_Test, EntryDialogChecksPersonAmountThenDate) {
     r.show();
     EXPECT_FALSE(r.Valide());
     r.hide();
+}
+
+// Every money dialog's amount field: a click anywhere selects it, so what is typed replaces
+// the amount; digits beyond the largest amount get a message instead of vanishing.
+TEST_F(Fenetre_Principale_Test, AmountFieldIsOvertypedAfterAClickAndSaysWhenTooLarge) {
+    Champ_Montant champ(1);
+    champ.resize(200, 30);
+    champ.show();
+    QLineEdit* texte = champ.findChild<QLineEdit*>();
+    ASSERT_TRUE(texte);
+    for (const int x : {2, 100, 195}) {
+        champ.setValue(0);
+        QTest::mouseClick(texte, Qt::LeftButton, {},
+                          QPoint(std::min(x, texte->width() - 2), texte->height() / 2));
+        QCoreApplication::processEvents();
+        QTest::keyClicks(texte, QStringLiteral("12"));
+        champ.interpretText();
+        EXPECT_EQ(champ.value(), 12.0) << "click at " << x << ": " << champ.Texte().toStdString();
+    }
+
+    champ.setValue(0);
+    champ.Tout_Selectionner();
+    QTest::keyClicks(texte, QStringLiteral("9999999999999"));
+    QCoreApplication::processEvents();
+    champ.interpretText();
+    EXPECT_EQ(champ.value(), 999999999999.0);
+    ASSERT_EQ(script.dits.size(), 1);
+    EXPECT_TRUE(script.dits[0].startsWith(QStringLiteral("Le montant ne peut pas dépasser")))
+        << script.dits[0].toStdString();
 }
