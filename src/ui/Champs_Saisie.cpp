@@ -5,9 +5,12 @@
 
 #include <QAction>
 #include <QCalendarWidget>
+#include <QHeaderView>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLocale>
 #include <QPainter>
+#include <QTableView>
 #include <QTimer>
 #include <QValidator>
 #include <cmath>
@@ -164,12 +167,28 @@ void Champ_Date::Definir_Date(const QDate& date) {
 void Champ_Date::Ouvrir_Calendrier() {
     const QDate d = Date();
     calendrier_->setSelectedDate(d.isValid() ? d : QDate::currentDate());
-    // Sized once the application's style sheet applies to it (larger cells, padding): sized
-    // before, the last week rows and the day names are cut off.
-    calendrier_->ensurePolished();
-    for (QWidget* w : calendrier_->findChildren<QWidget*>())
-        w->ensurePolished();
-    calendrier_->resize(calendrier_->sizeHint().expandedTo(calendrier_->minimumSizeHint()));
+    // The style sheet gives the day cells more height than the calendar's own size allows for:
+    // sized by itself, it cuts the day names and the last week. Its grid gets room for every
+    // row and column at their smallest, and the calendar grows around it.
+    if (auto* grille = calendrier_->findChild<QTableView*>()) {
+        grille->ensurePolished();
+        grille->horizontalHeader()->ensurePolished();
+        grille->verticalHeader()->ensurePolished();
+        const QFontMetrics mesure(grille->font());
+        const QAbstractItemModel* jours = grille->model();
+        int hauteur = std::max(grille->verticalHeader()->minimumSectionSize(), mesure.height() + 4);
+        int largeur = std::max(grille->horizontalHeader()->minimumSectionSize(),
+                               mesure.horizontalAdvance(QStringLiteral("00")) + 8);
+        for (int c = 0; c < jours->columnCount(); ++c)
+            largeur = std::max(largeur, mesure.horizontalAdvance(jours->index(0, c).data().toString()) + 8);
+        const int bord = 2 * grille->frameWidth();
+        grille->setMinimumSize(largeur * jours->columnCount() + bord, hauteur * jours->rowCount() + bord);
+    }
+    if (QLayout* l = calendrier_->layout()) {
+        l->invalidate();
+        l->activate();
+    }
+    calendrier_->resize(calendrier_->sizeHint().expandedTo(calendrier_->minimumSize()));
     calendrier_->move(mapToGlobal(QPoint(0, height())));
     calendrier_->show();
     calendrier_->setFocus();

@@ -1,6 +1,7 @@
 // The main window: module buttons and their rights, the print switches, the activation
 // statement, the owner's till movements and the ledger entry dialog.
 #include "Aide_Gui.h"
+#include "Apparence.h"
 #include "Champs_Saisie.h"
 #include "Credit.h"
 #include "Demarrage.h"
@@ -12,6 +13,7 @@
 #include "Session.h"
 
 #include <QAction>
+#include <QCalendarWidget>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +21,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTableView>
 #include <QTest>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -383,4 +386,34 @@ TEST_F(Fenetre_Principale_Test, AmountFieldIsOvertypedAfterAClickAndSaysWhenTooL
     ASSERT_EQ(script.dits.size(), 1);
     EXPECT_TRUE(script.dits[0].startsWith(QStringLiteral("Le montant ne peut pas dépasser")))
         << script.dits[0].toStdString();
+}
+
+// The date field's calendar, under the program's own look: every week row and every day name
+// shown whole.
+TEST_F(Fenetre_Principale_Test, DateFieldCalendarShowsEveryRowAndDayNameWhole) {
+    const QString avant = qApp->styleSheet();
+    qApp->setStyleSheet(Feuille_De_Style());
+    for (const QDate& jour : {QDate(2025, 3, 5), QDate(2026, 8, 31), QDate(2024, 9, 1)}) {
+        Champ_Date champ;
+        champ.show();
+        champ.Definir_Date(jour);
+        champ.Ouvrir_Calendrier();
+        QCoreApplication::processEvents();
+        auto* vue = champ.Calendrier()->findChild<QTableView*>();
+        ASSERT_TRUE(vue);
+        const QFontMetrics mesure(vue->font());
+        const int lignes = vue->model()->rowCount(), colonnes = vue->model()->columnCount();
+        for (int r = 0; r < lignes; ++r) {
+            EXPECT_GE(vue->rowViewportPosition(r), 0) << r;
+            EXPECT_LE(vue->rowViewportPosition(r) + vue->rowHeight(r), vue->viewport()->height()) << r;
+            EXPECT_GE(vue->rowHeight(r), mesure.height()) << "row " << r;
+        }
+        for (int c = 0; c < colonnes; ++c) {
+            EXPECT_LE(vue->columnViewportPosition(c) + vue->columnWidth(c), vue->viewport()->width()) << c;
+            const QString nom = vue->model()->index(0, c).data().toString();
+            EXPECT_GE(vue->columnWidth(c), mesure.horizontalAdvance(nom)) << nom.toStdString();
+        }
+        champ.Calendrier()->hide();
+    }
+    qApp->setStyleSheet(avant);
 }
