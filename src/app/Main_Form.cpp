@@ -391,6 +391,12 @@ void Main_Form::Activation() {
             return;
         activation_en_echec_ = true;
         Afficher_Erreur(e.message());
+    } catch (const std::exception& e) {
+        // Run from the window's event handler: nothing may leave it.
+        if (activation_en_echec_)
+            return;
+        activation_en_echec_ = true;
+        Afficher_Erreur(QString::fromUtf8(e.what()));
     }
 }
 
