@@ -7,4 +7,9 @@ scripts/installer_paquets.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build
 cd build
-ctest --output-on-failure -j "$(nproc)"
+# Date-times are the shop's wall-clock time: the suite must hold under UTC and under the
+# shop's own zone alike.
+for zone in UTC Africa/Algiers; do
+    echo "=== Fuseau horaire $zone"
+    TZ=$zone ctest --output-on-failure -j "$(nproc)"
+done

@@ -14,13 +14,18 @@
 #include "Serveur_Local.h"
 #include "Show_Message_Form.h"
 
+#include <QDialog>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPainter>
 #include <QPointer>
+#include <QSocketNotifier>
 #include <QSplashScreen>
 #include <QTranslator>
+#include <csignal>
 #include <memory>
+#include <sys/socket.h>
+#include <unistd.h>
 
 Application_Zelvamor::Application_Zelvamor(int& argc, char** argv) : QApplication(argc, argv) {
     // Qt's own dialogs and menus (a file chooser, a field's context menu) in French too.
@@ -75,12 +80,56 @@ QWidget* Fenetre_Principale() {
     return principale();
 }
 
+namespace {
+int tube_signal[2] = {-1, -1};
+
+void sur_signal(int) {
+    // Only what a signal handler may do: the event loop does the rest.
+    const char octet = 1;
+    [[maybe_unused]] const auto n = ::write(tube_signal[1], &octet, 1);
+}
+} // namespace
+
+void Arreter_Sur_Signal() {
+    if (tube_signal[0] >= 0)
+        return;
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, tube_signal) != 0)
+        return;
+    auto* veille = new QSocketNotifier(tube_signal[0], QSocketNotifier::Read, qApp);
+    QObject::connect(veille, &QSocketNotifier::activated, qApp, [] {
+        char octet;
+        [[maybe_unused]] const auto n = ::read(tube_signal[0], &octet, 1);
+        // The same exit as the window's own close: modules released, the local server
+        // stopped; then every event loop ends, a modal dialog's too.
+        // A dialog still open would block the main window's close: dismissed first, as if
+        // cancelled.
+        while (QWidget* modale = QApplication::activeModalWidget()) {
+            if (auto* dialogue = qobject_cast<QDialog*>(modale))
+                dialogue->reject();
+            else
+                modale->hide();
+            if (QApplication::activeModalWidget() == modale)
+                break;
+        }
+        if (QWidget* fenetre = Fenetre_Principale())
+            fenetre->close();
+        QCoreApplication::exit(0);
+    });
+    struct sigaction action {};
+    action.sa_handler = sur_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGINT, &action, nullptr);
+}
+
 int Demarrer_Zelvamor(QApplication& application) {
     Appliquer_Apparence(application);
     const Parametres_Demarrage parametres = Lire_Parametres_Demarrage();
     Definir_Mode_Developpement(parametres.en_developpement);
     const Role_Serveur_Local serveur = Role_Du_Serveur_Local(parametres);
     const bool arreter_a_la_sortie = serveur.arreter_a_la_sortie;
+    bool serveur_demarre = true;
     if (serveur.demarrer) {
         // The first start creates the databases, which takes a while: say what is going on.
         QSplashScreen attente(image_demarrage());
@@ -88,9 +137,12 @@ int Demarrer_Zelvamor(QApplication& application) {
                             Qt::AlignHCenter | Qt::AlignBottom, QColor(0xd6, 0xe4, 0xf5));
         attente.show();
         application.processEvents();
-        // A server that does not answer is not fatal here: the login says so and can be retried.
-        Demarrer_Serveur_Local(parametres.port);
+        serveur_demarre = Demarrer_Serveur_Local(parametres.port);
     }
+    // A server that does not answer is not fatal here: its cause is said now, rather than as a
+    // connection error after the login, which can be retried once it is mended.
+    if (!serveur_demarre)
+        Signaler_Echec_Serveur_Local();
     Definir_Titre_Application(QStringLiteral("28 Août 2025"));
 
     const Choix_Login choix = Lire_Choix_Login();
@@ -111,6 +163,7 @@ int Demarrer_Zelvamor(QApplication& application) {
 
     Definir_Fenetre_Principale(login.get());
     login->show();
+    Arreter_Sur_Signal();
     const int code = application.exec();
 
     fenetre_principale.reset();

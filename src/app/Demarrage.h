@@ -16,6 +16,9 @@ public:
 // logs in, then the main window).
 void Definir_Fenetre_Principale(QWidget* fenetre);
 QWidget* Fenetre_Principale();
+// SIGTERM and SIGINT end the program as closing its main window does (the local server
+// stopped the same way), instead of killing it on the spot.
+void Arreter_Sur_Signal();
 
 // Start-up: settings, local server, title, every window once and in order, the event loop,
 // then the exit. Returns the program's exit code.

@@ -46,6 +46,59 @@ const Bouton_Module Boutons[] = {
     {u"Fournisseurs", Droit::Fournisseurs},
 };
 
+// Module windows live for the whole run. Closing one (by its tab or by the window itself) takes
+// its frame out of the area, so no empty tab stays behind; the window goes back to the main
+// window, hidden, for its next opening.
+class Cadre_Module : public QMdiSubWindow {
+public:
+    Cadre_Module(QWidget* fenetre, QWidget* gardien) : gardien_(gardien) {
+        setAttribute(Qt::WA_DeleteOnClose, false);
+        setWidget(fenetre);
+        fenetre->installEventFilter(this);
+    }
+
+    void Retirer() {
+        if (retire_)
+            return;
+        retire_ = true;
+        if (QWidget* fenetre = widget()) {
+            fenetre->removeEventFilter(this);
+            setWidget(nullptr);
+            fenetre->setParent(gardien_);
+            fenetre->hide();
+        }
+        if (QMdiArea* zone = mdiArea())
+            zone->removeSubWindow(this);
+        deleteLater();
+    }
+
+protected:
+    void closeEvent(QCloseEvent* evenement) override {
+        QMdiSubWindow::closeEvent(evenement);
+        if (evenement->isAccepted())
+            Retirer();
+    }
+    bool eventFilter(QObject* objet, QEvent* evenement) override {
+        // The window closed or hid itself (its own "Fermer"): the frame goes with it.
+        if (objet == widget() && !retire_ && evenement->type() == QEvent::HideToParent) {
+            const bool r = QMdiSubWindow::eventFilter(objet, evenement);
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (QWidget* w = widget(); w && w->isHidden())
+                        Retirer();
+                },
+                Qt::QueuedConnection);
+            return r;
+        }
+        return QMdiSubWindow::eventFilter(objet, evenement);
+    }
+
+private:
+    QWidget* gardien_;
+    bool retire_ = false;
+};
+
 QString maintenant() {
     return QDateTime::currentDateTime().toString(Format_Date + QLatin1Char(' ') + Format_Heure);
 }
@@ -114,6 +167,8 @@ QWidget* Main_Form::Creer_Entete() {
     magasin_ = new Bandeau_Defilant(entete);
     utilisateur_ = new QLabel(QStringLiteral("Utilisateur:"), entete);
     utilisateur_->setObjectName(QStringLiteral("Utilisateur_Label"));
+    base_ = new QLabel(entete);
+    base_->setObjectName(QStringLiteral("Base_Label"));
     horloge_ = new QLabel(entete);
     horloge_->setObjectName(QStringLiteral("Horloge_Label"));
     horloge_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -121,6 +176,7 @@ QWidget* Main_Form::Creer_Entete() {
     auto* infos = new QHBoxLayout;
     infos->setSpacing(24);
     infos->addWidget(utilisateur_, 1);
+    infos->addWidget(base_);
     infos->addWidget(horloge_);
     auto* l = new QVBoxLayout(entete);
     l->setContentsMargins(18, 6, 18, 8);
@@ -153,6 +209,13 @@ QWidget* Main_Form::Creer_Barre_Modules() {
             l->addSpacing(10);
     }
     l->addStretch();
+    // The way out, at the bottom, apart from the modules: the same exit as closing the window.
+    quitter_ = new QPushButton(QStringLiteral("Quitter"), barre);
+    quitter_->setObjectName(QStringLiteral("Bouton_Quitter"));
+    quitter_->setAutoDefault(false);
+    quitter_->setCursor(Qt::PointingHandCursor);
+    connect(quitter_, &QPushButton::clicked, this, &QWidget::close);
+    l->addWidget(quitter_);
     return barre;
 }
 
@@ -268,9 +331,8 @@ void Main_Form::Ouvrir_Module(const QString& libelle) {
 QMdiSubWindow* Main_Form::Afficher_Enfant(QWidget* fenetre) {
     auto* sous = qobject_cast<QMdiSubWindow*>(fenetre->parentWidget());
     if (!sous || sous->mdiArea() != zone_) {
-        sous = zone_->addSubWindow(fenetre);
-        // Module windows live for the whole run: closing one only hides it.
-        sous->setAttribute(Qt::WA_DeleteOnClose, false);
+        sous = new Cadre_Module(fenetre, this);
+        zone_->addSubWindow(sous);
     }
     fenetre->show();
     sous->showMaximized();
@@ -295,6 +357,9 @@ void Main_Form::Entrer() {
     const Utilisateur_Connecte& u = Session_Courante().utilisateur;
     Actualiser_Magasin();
     utilisateur_->setText(QStringLiteral("Utilisateur:") + u.nom_complet);
+    // Retail and wholesale look alike: which one is open must show at all times.
+    base_->setText(QStringLiteral("Base : ") +
+                   (Session_Courante().base.choix == 1 ? QStringLiteral("Gros") : QStringLiteral("Détail")));
     horloge_->setText(maintenant());
     // Activation starts it too; shown is enough for the time to run.
     horloge_pas_.start();
@@ -326,6 +391,12 @@ void Main_Form::Activation() {
             return;
         activation_en_echec_ = true;
         Afficher_Erreur(e.message());
+    } catch (const std::exception& e) {
+        // Run from the window's event handler: nothing may leave it.
+        if (activation_en_echec_)
+            return;
+        activation_en_echec_ = true;
+        Afficher_Erreur(QString::fromUtf8(e.what()));
     }
 }
 

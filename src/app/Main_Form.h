@@ -72,6 +72,8 @@ public:
     QMenu* Menu_Parametres() const { return menu_parametres_; }
     QLabel* Utilisateur_Label() const { return utilisateur_; }
     QLabel* Horloge_Label() const { return horloge_; }
+    QLabel* Base_Label() const { return base_; }
+    QPushButton* Bouton_Quitter() const { return quitter_; }
     Bandeau_Defilant* Magasin() const { return magasin_; }
 
 protected:
@@ -89,6 +91,8 @@ private:
     Bandeau_Defilant* magasin_ = nullptr;
     QLabel* utilisateur_ = nullptr;
     QLabel* horloge_ = nullptr;
+    QLabel* base_ = nullptr;
+    QPushButton* quitter_ = nullptr;
     QTimer horloge_pas_;
     QMap<QString, QPushButton*> boutons_;
     QMap<QString, Module> modules_;

@@ -17,6 +17,10 @@ Verification_Login::Verification_Login(Interlocuteur& interlocuteur, Nom_Base_Fn
 
 Resultat_Login Verification_Login::Valider(const QString& nom_utilisateur, const QString& mot_de_passe,
                                            int choix) {
+    if (nom_utilisateur.trimmed().isEmpty()) {
+        interlocuteur_.information(QStringLiteral("Il faut saisir le nom d'utilisateur!"));
+        return Resultat_Login::Utilisateur_Inconnu;
+    }
     choix_ = choix == 1 ? 1 : 0;
     Base_Donnees::Definir(Base_Donnees::Hote(), Base_Donnees::Port(), nom_base_(choix_), choix_);
 

@@ -1,8 +1,11 @@
 #include "Fichier_Ini.h"
 
+#include "Interlocuteur.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QSaveFile>
 #include <QStringDecoder>
 
@@ -40,9 +43,14 @@ void Definir_Dossier_Programme(const QString& dossier) {
 
 Fichier_Ini::Fichier_Ini(const QString& nom_fichier)
     : chemin_(QDir(Dossier_Programme()).filePath(nom_fichier)) {
-    QFile f(chemin_);
+    sections_ = lire(chemin_);
+}
+
+std::vector<Fichier_Ini::Section> Fichier_Ini::lire(const QString& chemin) {
+    std::vector<Section> sections;
+    QFile f(chemin);
     if (!f.open(QIODevice::ReadOnly))
-        return;
+        return sections;
     QString texte = decoder(f.readAll());
     if (texte.startsWith(QChar(0xFEFF)))
         texte.remove(0, 1);
@@ -54,29 +62,41 @@ Fichier_Ini::Fichier_Ini(const QString& nom_fichier)
         if (ligne.startsWith(QLatin1Char('[')) && ligne.endsWith(QLatin1Char(']'))) {
             const QString nom = ligne.mid(1, ligne.size() - 2).trimmed();
             courante = nullptr;
-            for (Section& s : sections_)
+            for (Section& s : sections)
                 if (meme_nom(s.nom, nom))
                     courante = &s;
             if (!courante) {
-                sections_.push_back(Section{nom, {}});
-                courante = &sections_.back();
+                sections.push_back(Section{nom, {}});
+                courante = &sections.back();
             }
             continue;
         }
         const qsizetype egal = ligne.indexOf(QLatin1Char('='));
         if (!courante || egal <= 0)
             continue;
-        const QString cle = ligne.left(egal).trimmed();
-        const QString valeur = ligne.mid(egal + 1).trimmed();
-        bool remplace = false;
-        for (Entree& e : courante->entrees)
-            if (meme_nom(e.cle, cle)) {
-                e.valeur = valeur;
-                remplace = true;
-            }
-        if (!remplace)
-            courante->entrees.push_back(Entree{cle, valeur});
+        poser(*courante, ligne.left(egal).trimmed(), ligne.mid(egal + 1).trimmed());
     }
+    return sections;
+}
+
+void Fichier_Ini::poser(Section& section, const QString& cle, const QString& valeur) {
+    for (Entree& e : section.entrees)
+        if (meme_nom(e.cle, cle)) {
+            e.valeur = valeur;
+            return;
+        }
+    section.entrees.push_back(Entree{cle, valeur});
+}
+
+void Fichier_Ini::poser(std::vector<Section>& sections, const QString& section, const QString& cle,
+                        const QString& valeur) {
+    for (Section& s : sections)
+        if (meme_nom(s.nom, section)) {
+            poser(s, cle, valeur);
+            return;
+        }
+    sections.push_back(Section{section, {}});
+    poser(sections.back(), cle, valeur);
 }
 
 const Fichier_Ini::Entree* Fichier_Ini::trouver(const QString& section, const QString& cle) const {
@@ -107,43 +127,39 @@ bool Fichier_Ini::lire_booleen(const QString& section, const QString& cle, bool 
     return lire_entier(section, cle, defaut ? 1 : 0) != 0;
 }
 
-void Fichier_Ini::ecrire_texte(const QString& section, const QString& cle, const QString& valeur) {
+bool Fichier_Ini::ecrire_texte(const QString& section, const QString& cle, const QString& valeur) {
     // A line break would split the value into a second, bogus line.
     QString v = valeur;
     v.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    Section* s = nullptr;
-    for (Section& x : sections_)
-        if (meme_nom(x.nom, section))
-            s = &x;
-    if (!s) {
-        sections_.push_back(Section{section, {}});
-        s = &sections_.back();
-    }
-    Entree* e = nullptr;
-    for (Entree& x : s->entrees)
-        if (meme_nom(x.cle, cle))
-            e = &x;
-    if (e)
-        e->valeur = v;
-    else
-        s->entrees.push_back(Entree{cle, v});
+    poser(sections_, section, cle, v);
+    modifications_.push_back(Modification{section, cle, v});
     modifie_ = true;
     if (lots_ == 0)
-        enregistrer();
+        return enregistrer();
+    return true;
 }
 
-void Fichier_Ini::ecrire_entier(const QString& section, const QString& cle, int valeur) {
-    ecrire_texte(section, cle, QString::number(valeur));
+bool Fichier_Ini::ecrire_entier(const QString& section, const QString& cle, int valeur) {
+    return ecrire_texte(section, cle, QString::number(valeur));
 }
 
-void Fichier_Ini::ecrire_booleen(const QString& section, const QString& cle, bool valeur) {
-    ecrire_entier(section, cle, valeur ? 1 : 0);
+bool Fichier_Ini::ecrire_booleen(const QString& section, const QString& cle, bool valeur) {
+    return ecrire_entier(section, cle, valeur ? 1 : 0);
 }
 
-void Fichier_Ini::enregistrer() const {
+bool Fichier_Ini::enregistrer() {
     modifie_ = false;
+    // Another program (a second Zelvamor, the other program of the shop) may have written the
+    // file since it was read: its keys are kept, ours laid over them, under a lock so that
+    // two saves never interleave.
+    QLockFile verrou(chemin_ + QStringLiteral(".verrou"));
+    verrou.setStaleLockTime(10000);
+    const bool verrouille = verrou.tryLock(5000);
+    std::vector<Section> sections = lire(chemin_);
+    for (const Modification& m : modifications_)
+        poser(sections, m.section, m.cle, m.valeur);
     QString texte;
-    for (const Section& s : sections_) {
+    for (const Section& s : sections) {
         if (!texte.isEmpty())
             texte += QLatin1Char('\n');
         texte += QLatin1Char('[') + s.nom + QStringLiteral("]\n");
@@ -152,8 +168,22 @@ void Fichier_Ini::enregistrer() const {
     }
     // Written aside then renamed: a crash never leaves half a settings file.
     QSaveFile f(chemin_);
-    if (f.open(QIODevice::WriteOnly)) {
-        f.write(texte.toUtf8());
-        f.commit();
+    const bool ecrit = f.open(QIODevice::WriteOnly) && f.write(texte.toUtf8()) >= 0 && f.commit();
+    if (verrouille)
+        verrou.unlock();
+    if (!ecrit) {
+        // Kept in memory, to be tried again with the next write; said once per file and run,
+        // not at every column a grid resizes.
+        modifie_ = true;
+        static QStringList deja_signales;
+        if (deja_signales.contains(chemin_))
+            return false;
+        deja_signales << chemin_;
+        Afficher_Erreur(QStringLiteral("Les réglages n'ont pas pu être enregistrés dans « %1 » : %2")
+                            .arg(QDir::toNativeSeparators(chemin_), f.errorString()));
+        return false;
     }
+    modifications_.clear();
+    sections_ = std::move(sections);
+    return true;
 }

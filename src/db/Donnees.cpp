@@ -3,6 +3,14 @@
 #include <cstring>
 
 namespace {
+// The server's DATETIME carries no zone: it is the shop's wall-clock time. It is kept as that
+// reading taken as UTC, and handed out as the same reading in local time, so that it equals
+// the local date-time the program builds for it, whatever the machine's zone.
+QDateTime heure_murale(qint64 ms) {
+    const QDateTime lue = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
+    return QDateTime(lue.date(), lue.time(), Qt::LocalTime);
+}
+
 bool stocke_entier(Type_Champ t) {
     return t == Type_Champ::Entier || t == Type_Champ::Date || t == Type_Champ::Date_Heure ||
            t == Type_Champ::Heure;
@@ -248,7 +256,7 @@ QVariant Donnees::valeur(int ligne, int c) const {
     case Type_Champ::Date:
         return QVariant(QDate::fromJulianDay(col.entiers[size_t(ligne)]));
     case Type_Champ::Date_Heure:
-        return QVariant(QDateTime::fromMSecsSinceEpoch(col.entiers[size_t(ligne)], Qt::UTC));
+        return QVariant(heure_murale(col.entiers[size_t(ligne)]));
     case Type_Champ::Heure:
         return QVariant(QTime::fromMSecsSinceStartOfDay(int(col.entiers[size_t(ligne)])));
     case Type_Champ::Binaire:
@@ -329,9 +337,9 @@ QDateTime Donnees::date_heure(int ligne, int c) const {
     if (col.nuls[size_t(ligne)])
         return QDateTime();
     if (col.champ.type == Type_Champ::Date_Heure)
-        return QDateTime::fromMSecsSinceEpoch(col.entiers[size_t(ligne)], Qt::UTC);
+        return heure_murale(col.entiers[size_t(ligne)]);
     if (col.champ.type == Type_Champ::Date)
-        return QDateTime(date(ligne, c), QTime(0, 0), Qt::UTC);
+        return QDateTime(date(ligne, c), QTime(0, 0), Qt::LocalTime);
     return valeur(ligne, c).toDateTime();
 }
 
@@ -487,8 +495,8 @@ void Donnees::definir(int ligne, int c, const QVariant& v) {
         QDateTime dt = v.toDateTime();
         if (!dt.isValid())
             return definir_nul(ligne, c);
-        dt.setTimeSpec(Qt::UTC);
-        modifiable(c).entiers[l] = dt.toMSecsSinceEpoch();
+        // Its reading, in whatever zone it was given.
+        modifiable(c).entiers[l] = QDateTime(dt.date(), dt.time(), Qt::UTC).toMSecsSinceEpoch();
         break;
     }
     case Type_Champ::Heure: {

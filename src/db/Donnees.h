@@ -69,8 +69,8 @@ class Donnees {
 public:
     struct Colonne {
         Champ champ;
-        std::vector<qint64>
-            entiers; // Entier; Date as Julian day; Date_Heure as ms since epoch (UTC); Heure as ms of day
+        std::vector<qint64> entiers; // Entier; Date as Julian day; Date_Heure as its wall-clock reading in ms
+                                     // since epoch, taken as UTC; Heure as ms of day
         std::vector<double> reels;
         Textes_Colonne textes;    // Texte; a NULL row is empty
         Textes_Colonne recherche; // Texte: Texte_Recherche of each row, kept with the texts

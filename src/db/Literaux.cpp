@@ -20,7 +20,10 @@ QString Echapper_Quotes(const QString& texte) {
 }
 
 QString Reel_Vers_SQL(double valeur) {
-    if (!std::isfinite(valeur))
+    // Written with 15 digits, the largest doubles round up past what the server can read
+    // back ("1.79769313486232E308" is refused as out of range): such a value is no amount.
+    constexpr double plus_grand_ecrit = 1.79769313486231e308;
+    if (!std::isfinite(valeur) || std::fabs(valeur) > plus_grand_ecrit)
         return QStringLiteral("NULL");
     if (valeur == 0.0)
         return QStringLiteral("0");
@@ -67,20 +70,35 @@ bool chiffres_aux(const QString& t, std::initializer_list<int> positions) {
     return true;
 }
 
-// Year, month and day of a "DD/MM/YYYY" or "DD/MM/YY" text, or an empty text.
+// The years a DATE column holds without the server changing or refusing them.
+bool annee_admise(int annee) {
+    return annee >= 1000 && annee <= 9999;
+}
+
+// Year, month and day of a "DD/MM/YYYY" or "DD/MM/YY" text (a two-digit year is of this
+// century), or an empty text when the digits are not a day of the calendar: "31/02/2024"
+// would be stored as a zero date or refuse the whole statement, depending on the server's mode.
 QString date_iso(const QString& t) {
-    if (t.size() == 10) {
-        if (!chiffres_aux(t, {0, 1, 3, 4, 6, 7, 8, 9}))
-            return {};
-        return t.mid(6, 4) + QLatin1Char('-') + t.mid(3, 2) + QLatin1Char('-') + t.mid(0, 2);
-    }
-    if (t.size() == 8) {
-        if (!chiffres_aux(t, {0, 1, 3, 4, 6, 7}))
-            return {};
-        return QStringLiteral("20") + t.mid(6, 2) + QLatin1Char('-') + t.mid(3, 2) + QLatin1Char('-') +
-               t.mid(0, 2);
-    }
-    return {};
+    QString annee;
+    if (t.size() == 10 && chiffres_aux(t, {0, 1, 3, 4, 6, 7, 8, 9}))
+        annee = t.mid(6, 4);
+    else if (t.size() == 8 && chiffres_aux(t, {0, 1, 3, 4, 6, 7}))
+        annee = QStringLiteral("20") + t.mid(6, 2);
+    else
+        return {};
+    const QDate jour(annee.toInt(), t.mid(3, 2).toInt(), t.mid(0, 2).toInt());
+    if (!jour.isValid() || !annee_admise(jour.year()))
+        return {};
+    return annee + QLatin1Char('-') + t.mid(3, 2) + QLatin1Char('-') + t.mid(0, 2);
+}
+
+// "H:MM", "HH:MM", "HH:MM:SS" or with fractions of a second, each part in its range.
+bool heure_admise(const QString& texte) {
+    static const QRegularExpression heure(
+        QStringLiteral("^(\\d{1,2}):(\\d{2})(?::(\\d{2})(\\.\\d{1,6})?)?$"));
+    const QRegularExpressionMatch m = heure.match(texte);
+    return m.hasMatch() && m.captured(1).toInt() <= 23 && m.captured(2).toInt() <= 59 &&
+           m.captured(3).toInt() <= 59;
 }
 } // namespace
 
@@ -95,7 +113,7 @@ QString Date_Vers_SQL(const QString& texte_date) {
 }
 
 QString Date_Valeur_Vers_SQL(const QDate& date) {
-    if (!date.isValid() || date == Date_Zero())
+    if (!date.isValid() || date == Date_Zero() || !annee_admise(date.year()))
         return QStringLiteral("NULL");
     return QStringLiteral("'%1-%2-%3'")
         .arg(date.year())
@@ -104,9 +122,8 @@ QString Date_Valeur_Vers_SQL(const QDate& date) {
 }
 
 QString Date_Heure_Vers_SQL(const QString& texte_date, const QString& texte_heure) {
-    static const QRegularExpression heure(QStringLiteral("^\\d{1,2}:\\d{2}(:\\d{2}(\\.\\d{1,6})?)?$"));
     const QString iso = date_iso(texte_date);
-    if (iso.isEmpty() || !heure.match(texte_heure).hasMatch())
+    if (iso.isEmpty() || !heure_admise(texte_heure))
         return QStringLiteral("NULL");
     return QLatin1Char('\'') + iso + QLatin1Char(' ') + texte_heure + QLatin1Char('\'');
 }

@@ -17,14 +17,16 @@ inline QDate Date_Zero() {
 QString Echapper_Quotes(const QString& texte);
 
 // Shortest text with at most 15 significant digits, always with a point, scientific
-// notation ("1E20", "1.5E-6") only beyond 15 integer digits or below 0.00001.
+// notation ("1E20", "1.5E-6") only beyond 15 integer digits or below 0.00001. NaN, infinities
+// and the few doubles whose 15-digit text the server cannot read back give "NULL".
 QString Reel_Vers_SQL(double valeur);
 
-// "DD/MM/YYYY" (or "DD/MM/YY", read as 20YY) -> "'YYYY-MM-DD'"; anything else, and the
-// zero date, -> "NULL".
+// "DD/MM/YYYY" (or "DD/MM/YY", read as 20YY) -> "'YYYY-MM-DD'"; anything else (a day the
+// calendar lacks, a year outside 1000-9999) and the zero date -> "NULL".
 QString Date_Vers_SQL(const QString& texte_date);
 QString Date_Valeur_Vers_SQL(const QDate& date);
-// Date text as above plus a time "HH:MM[:SS]" -> "'YYYY-MM-DD HH:MM:SS'", else "NULL".
+// Date text as above plus a time "HH:MM[:SS]" (00:00 to 23:59:59) -> "'YYYY-MM-DD HH:MM:SS'",
+// else "NULL".
 QString Date_Heure_Vers_SQL(const QString& texte_date, const QString& texte_heure);
 
 // A picture's bytes as a 0x literal; a bitmap is stored as JPEG. A null or empty picture

@@ -334,9 +334,12 @@ bool Appliquer(const Script& script) {
     return true;
 }
 
+// The database's own record decides: the workstation's flags say what it did to some database,
+// maybe another one ("Zelvamor_Gros" beside "Zelvamor") or a backup restored since. They are
+// still written, for the versions that read them.
 void Effectuer(const Script& script, const QSet<QString>& journal) {
     Fichier_Ini ini(Config::Parametre);
-    if (!ini.lire_booleen(Config::Section_Parametres, script.nom) && !Est_Journalise(journal, script.nom)) {
+    if (!Est_Journalise(journal, script.nom)) {
         if (!Appliquer(script))
             return;
         Journaliser(script.nom);
@@ -459,8 +462,6 @@ void Creer_La_BDD() {
 
     Fichier_Ini parametres(Config::Parametres);
     for (const Script& s : Scripts_MAJ()) {
-        if (parametres.lire_booleen(Config::Section_MAJ, s.nom))
-            continue;
         if (!Est_Journalise(journal, s.nom)) {
             Appliquer(s);
             Journaliser(s.nom);

@@ -1,6 +1,7 @@
 #include "Serveur_Local.h"
 
 #include "Fichier_Ini.h"
+#include "Interlocuteur.h"
 #include "Processus.h"
 
 #include <QDeadlineTimer>
@@ -8,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QThread>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -19,10 +19,26 @@ namespace {
 bool mode_developpement = false;
 // The installation whose server this run started (or reused): the one to stop at exit.
 QString installation_retenue;
+QString dernier_echec;
 
-// The launcher returns once the server answers or has failed; this only bounds a launcher
-// that hangs. A first start (creating both shop databases) takes a few seconds.
-constexpr int Attente_Demarrage_Ms = 60000;
+// The launcher's reason, in French, from its last words ("mysqld: <reason>").
+QString raison_du_lanceur(const QByteArray& erreurs) {
+    const QList<QByteArray> lignes = erreurs.trimmed().split('\n');
+    for (auto l = lignes.crbegin(); l != lignes.crend(); ++l) {
+        QString ligne = QString::fromUtf8(l->trimmed());
+        if (!ligne.startsWith(QLatin1String("mysqld: ")))
+            continue;
+        ligne = ligne.mid(8);
+        if (!ligne.isEmpty())
+            ligne[0] = ligne[0].toUpper();
+        return ligne;
+    }
+    return {};
+}
+
+// The launcher returns once the server answers or has failed, and gives a frozen server two
+// minutes before stopping it; this only bounds a launcher that hangs beyond that.
+constexpr int Attente_Demarrage_Ms = 200000;
 // A server flushes its buffers before it ends; a large one needs time.
 constexpr int Attente_Arret_Ms = 120000;
 constexpr int Intervalle_Ms = 50;
@@ -124,6 +140,7 @@ bool autre_instance_de(const QString& installation) {
 } // namespace
 
 bool Demarrer_Serveur_Local(int port) {
+    dernier_echec.clear();
     const QString installation = trouver_installation();
     installation_retenue = installation;
     // Without a launcher beside us the server is elsewhere (another workstation or a
@@ -131,27 +148,52 @@ bool Demarrer_Serveur_Local(int port) {
     if (installation.isEmpty())
         return false;
 
+    // The launcher's error output carries its reason; the server it starts holds none of its
+    // pipes, so its end is the launcher's end.
     QProcess p;
     p.setProgram(lanceur(installation));
     p.setArguments({QStringLiteral("--port=%1").arg(port)});
     p.setWorkingDirectory(installation);
     p.setStandardInputFile(QProcess::nullDevice());
     p.setStandardOutputFile(QProcess::nullDevice());
-    qint64 pid_lanceur = 0;
-    if (!p.startDetached(&pid_lanceur))
-        return serveur_accueille(port, 1000);
+    p.start();
+    if (!p.waitForStarted()) {
+        if (serveur_accueille(port, 1000))
+            return true;
+        dernier_echec =
+            QStringLiteral("Le lanceur du serveur (%1) ne peut pas être exécuté").arg(p.program());
+        return false;
+    }
 
     // Watching the launcher rather than a clock: it ends as soon as the server answers or has
     // failed, and while it still works (a first start, a crash recovery) waiting on is right.
     const QDeadlineTimer limite(Attente_Demarrage_Ms);
-    for (;;) {
-        const bool lanceur_actif = Processus_Actif(pid_lanceur);
-        if (serveur_accueille(port, 1000))
-            return true;
-        if (!lanceur_actif || limite.hasExpired())
+    while (!p.waitForFinished(Intervalle_Ms) && p.state() != QProcess::NotRunning) {
+        if (limite.hasExpired()) {
+            p.kill();
+            p.waitForFinished();
+            if (serveur_accueille(port, 1000))
+                return true;
+            dernier_echec = QStringLiteral("Le lanceur du serveur ne répond plus");
             return false;
-        QThread::msleep(Intervalle_Ms);
+        }
     }
+    if (serveur_accueille(port, 1000))
+        return true;
+    dernier_echec = raison_du_lanceur(p.readAllStandardError());
+    if (dernier_echec.isEmpty())
+        dernier_echec =
+            QStringLiteral("Le serveur de base de données ne répond pas sur le port %1").arg(port);
+    return false;
+}
+
+QString Echec_Serveur_Local() {
+    return dernier_echec;
+}
+
+void Signaler_Echec_Serveur_Local() {
+    if (!dernier_echec.isEmpty())
+        Afficher_Erreur(QStringLiteral("Le serveur de base de données n'a pas démarré.\n") + dernier_echec);
 }
 
 void Definir_Mode_Developpement(bool actif) {

@@ -6,10 +6,15 @@
 // working folder (or else the program's folder), started hidden at start-up and stopped at
 // exit unless a sibling program or development mode still needs it.
 
-// Starts the launcher, detached, and waits until a server on
-// 127.0.0.1:port greets clients, for as long as the launcher works on it (at most a minute).
-// True when the server answers; false, quietly, when no launcher is installed.
+// Runs the launcher and waits until a server on 127.0.0.1:port greets clients, for as long
+// as the launcher works on it. True when the server answers; false, quietly, when no
+// launcher is installed.
 bool Demarrer_Serveur_Local(int port);
+// Why the last start failed, in French, for the user ("" after a success or without a
+// launcher): the launcher's own reason when it gave one.
+QString Echec_Serveur_Local();
+// Tells the user why the last start failed (the error box), when the reason is known.
+void Signaler_Echec_Serveur_Local();
 // Development mode keeps the server running at exit.
 void Definir_Mode_Developpement(bool actif);
 // Stops the local server gracefully (SIGTERM, then waits for it to end), unless "Dorvela" or

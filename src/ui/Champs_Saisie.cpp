@@ -1,14 +1,19 @@
 #include "Champs_Saisie.h"
 
 #include "Formats.h"
+#include "Interlocuteur.h"
 
 #include <QAction>
 #include <QCalendarWidget>
+#include <QHeaderView>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLocale>
 #include <QPainter>
+#include <QTableView>
 #include <QTimer>
 #include <QValidator>
+#include <cmath>
 
 namespace {
 // Blank thousands separators and the comma, as the shop's amounts are printed.
@@ -67,6 +72,38 @@ Champ_Montant::Champ_Montant(int decimales, QWidget* parent) : QDoubleSpinBox(pa
     setKeyboardTracking(true);
     setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
     setValue(0);
+    // A click lands in the inner line edit, never in the spin box itself: without this, a
+    // click at the left of "0,00" puts the cursor before the zero and "12" gives "120,00".
+    lineEdit()->installEventFilter(this);
+}
+
+bool Champ_Montant::eventFilter(QObject* objet, QEvent* evenement) {
+    if (objet == lineEdit() && evenement->type() == QEvent::MouseButtonPress)
+        QTimer::singleShot(0, this, [this] { selectAll(); });
+    return QDoubleSpinBox::eventFilter(objet, evenement);
+}
+
+QValidator::State Champ_Montant::validate(QString& texte, int& position) const {
+    const QValidator::State etat = QDoubleSpinBox::validate(texte, position);
+    if (etat != QValidator::Invalid)
+        return etat;
+    // Digits beyond the largest amount are refused by the spin box without a word: say why.
+    QString chiffres = texte;
+    chiffres.remove(locale().groupSeparator())
+        .remove(QLatin1Char(' '))
+        .remove(QChar(0x00A0))
+        .remove(QChar(0x202F));
+    bool nombre = false;
+    const double v = locale().toDouble(chiffres, &nombre);
+    if (nombre && std::fabs(v) > maximum() && !trop_grand_signale_) {
+        trop_grand_signale_ = true;
+        QTimer::singleShot(0, this, [this] {
+            Afficher_Message(
+                QStringLiteral("Le montant ne peut pas dépasser %1.").arg(textFromValue(maximum())));
+            trop_grand_signale_ = false;
+        });
+    }
+    return etat;
 }
 
 void Champ_Montant::Tout_Selectionner() {
@@ -90,6 +127,7 @@ void Champ_Montant::focusInEvent(QFocusEvent* evenement) {
 }
 
 void Champ_Montant::mousePressEvent(QMouseEvent* evenement) {
+    // The rest of the box (its frame, its margins) selects too.
     QDoubleSpinBox::mousePressEvent(evenement);
     QTimer::singleShot(0, this, [this] { selectAll(); });
 }
@@ -129,7 +167,28 @@ void Champ_Date::Definir_Date(const QDate& date) {
 void Champ_Date::Ouvrir_Calendrier() {
     const QDate d = Date();
     calendrier_->setSelectedDate(d.isValid() ? d : QDate::currentDate());
-    calendrier_->adjustSize();
+    // The style sheet gives the day cells more height than the calendar's own size allows for:
+    // sized by itself, it cuts the day names and the last week. Its grid gets room for every
+    // row and column at their smallest, and the calendar grows around it.
+    if (auto* grille = calendrier_->findChild<QTableView*>()) {
+        grille->ensurePolished();
+        grille->horizontalHeader()->ensurePolished();
+        grille->verticalHeader()->ensurePolished();
+        const QFontMetrics mesure(grille->font());
+        const QAbstractItemModel* jours = grille->model();
+        int hauteur = std::max(grille->verticalHeader()->minimumSectionSize(), mesure.height() + 4);
+        int largeur = std::max(grille->horizontalHeader()->minimumSectionSize(),
+                               mesure.horizontalAdvance(QStringLiteral("00")) + 8);
+        for (int c = 0; c < jours->columnCount(); ++c)
+            largeur = std::max(largeur, mesure.horizontalAdvance(jours->index(0, c).data().toString()) + 8);
+        const int bord = 2 * grille->frameWidth();
+        grille->setMinimumSize(largeur * jours->columnCount() + bord, hauteur * jours->rowCount() + bord);
+    }
+    if (QLayout* l = calendrier_->layout()) {
+        l->invalidate();
+        l->activate();
+    }
+    calendrier_->resize(calendrier_->sizeHint().expandedTo(calendrier_->minimumSize()));
     calendrier_->move(mapToGlobal(QPoint(0, height())));
     calendrier_->show();
     calendrier_->setFocus();

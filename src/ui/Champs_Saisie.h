@@ -9,6 +9,7 @@ class QCalendarWidget;
 // An amount typed at the keyboard: right-aligned, blank thousands separators, a fixed
 // number of decimals. Both "." and "," type the decimal mark, so the numeric keypad works
 // on any layout. Clicking or tabbing into it selects its whole text, ready to be overtyped.
+// Typing beyond the largest amount it holds is refused with a message.
 class Champ_Montant : public QDoubleSpinBox {
     Q_OBJECT
 public:
@@ -18,10 +19,16 @@ public:
     QString Texte() const { return lineEdit()->text(); }
     void Tout_Selectionner();
 
+    QValidator::State validate(QString& texte, int& position) const override;
+
 protected:
     void keyPressEvent(QKeyEvent* evenement) override;
     void focusInEvent(QFocusEvent* evenement) override;
     void mousePressEvent(QMouseEvent* evenement) override;
+    bool eventFilter(QObject* objet, QEvent* evenement) override;
+
+private:
+    mutable bool trop_grand_signale_ = false;
 };
 
 // A date typed as "DD/MM/YYYY" or picked from a calendar that a click, F4 or Alt+Down opens.

@@ -251,6 +251,22 @@ TEST_F(Mise_A_Jour, ProceduresInTheirCurrentFormAreNotReplaced) {
 // What a shop records after its database was upgraded: deleted people, barcodes added
 // by hand, business dates while the older date columns are no longer filled, and a
 // reception whose line was deleted from the administration view, its total kept.
+// The flags of a workstation that upgraded one database say nothing of another: the
+// wholesale database, or a backup restored from before the upgrade.
+TEST_F(Mise_A_Jour, AnOldDatabaseIsUpgradedWhateverTheWorkstationsFlagsSay) {
+    structure_actuelle();
+    Creer_La_BDD();
+    expect_drapeaux_poses();
+
+    nouvelle_base();
+    ancienne_structure();
+    Creer_La_BDD();
+    EXPECT_EQ(colonnes(nom), colonnes(reference.nom()));
+    EXPECT_EQ(index(nom), index(reference.nom()));
+    EXPECT_EQ(valeur("SELECT COUNT(*) FROM maj_appliquee_table"), QString::number(23));
+    expect_drapeaux_poses();
+}
+
 TEST_F(Mise_A_Jour, AWorkstationWithoutFlagsReplaysNothingThatTheDatabaseCarries) {
     struct Cas {
         const char* nom;

@@ -3,6 +3,7 @@
 // keeps running beside them and must never be touched.
 #include "Connexion.h"
 #include "Fichier_Ini.h"
+#include "Interlocuteur_Script.h"
 #include "Processus.h"
 #include "Serveur_Local.h"
 #include "Serveur_Test.h"
@@ -11,11 +12,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -283,6 +288,152 @@ TEST_F(Serveur_Local, Dossier_De_Donnees_Vide_Ou_Abime) {
     EXPECT_TRUE(sortie.contains(QStringLiteral("laissé tel quel"))) << sortie.toStdString();
     EXPECT_EQ(QDir(donnees()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
               QStringList{QStringLiteral("a_garder.txt")});
+}
+
+namespace {
+// Another program holding a port: a plain listening socket.
+class Port_Pris {
+public:
+    explicit Port_Pris(int port) {
+        s_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        const int oui = 1;
+        ::setsockopt(s_, SOL_SOCKET, SO_REUSEADDR, &oui, sizeof oui);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(static_cast<quint16>(port));
+        pris_ = ::bind(s_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && ::listen(s_, 4) == 0;
+    }
+    ~Port_Pris() { ::close(s_); }
+    bool pris() const { return pris_; }
+
+private:
+    int s_ = -1;
+    bool pris_ = false;
+};
+
+// A short limit for the launcher's wait, for one test.
+class Attente_Courte {
+public:
+    explicit Attente_Courte(int secondes) { qputenv("ZELVAMOR_ATTENTE", QByteArray::number(secondes)); }
+    ~Attente_Courte() { qunsetenv("ZELVAMOR_ATTENTE"); }
+};
+} // namespace
+
+// Every failed start ends with nothing of ours running, and with its reason for the user.
+TEST_F(Serveur_Local, Un_Demarrage_Rate_N_Oublie_Aucun_Serveur_Et_Dit_Pourquoi) {
+    installer();
+    ASSERT_TRUE(Demarrer_Serveur_Local(port)) << journal().toStdString();
+    EXPECT_TRUE(Echec_Serveur_Local().isEmpty());
+    Arreter_Serveur_Local();
+    ASSERT_TRUE(serveurs_sur_donnees().isEmpty());
+
+    const Attente_Courte attente(3);
+    // A server that never listens: stopped once the wait is over, and the next start is a
+    // real one rather than a success with nothing answering.
+    QString sortie;
+    EXPECT_NE(Serveur_Test::lancer(dossier.path(),
+                                   {QStringLiteral("--port=%1").arg(port), QStringLiteral("--"),
+                                    QStringLiteral("--skip-networking")},
+                                   &sortie),
+              0);
+    EXPECT_TRUE(sortie.contains(QStringLiteral("il a été arrêté"))) << sortie.toStdString();
+    EXPECT_TRUE(serveurs_sur_donnees().isEmpty());
+    ASSERT_TRUE(Demarrer_Serveur_Local(port)) << journal().toStdString();
+    EXPECT_EQ(valeur(QStringLiteral("Zelvamor"), QStringLiteral("SELECT 1")), QStringLiteral("1"));
+
+    // Running, but not on the port asked for: no success.
+    const int autre_port = Serveur_Test::port_libre();
+    EXPECT_NE(Serveur_Test::lancer(dossier.path(), {QStringLiteral("--port=%1").arg(autre_port)}, &sortie),
+              0);
+    EXPECT_TRUE(sortie.contains(QStringLiteral("ne répond pas sur le port %1").arg(autre_port)))
+        << sortie.toStdString();
+    Arreter_Serveur_Local();
+    ASSERT_TRUE(serveurs_sur_donnees().isEmpty());
+
+    // The port held by another program: the program says so, in French, before any login.
+    {
+        const Port_Pris pris(port);
+        ASSERT_TRUE(pris.pris());
+        EXPECT_FALSE(Demarrer_Serveur_Local(port));
+        EXPECT_EQ(Echec_Serveur_Local(),
+                  QStringLiteral("Le port %1 est déjà utilisé par un autre programme").arg(port));
+        Interlocuteur_Script script;
+        Signaler_Echec_Serveur_Local();
+        ASSERT_EQ(script.erreurs.size(), 1);
+        EXPECT_TRUE(script.erreurs[0].contains(QStringLiteral("déjà utilisé")))
+            << script.erreurs[0].toStdString();
+        EXPECT_TRUE(serveurs_sur_donnees().isEmpty());
+    }
+}
+
+// A server that freezes before it answers (here one that suspends itself at once) is
+// stopped after the wait, never left behind.
+TEST_F(Serveur_Local, Un_Serveur_Fige_Est_Arrete_Apres_L_Attente) {
+    installer();
+    QDir().mkpath(donnees() + QStringLiteral("/mysql")); // no first start to make
+    const QString faux = dossier.filePath(QStringLiteral("faux"));
+    QDir().mkpath(faux);
+    const QString pid_faux = dossier.filePath(QStringLiteral("faux.pid"));
+    QFile script(faux + QStringLiteral("/mariadbd"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\necho $$ > '" + pid_faux.toLocal8Bit() + "'\nkill -STOP $$\nexec sleep 1000\n");
+    script.close();
+    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const QByteArray chemin = qgetenv("PATH");
+    qputenv("PATH", faux.toLocal8Bit() + ':' + chemin);
+    const Attente_Courte attente(2);
+    QString sortie;
+    const int code = Serveur_Test::lancer(dossier.path(), {QStringLiteral("--port=%1").arg(port)}, &sortie);
+    qputenv("PATH", chemin);
+    EXPECT_NE(code, 0);
+    EXPECT_TRUE(sortie.contains(QStringLiteral("ne répond pas sur le port %1").arg(port)))
+        << sortie.toStdString();
+    QFile f(pid_faux);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "the server was never started";
+    const qint64 pid = f.readAll().trimmed().toLongLong();
+    ASSERT_GT(pid, 0);
+    EXPECT_FALSE(processus_en_marche(pid)) << "the frozen server is still there";
+}
+
+// Folders the launcher cannot read are named as such, instead of being taken for an empty
+// data folder or a missing database. Root reads everything: it then runs as "nobody".
+TEST_F(Serveur_Local, Un_Dossier_Illisible_Est_Nomme) {
+    installer();
+    QDir().mkpath(donnees() + QStringLiteral("/mysql"));
+    QStringList commande{dossier.filePath(QStringLiteral("mysql/bin/mysqld")),
+                         QStringLiteral("--port=%1").arg(port)};
+    if (::geteuid() == 0) {
+        ASSERT_EQ(std::system(("chown -R 65534:65534 '" + dossier.path().toLocal8Bit() + "' && chmod 755 '" +
+                               dossier.path().toLocal8Bit() + "'")
+                                  .constData()),
+                  0);
+        commande = QStringList{QStringLiteral("setpriv"), QStringLiteral("--reuid=65534"),
+                               QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups")} +
+                   commande;
+    }
+    auto lancer = [&] {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(commande[0], commande.mid(1));
+        p.waitForFinished(60000);
+        return std::make_pair(p.exitCode(), QString::fromUtf8(p.readAll()));
+    };
+    const QString base = donnees() + QStringLiteral("/zelvamor_gros");
+    const std::pair<QString, QString> cas[] = {
+        {donnees(), QStringLiteral("le dossier de données %1 est illisible").arg(donnees())},
+        {base, QStringLiteral("le dossier de la base Zelvamor_Gros (%1) est illisible").arg(base)},
+    };
+    QDir().mkpath(base);
+    for (const auto& [illisible, attendu] : cas) {
+        QFile::setPermissions(illisible, QFileDevice::Permissions());
+        const auto [code, sortie] = lancer();
+        QFile::setPermissions(illisible,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        EXPECT_NE(code, 0) << illisible.toStdString();
+        EXPECT_TRUE(sortie.contains(attendu)) << sortie.toStdString();
+        EXPECT_TRUE(serveurs_sur_donnees().isEmpty());
+    }
 }
 
 TEST(Processus, Trouves_Et_Termines_Par_Nom) {

@@ -1,6 +1,7 @@
 // The SQL layer and the article look-ups, against the real server.
 #include "Erreur_BDD.h"
 #include "Fiche_Article.h"
+#include "Jeu_Resultats.h"
 #include "Literaux.h"
 #include "Serveur_Test.h"
 #include "Sql.h"
@@ -8,7 +9,9 @@
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QStringList>
+#include <ctime>
 #include <gtest/gtest.h>
+#include <limits>
 
 // Failures show the texts themselves.
 inline void PrintTo(const QString& s, std::ostream* os) {
@@ -208,4 +211,92 @@ TEST_F(Sql, ABackslashInATextIsStoredAsTypedAndNeverEndsTheLiteral) {
     const Donnees_Ptr d = Interroger_SQL(QStringLiteral("SELECT COUNT(*) FROM Client_Table WHERE Nom='%1'")
                                              .arg(Echapper_Quotes(QStringLiteral("x\\' OR 1=1 -- "))));
     EXPECT_EQ(d->entier(0, 0), 0);
+}
+
+// Whatever was typed, a literal keeps the statement whole: the server stores the value or NULL,
+// never a zero date, never a refused statement.
+TEST_F(Sql, EveryLiteralIsTakenByTheServerAsItsValueOrNull) {
+    base.executer(QStringLiteral("CREATE TABLE Valeurs (jour DATE, moment DATETIME, reel DOUBLE)"));
+    Executer_SQL(QStringLiteral("SET SESSION sql_mode='STRICT_ALL_TABLES,NO_ZERO_DATE,NO_ZERO_IN_DATE'"));
+    struct Cas {
+        const char* colonne;
+        QString literal, attendu;
+    };
+    const Cas cas[] = {
+        {"jour", Date_Vers_SQL(QStringLiteral("31/02/2024")), QString()},
+        {"jour", Date_Vers_SQL(QStringLiteral("99/99/9999")), QString()},
+        {"jour", Date_Vers_SQL(QStringLiteral("05/03/0999")), QString()},
+        {"jour", Date_Vers_SQL(QStringLiteral("29/02/24")), QStringLiteral("2024-02-29")},
+        {"jour", Date_Vers_SQL(QStringLiteral("31/12/9999")), QStringLiteral("9999-12-31")},
+        {"jour", Date_Valeur_Vers_SQL(QDate(12000, 1, 1)), QString()},
+        {"moment", Date_Heure_Vers_SQL(QStringLiteral("05/03/2024"), QStringLiteral("25:99")), QString()},
+        {"moment", Date_Heure_Vers_SQL(QStringLiteral("05/03/2024"), QStringLiteral("8:05")),
+         QStringLiteral("2024-03-05 08:05:00")},
+        {"reel", Reel_Vers_SQL(std::numeric_limits<double>::max()), QString()},
+        {"reel", Reel_Vers_SQL(-1.5e308), QStringLiteral("-1.5e308")},
+        {"reel", Reel_Vers_SQL(1e-300), QStringLiteral("1e-300")},
+    };
+    for (const Cas& c : cas) {
+        Executer_SQL(QStringLiteral("DELETE FROM Valeurs"));
+        EXPECT_NO_THROW(Executer_SQL(
+            QStringLiteral("INSERT INTO Valeurs (%1) VALUES (%2)").arg(QLatin1String(c.colonne), c.literal)))
+            << c.literal.toStdString();
+        EXPECT_EQ(
+            base.valeur(QStringLiteral("SELECT CAST(%1 AS CHAR) FROM Valeurs").arg(QLatin1String(c.colonne))),
+            c.attendu)
+            << c.literal.toStdString();
+    }
+    Executer_SQL(QStringLiteral("SET SESSION sql_mode=DEFAULT"));
+}
+
+namespace {
+// The shop's zone for one test, whatever the zone the suite runs under.
+class Fuseau {
+public:
+    explicit Fuseau(const char* tz) : avant_(qgetenv("TZ")), defini_(qEnvironmentVariableIsSet("TZ")) {
+        qputenv("TZ", tz);
+        tzset();
+    }
+    ~Fuseau() {
+        if (defini_)
+            qputenv("TZ", avant_);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+private:
+    QByteArray avant_;
+    bool defini_;
+};
+} // namespace
+
+// A DATETIME is a wall-clock reading: read back, it is the local date-time that was written,
+// and a row is found again by it, east or west of Greenwich.
+TEST_F(Sql, DateTimesAreTheShopsWallClockTimeInAnyZone) {
+    base.executer(
+        QStringLiteral("INSERT INTO Exercice_Table (Exercice_ID, Ouverture_Date, Ouverture_Montant) "
+                       "VALUES (7, '2025-03-05 10:30:15', 100)"));
+    const QDateTime ouverture(QDate(2025, 3, 5), QTime(10, 30, 15));
+    for (const char* tz : {"Africa/Algiers", "America/Montreal", "UTC"}) {
+        const Fuseau fuseau(tz);
+        const Donnees_Ptr d =
+            Interroger_SQL(QStringLiteral("SELECT Ouverture_Date FROM Exercice_Table WHERE Exercice_ID=7"));
+        ASSERT_EQ(d->nb_lignes(), 1);
+        const QDateTime lue = d->date_heure(0, 0);
+        EXPECT_EQ(lue, QDateTime(QDate(2025, 3, 5), QTime(10, 30, 15))) << tz;
+        EXPECT_EQ(d->valeur(0, 0).toDateTime(), QDateTime(QDate(2025, 3, 5), QTime(10, 30, 15))) << tz;
+        EXPECT_EQ(lue.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")), QStringLiteral("05/03/2025 10:30:15"))
+            << tz;
+
+        Jeu_Resultats exercices;
+        exercices.charger_donnees(
+            Interroger_SQL(QStringLiteral("SELECT Exercice_ID, Ouverture_Date FROM Exercice_Table")));
+        EXPECT_TRUE(exercices.localiser(QStringLiteral("Ouverture_Date"), ouverture)) << tz;
+        // Set in a result set: kept as the same reading.
+        ASSERT_TRUE(exercices.definir_valeur(QStringLiteral("Ouverture_Date"), ouverture.addSecs(3600)))
+            << tz;
+        EXPECT_EQ(exercices.valeur(QStringLiteral("Ouverture_Date")).toDateTime().time(), QTime(11, 30, 15))
+            << tz;
+    }
 }

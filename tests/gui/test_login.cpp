@@ -58,6 +58,11 @@ TEST_F(Login, RefusalsSayWhyAndLogNobodyIn) {
     };
     const Cas cas[] = {
         {QStringLiteral("PERSONNE"), QStringLiteral("admin"), Inconnu, Resultat_Login::Utilisateur_Inconnu},
+        // Nothing typed is not someone unknown.
+        {QString(), QStringLiteral("admin"), QStringLiteral("Il faut saisir le nom d'utilisateur!"),
+         Resultat_Login::Utilisateur_Inconnu},
+        {QStringLiteral("   "), QString(), QStringLiteral("Il faut saisir le nom d'utilisateur!"),
+         Resultat_Login::Utilisateur_Inconnu},
         {QStringLiteral("ADMIN"), QStringLiteral("Admin"), Mauvais_Mot_De_Passe,
          Resultat_Login::Mot_De_Passe_Invalide},
         {QStringLiteral("ADMIN"), QString(), Mauvais_Mot_De_Passe, Resultat_Login::Mot_De_Passe_Invalide},

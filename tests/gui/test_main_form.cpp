@@ -1,8 +1,10 @@
 // The main window: module buttons and their rights, the print switches, the activation
 // statement, the owner's till movements and the ledger entry dialog.
 #include "Aide_Gui.h"
+#include "Apparence.h"
 #include "Champs_Saisie.h"
 #include "Credit.h"
+#include "Demarrage.h"
 #include "Etat_Exercice.h"
 #include "Fichier_Ini.h"
 #include "Main_Form.h"
@@ -11,13 +13,17 @@
 #include "Session.h"
 
 #include <QAction>
+#include <QCalendarWidget>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTableView>
 #include <QTest>
+#include <csignal>
 #include <gtest/gtest.h>
 
 namespace {
@@ -95,6 +101,54 @@ TEST_F(Fenetre_Principale_Test, ModuleButtonsCheckTheirRightBeforeOpening) {
     f.hide();
 }
 
+TEST_F(Fenetre_Principale_Test, ClosingAModuleWindowRemovesItsTab) {
+    Main_Form f;
+    QWidget clients, articles;
+    auto* fermer = new QPushButton(QStringLiteral("Fermer"), &clients);
+    QObject::connect(fermer, &QPushButton::clicked, &clients, &QWidget::close);
+    f.show();
+    auto* onglets = f.Zone()->findChild<QTabBar*>();
+    auto onglets_ouverts = [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return onglets ? onglets->count() : -1;
+    };
+
+    // By the tab's cross, by the window's own button, by the area: each time the tab goes,
+    // the window survives, and it comes back alone in its tab.
+    const std::vector<std::pair<const char*, std::function<void()>>> fermetures = {
+        {"onglet", [&] { emit onglets->tabCloseRequested(onglets->currentIndex()); }},
+        {"bouton", [&] { fermer->click(); }},
+        {"zone", [&] { f.Zone()->closeAllSubWindows(); }},
+    };
+    for (const auto& [comment, fermeture] : fermetures) {
+        f.Afficher_Enfant(&articles);
+        f.Afficher_Enfant(&clients);
+        onglets = f.Zone()->findChild<QTabBar*>();
+        ASSERT_TRUE(onglets);
+        ASSERT_EQ(onglets_ouverts(), 2) << comment;
+        fermeture();
+        const int restants = onglets_ouverts();
+        EXPECT_EQ(restants, std::string(comment) == "zone" ? 0 : 1) << comment;
+        EXPECT_EQ(f.Zone()->subWindowList().size(), restants) << comment;
+        EXPECT_FALSE(f.Est_Enfant_Actif(&clients)) << comment;
+        EXPECT_FALSE(clients.isVisible()) << comment;
+        f.Zone()->closeAllSubWindows();
+    }
+    f.Afficher_Enfant(&clients);
+    EXPECT_EQ(onglets_ouverts(), 1);
+    EXPECT_TRUE(f.Est_Enfant_Actif(&clients));
+    EXPECT_TRUE(fermer->isVisible());
+    f.Zone()->closeAllSubWindows();
+    onglets_ouverts();
+    // The windows went back to the main window: none is destroyed with a frame.
+    EXPECT_EQ(clients.parentWidget(), &f);
+    clients.setParent(nullptr);
+    articles.setParent(nullptr);
+    f.hide();
+}
+
 TEST_F(Fenetre_Principale_Test, LoginHandOverShowsTheUserAndPressesComptoir) {
     Main_Form f;
     int comptoir = 0;
@@ -110,9 +164,14 @@ TEST_F(Fenetre_Principale_Test, LoginHandOverShowsTheUserAndPressesComptoir) {
     EXPECT_EQ(f.Utilisateur_Label()->text(), QStringLiteral("Utilisateur:Amina Caisse"));
     EXPECT_TRUE(
         f.Horloge_Label()->text().contains(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))));
+    EXPECT_EQ(f.Base_Label()->text(), QStringLiteral("Base : Détail"));
     EXPECT_EQ(comptoir, 0) << "D2 refused: the counter does not open";
     EXPECT_EQ(script.dits, QStringList{Refus});
 
+    Session_Courante().base.choix = 1;
+    f.Entrer();
+    Session_Courante().base.choix = 0;
+    EXPECT_EQ(f.Base_Label()->text(), QStringLiteral("Base : Gros"));
     droit(2, "-1");
     f.Commencer();
     EXPECT_EQ(comptoir, 1);
@@ -162,6 +221,11 @@ TEST_F(Fenetre_Principale_Test, ActivationClearsZeroExpiryDates) {
     f.Activation();
     EXPECT_EQ(base.entier(QStringLiteral("SELECT COUNT(*) FROM Article_Table WHERE Peremption_Date IS NULL")),
               1);
+    // Run at every activation (after every message box): the rows are found through an index.
+    const QString plan =
+        base.valeur(QStringLiteral("EXPLAIN FORMAT=JSON UPDATE Article_Table SET "
+                                   "Peremption_Date=null WHERE Peremption_Date='0000-00-00'"));
+    EXPECT_TRUE(plan.contains(QStringLiteral("\"key\": \"Peremption_Date\""))) << plan.toStdString();
     EXPECT_EQ(base.valeur(QStringLiteral(
                   "SELECT CAST(Peremption_Date AS CHAR) FROM Article_Table WHERE Article_ID=2")),
               QStringLiteral("2031-05-01"));
@@ -177,10 +241,36 @@ TEST_F(Fenetre_Principale_Test, ClosingReleasesModulesThenStopsTheServer) {
     });
     f.Definir_Arret([&] { etapes << QStringLiteral("serveur"); });
     f.show();
-    f.close();
+    ASSERT_TRUE(f.Bouton_Quitter());
+    EXPECT_EQ(f.Bouton_Quitter()->text(), QStringLiteral("Quitter"));
+    f.Bouton_Quitter()->click();
+    EXPECT_FALSE(f.isVisible());
     ASSERT_EQ(etapes.size(), 3);
     EXPECT_EQ(etapes.last(), QStringLiteral("serveur"))
         << "a failing release does not keep the server running";
+}
+
+// Stopped by the system (shutdown, kill, Ctrl+C), the program leaves as by its own close,
+// even from inside a dialog: modules released, then its server stopped.
+TEST_F(Fenetre_Principale_Test, TermAndInterruptSignalsEndLikeClosingTheWindow) {
+    Arreter_Sur_Signal();
+    for (const int signal : {SIGTERM, SIGINT}) {
+        Main_Form f;
+        QStringList etapes;
+        f.Brancher_Module(QStringLiteral("Comptoir"), {}, {}, [&] { etapes << QStringLiteral("comptoir"); });
+        f.Definir_Arret([&] { etapes << QStringLiteral("serveur"); });
+        f.show();
+        Definir_Fenetre_Principale(&f);
+        QDialog dialogue(&f);
+        QTimer::singleShot(0, [signal] { std::raise(signal); });
+        dialogue.exec(); // ends with the program's loops
+        EXPECT_EQ(etapes, (QStringList{"comptoir", "serveur"})) << signal;
+        EXPECT_FALSE(f.isVisible()) << signal;
+        Definir_Fenetre_Principale(nullptr);
+        // Every loop was told to end: one more loop run to its end clears that for what follows.
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QApplication::exec();
+    }
 }
 
 TEST_F(Fenetre_Principale_Test, OwnerWithdrawalAndDepositAreStampedWithThePeriodAndUser) {
@@ -249,6 +339,13 @@ TEST_F(Fenetre_Principale_Test, EntryDialogChecksPersonAmountThenDate) {
     EXPECT_TRUE(r.isVisible()) << "each message leaves the dialog open";
 
     r.Date_Edit()->setText(QStringLiteral("28/02/2025"));
+    // The sign of a ledger row is its type: a negative amount is refused, not stored.
+    script.dits.clear();
+    r.Montant_Edit()->setValue(-500);
+    r.OK_Click();
+    EXPECT_EQ(script.dits, QStringList{QStringLiteral("Le montant ne peut pas être négatif!")});
+    EXPECT_FALSE(r.Valide());
+    r.Montant_Edit()->setValue(1500);
     r.OK_Click();
     EXPECT_TRUE(r.Valide());
     EXPECT_FALSE(r.isVisible());
@@ -260,4 +357,63 @@ TEST_F(Fenetre_Principale_Test, EntryDialogChecksPersonAmountThenDate) {
     r.show();
     EXPECT_FALSE(r.Valide());
     r.hide();
+}
+
+// Every money dialog's amount field: a click anywhere selects it, so what is typed replaces
+// the amount; digits beyond the largest amount get a message instead of vanishing.
+TEST_F(Fenetre_Principale_Test, AmountFieldIsOvertypedAfterAClickAndSaysWhenTooLarge) {
+    Champ_Montant champ(1);
+    champ.resize(200, 30);
+    champ.show();
+    QLineEdit* texte = champ.findChild<QLineEdit*>();
+    ASSERT_TRUE(texte);
+    for (const int x : {2, 100, 195}) {
+        champ.setValue(0);
+        QTest::mouseClick(texte, Qt::LeftButton, {},
+                          QPoint(std::min(x, texte->width() - 2), texte->height() / 2));
+        QCoreApplication::processEvents();
+        QTest::keyClicks(texte, QStringLiteral("12"));
+        champ.interpretText();
+        EXPECT_EQ(champ.value(), 12.0) << "click at " << x << ": " << champ.Texte().toStdString();
+    }
+
+    champ.setValue(0);
+    champ.Tout_Selectionner();
+    QTest::keyClicks(texte, QStringLiteral("9999999999999"));
+    QCoreApplication::processEvents();
+    champ.interpretText();
+    EXPECT_EQ(champ.value(), 999999999999.0);
+    ASSERT_EQ(script.dits.size(), 1);
+    EXPECT_TRUE(script.dits[0].startsWith(QStringLiteral("Le montant ne peut pas dépasser")))
+        << script.dits[0].toStdString();
+}
+
+// The date field's calendar, under the program's own look: every week row and every day name
+// shown whole.
+TEST_F(Fenetre_Principale_Test, DateFieldCalendarShowsEveryRowAndDayNameWhole) {
+    const QString avant = qApp->styleSheet();
+    qApp->setStyleSheet(Feuille_De_Style());
+    for (const QDate& jour : {QDate(2025, 3, 5), QDate(2026, 8, 31), QDate(2024, 9, 1)}) {
+        Champ_Date champ;
+        champ.show();
+        champ.Definir_Date(jour);
+        champ.Ouvrir_Calendrier();
+        QCoreApplication::processEvents();
+        auto* vue = champ.Calendrier()->findChild<QTableView*>();
+        ASSERT_TRUE(vue);
+        const QFontMetrics mesure(vue->font());
+        const int lignes = vue->model()->rowCount(), colonnes = vue->model()->columnCount();
+        for (int r = 0; r < lignes; ++r) {
+            EXPECT_GE(vue->rowViewportPosition(r), 0) << r;
+            EXPECT_LE(vue->rowViewportPosition(r) + vue->rowHeight(r), vue->viewport()->height()) << r;
+            EXPECT_GE(vue->rowHeight(r), mesure.height()) << "row " << r;
+        }
+        for (int c = 0; c < colonnes; ++c) {
+            EXPECT_LE(vue->columnViewportPosition(c) + vue->columnWidth(c), vue->viewport()->width()) << c;
+            const QString nom = vue->model()->index(0, c).data().toString();
+            EXPECT_GE(vue->columnWidth(c), mesure.horizontalAdvance(nom)) << nom.toStdString();
+        }
+        champ.Calendrier()->hide();
+    }
+    qApp->setStyleSheet(avant);
 }

@@ -268,7 +268,11 @@ TEST_F(Utilisateurs, TheMenuEntriesOpenTheUsersWindowAndThePasswordDialog) {
     QTest::keyClick(f->Grille_Utilisateurs(), Qt::Key_Escape);
     EXPECT_FALSE(sous->isVisible());
     EXPECT_FALSE(f->Liste().Jeu().est_ouvert());
+    EXPECT_TRUE(principale.Zone()->subWindowList().isEmpty()) << "no empty tab left behind";
     principale.Action(QStringLiteral("Utilisateurs"))->trigger();
+    sous = principale.Zone()->currentSubWindow();
+    ASSERT_TRUE(sous);
+    EXPECT_EQ(sous->widget(), f);
     EXPECT_TRUE(sous->isVisible());
     EXPECT_EQ(f->Liste().Jeu().nb_lignes(), 2);
 

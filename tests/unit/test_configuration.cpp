@@ -1,4 +1,5 @@
 // Settings files: defaults when a file, section or key is missing; booleans as integers.
+#include "../support/Interlocuteur_Script.h"
 #include "Configuration.h"
 #include "Fichier_Ini.h"
 #include "Poste_Local.h"
@@ -110,6 +111,44 @@ TEST_F(Configuration, ABatchWritesTheFileOnceAtItsEnd) {
     const Fichier_Ini relu("Grille.ini");
     EXPECT_EQ(relu.lire_texte("Grille", "FieldName0"), "Nom");
     EXPECT_EQ(relu.lire_entier("Grille", "0"), 120);
+}
+
+// Two programs of the shop open the same file; each one's writes keep the other's keys.
+TEST_F(Configuration, TwoProgramsWritingTheSameFileKeepEachOthersKeys) {
+    Fichier_Ini premier("Parametres.ini");
+    Fichier_Ini second("Parametres.ini");
+    premier.ecrire_texte("Parametres", "Port_ZV", "3307");
+    second.ecrire_texte("Imrimantes", "Tickets", "EPSON TM-T20");
+    second.ecrire_texte("Parametres", "Server_Adress_ZV", "CAISSE2");
+    {
+        const Fichier_Ini::Lot lot(premier);
+        premier.ecrire_booleen("MAJ", "MAJ_2891", true);
+    }
+    const Fichier_Ini relu("Parametres.ini");
+    EXPECT_EQ(relu.lire_texte("Parametres", "Port_ZV"), "3307");
+    EXPECT_EQ(relu.lire_texte("Imrimantes", "Tickets"), "EPSON TM-T20");
+    EXPECT_EQ(relu.lire_texte("Parametres", "Server_Adress_ZV"), "CAISSE2");
+    EXPECT_TRUE(relu.lire_booleen("MAJ", "MAJ_2891"));
+    EXPECT_EQ(premier.lire_texte("Imrimantes", "Tickets"), "EPSON TM-T20") << "read again at its save";
+}
+
+// A settings file that cannot be written is said once, and its values wait for the next write.
+TEST_F(Configuration, AFailedWriteIsToldAndKeptForTheNextOne) {
+    const QString absent = dossier.filePath("absent");
+    Definir_Dossier_Programme(absent);
+    Interlocuteur_Script script;
+    Fichier_Ini ini("Parametres.ini");
+    EXPECT_FALSE(ini.ecrire_texte("Parametres", "Port_ZV", "3307"));
+    EXPECT_FALSE(ini.ecrire_texte("Parametres", "Server_Adress_ZV", "CAISSE2"));
+    ASSERT_EQ(script.erreurs.size(), 1);
+    EXPECT_TRUE(script.erreurs[0].startsWith(QStringLiteral("Les réglages n'ont pas pu être enregistrés")))
+        << script.erreurs[0].toStdString();
+
+    ASSERT_TRUE(QDir().mkpath(absent));
+    EXPECT_TRUE(ini.ecrire_booleen("MAJ", "MAJ_2891", true));
+    const Fichier_Ini relu("Parametres.ini");
+    EXPECT_EQ(relu.lire_texte("Parametres", "Port_ZV"), "3307");
+    EXPECT_EQ(relu.lire_texte("Parametres", "Server_Adress_ZV"), "CAISSE2");
 }
 
 TEST_F(Configuration, TheServerAddressSetInTheSettingsWindowIsTheOneTheNextStartUses) {

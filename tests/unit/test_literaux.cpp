@@ -57,6 +57,10 @@ TEST(Literaux, ReelVersSqlWritesNullForValuesSqlCannotHold) {
     EXPECT_EQ(Reel_Vers_SQL(std::numeric_limits<double>::quiet_NaN()), "NULL");
     EXPECT_EQ(Reel_Vers_SQL(std::numeric_limits<double>::infinity()), "NULL");
     EXPECT_EQ(Reel_Vers_SQL(-std::numeric_limits<double>::infinity()), "NULL");
+    // Rounded to 15 digits, the largest doubles would be written beyond the largest double.
+    EXPECT_EQ(Reel_Vers_SQL(std::numeric_limits<double>::max()), "NULL");
+    EXPECT_EQ(Reel_Vers_SQL(-std::numeric_limits<double>::max()), "NULL");
+    EXPECT_EQ(Reel_Vers_SQL(1.5e308), "1.5E308");
 }
 
 // The application object sets the C locale from the desktop's; on a French desktop the
@@ -101,6 +105,17 @@ TEST(Literaux, DateVersSqlReadsTheDisplayFormatAndRefusesEverythingElse) {
         {"0'/03/2024", "NULL"},
         {"05/03/2'", "NULL"},
         {QString::fromUtf8("٠٥/٠٣/٢٠٢٤"), "NULL"}, // Arabic-Indic digits
+        // Digits in place, but no such day: never a zero date nor a refused statement.
+        {"31/02/2024", "NULL"},
+        {"29/02/2023", "NULL"},
+        {"29/02/2024", "'2024-02-29'"},
+        {"99/99/9999", "NULL"},
+        {"00/00/0000", "NULL"},
+        {"31/12/9999", "'9999-12-31'"},
+        {"01/01/0999", "NULL"}, // before the years a DATE column holds
+        {"01/01/1000", "'1000-01-01'"},
+        {"31/04/24", "NULL"},
+        {"01/01/99", "'2099-01-01'"}, // never 1999
     };
     for (const auto& [entree, attendu] : cas)
         EXPECT_EQ(Date_Vers_SQL(entree), attendu) << entree.toStdString();
@@ -123,6 +138,12 @@ TEST(Literaux, DateHeureVersSqlNeedsADateAndATime) {
         {"05/03/2024", "08:30:00' OR '1'='1", "NULL"},
         {"05/03/2024", "08:30'); --", "NULL"},
         {"05/0'/2024", "08:30:00", "NULL"},
+        {"05/03/2024", "25:99", "NULL"},
+        {"05/03/2024", "24:00", "NULL"},
+        {"05/03/2024", "23:60", "NULL"},
+        {"05/03/2024", "23:59:60", "NULL"},
+        {"05/03/2024", "23:59:59.5", "'2024-03-05 23:59:59.5'"},
+        {"31/02/2024", "08:30:00", "NULL"},
     };
     for (const auto& c : cas)
         EXPECT_EQ(Date_Heure_Vers_SQL(c.date, c.heure), c.attendu)
@@ -135,6 +156,9 @@ TEST(Literaux, DateValeurVersSql) {
     EXPECT_EQ(Date_Valeur_Vers_SQL(QDate(2099, 12, 31)), "'2099-12-31'");
     EXPECT_EQ(Date_Valeur_Vers_SQL(Date_Zero()), "NULL");
     EXPECT_EQ(Date_Valeur_Vers_SQL(QDate()), "NULL");
+    EXPECT_EQ(Date_Valeur_Vers_SQL(QDate(999, 1, 1)), "NULL");
+    EXPECT_EQ(Date_Valeur_Vers_SQL(QDate(10000, 1, 1)), "NULL");
+    EXPECT_EQ(Date_Valeur_Vers_SQL(QDate(-44, 3, 15)), "NULL");
 }
 
 TEST(Literaux, DateTexteValideLooksAtTheDigitPositionsOnly) {

@@ -49,3 +49,6 @@ CREATE INDEX IF NOT EXISTS DateHeure ON Client_Table (DateHeure);
 CREATE INDEX IF NOT EXISTS Nom ON Fournisseur_Table (Nom);
 CREATE INDEX IF NOT EXISTS DateHeure ON Fournisseur_Table (DateHeure);
 CREATE INDEX IF NOT EXISTS UserName ON User_Table (UserName);
+-- The main window clears zero expiry dates each time it is activated: found through the
+-- index instead of reading every article.
+CREATE INDEX IF NOT EXISTS Peremption_Date ON Article_Table (Peremption_Date);

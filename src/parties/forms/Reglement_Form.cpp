@@ -150,6 +150,13 @@ void Reglement_Form::OK_Click() {
         montant_->setFocus();
         return;
     }
+    // The direction of a ledger row is its type; a negative amount would turn a withdrawal
+    // into a deposit behind the user's back.
+    if (montant_->value() < 0) {
+        Afficher_Message(QStringLiteral("Le montant ne peut pas être négatif!"));
+        montant_->setFocus();
+        return;
+    }
     // A text with digits in place that is no real date (31/02) would be stored as no date at all.
     if (!Date_Texte_Valide(date_->text()) || !date_->Date().isValid()) {
         Afficher_Message(QStringLiteral("Il faut selectionner une date!"));

@@ -213,7 +213,7 @@ Tiers_Form::Tiers_Form(Genre_Tiers genre, QWidget* parent) : QWidget(parent), li
         }
     });
     connect(recherche_, &QLineEdit::textChanged, this,
-            [this](const QString& texte) { liste_.Rechercher(texte); });
+            [this](const QString& texte) { Executer_Protege([&] { liste_.Rechercher(texte); }); });
     recherche_->installEventFilter(this);
     grille_tiers_->installEventFilter(this);
 
