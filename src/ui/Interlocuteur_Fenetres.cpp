@@ -7,7 +7,6 @@
 #include "Show_Message_Form.h"
 
 #include <QApplication>
-#include <QMessageBox>
 
 namespace {
 QString& titre() {
@@ -28,15 +27,16 @@ bool Interlocuteur_Fenetres::alerte(const QString& texte) {
     return Message_Alerte_Form::Instance().Demander(texte);
 }
 
+// A window of its own each time, not the shared one: an error may come while a message is
+// already up (a statement run when that message's window closed, say).
 void Interlocuteur_Fenetres::information(const QString& texte) {
-    QMessageBox boite(QMessageBox::NoIcon, Titre_Application(), texte, QMessageBox::Ok, Fenetre_Active());
-    boite.exec();
+    Show_Message_Form boite(Fenetre_Active());
+    boite.Afficher(texte, false, Show_Message_Form::Genre::Information, Titre_Application());
 }
 
 void Interlocuteur_Fenetres::erreur(const QString& texte) {
-    QMessageBox boite(QMessageBox::NoIcon, Titre_Application(), texte, QMessageBox::Ok, Fenetre_Active());
-    boite.setIconPixmap(Icone_Erreur(36));
-    boite.exec();
+    Show_Message_Form boite(Fenetre_Active());
+    boite.Afficher(texte, false, Show_Message_Form::Genre::Erreur, Titre_Application());
 }
 
 std::optional<double> Interlocuteur_Fenetres::quantite(double valeur) {

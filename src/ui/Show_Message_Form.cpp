@@ -62,14 +62,14 @@ Show_Message_Form::Show_Message_Form(QWidget* parent) : QDialog(parent) {
         p->layout()->setContentsMargins(0, 8, 0, 8);
     }
 
-    auto* icone = new QLabel(this);
-    icone->setPixmap(Icone_Information(Taille_Icone));
-    icone->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
-    icone->setFixedWidth(Taille_Icone);
+    icone_ = new QLabel(this);
+    icone_->setPixmap(Icone_Information(Taille_Icone));
+    icone_->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    icone_->setFixedWidth(Taille_Icone);
     auto* haut = new QHBoxLayout;
     haut->setContentsMargins(Marge_Texte, 12, Marge_Texte, 0);
     haut->setSpacing(Espace_Icone);
-    haut->addWidget(icone);
+    haut->addWidget(icone_);
     haut->addWidget(texte_, 1);
 
     auto* l = new QVBoxLayout(this);
@@ -111,8 +111,10 @@ int Show_Message_Form::Lignes_Affichees() const {
     return qMax(1, n);
 }
 
-void Show_Message_Form::Preparer(const QString& texte, bool question) {
+void Show_Message_Form::Preparer(const QString& texte, bool question, Genre genre, const QString& titre) {
     resultat_ = false;
+    setWindowTitle(titre.isEmpty() ? QStringLiteral("Message dialogue") : titre);
+    icone_->setPixmap(genre == Genre::Erreur ? Icone_Erreur(Taille_Icone) : Icone_Information(Taille_Icone));
     texte_->setPlainText(texte);
     panneau_ok_->setVisible(!question);
     panneau_question_->setVisible(question);
@@ -126,8 +128,8 @@ void Show_Message_Form::Preparer(const QString& texte, bool question) {
     Centrer_OK();
 }
 
-bool Show_Message_Form::Afficher(const QString& texte, bool question) {
-    Preparer(texte, question);
+bool Show_Message_Form::Afficher(const QString& texte, bool question, Genre genre, const QString& titre) {
+    Preparer(texte, question, genre, titre);
     exec();
     return resultat_;
 }

@@ -2,12 +2,14 @@
 
 #include <QDialog>
 
+class QLabel;
 class QPushButton;
 class QTextEdit;
 class QWidget;
 
 // The program's message window: a read-only text over either an "OK" panel or a
-// "Yes"/"No" question panel. Its height follows the number of lines the text takes.
+// "Yes"/"No" question panel. Its height follows the number of lines the text takes. Every
+// message of the program, an error included, is shown in this one look.
 class Show_Message_Form : public QDialog {
     Q_OBJECT
 public:
@@ -21,10 +23,15 @@ public:
     // The one window of the run.
     static Show_Message_Form& Instance();
 
-    // Shows the text modally; true only when "Yes" was pressed.
-    bool Afficher(const QString& texte, bool question);
+    enum class Genre { Information, Erreur };
+
+    // Shows the text modally; true only when "Yes" was pressed. An empty title keeps the
+    // window's own.
+    bool Afficher(const QString& texte, bool question, Genre genre = Genre::Information,
+                  const QString& titre = QString());
     // Prepares the window as Afficher does, without showing it.
-    void Preparer(const QString& texte, bool question);
+    void Preparer(const QString& texte, bool question, Genre genre = Genre::Information,
+                  const QString& titre = QString());
 
     bool Resultat() const { return resultat_; }
     int Lignes_Affichees() const;
@@ -44,6 +51,7 @@ private:
     void Centrer_OK();
 
     QTextEdit* texte_;
+    QLabel* icone_;
     QWidget* panneau_ok_;
     QWidget* panneau_question_;
     QPushButton* ok_;
