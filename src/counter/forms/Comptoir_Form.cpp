@@ -4,6 +4,7 @@
 #include "Champs_Texte.h"
 #include "Changer_PU_Form.h"
 #include "Choix_Tiers_Form.h"
+#include "Delegue_Photo.h"
 #include "Dialogues_Exercice.h"
 #include "Documents_Vente.h"
 #include "Grille.h"
@@ -17,7 +18,6 @@
 #include <QCursor>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -117,23 +117,6 @@ protected:
         option->backgroundBrush = verrouillee ? QColor(0xda, 0xda, 0xda) : QColor(0xfb, 0xc8, 0x5f);
     }
 };
-// The line's photo, scaled into its cell.
-class Peinture_Photo : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        QStyledItemDelegate::paint(p, option, index);
-        QImage image;
-        if (!image.loadFromData(index.data(Qt::EditRole).toByteArray()))
-            return;
-        const QRect cadre = option.rect.adjusted(2, 2, -2, -2);
-        const QImage reduite = image.scaled(cadre.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        p->drawImage(QPoint(cadre.x() + (cadre.width() - reduite.width()) / 2,
-                            cadre.y() + (cadre.height() - reduite.height()) / 2),
-                     reduite);
-    }
-    QString displayText(const QVariant&, const QLocale&) const override { return {}; }
-};
 } // namespace
 
 Comptoir_Form::Comptoir_Form(QWidget* parent)
@@ -214,7 +197,8 @@ Comptoir_Form::Comptoir_Form(QWidget* parent)
     grille_lignes_->Definir_Nom(QStringLiteral("Comptoir_Lignes"));
     Lier_Grille(*grille_lignes_, *modele_lignes_);
     const int colonne_photo = modele_lignes_->colonne(u"Photo");
-    grille_lignes_->setItemDelegateForColumn(colonne_photo, new Peinture_Photo(grille_lignes_));
+    grille_lignes_->setItemDelegateForColumn(colonne_photo,
+                                             new Delegue_Photo(QMargins(2, 2, 2, 2), grille_lignes_));
     grille_lignes_->verticalHeader()->setDefaultSectionSize(44);
     grille_lignes_->verticalHeader()->hide();
     QFont police_lignes = font();

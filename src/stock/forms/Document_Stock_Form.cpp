@@ -1,6 +1,7 @@
 #include "Document_Stock_Form.h"
 
 #include "Champs_Texte.h"
+#include "Delegue_Photo.h"
 #include "Formats.h"
 #include "Grille.h"
 #include "Interlocuteur_Fenetres.h"
@@ -24,11 +25,11 @@ const QString Format_Quantite = QStringLiteral("# ### #00");
 const QString Format_Prix = QStringLiteral("# ### ##0.0 DA");
 constexpr int Hauteur_Ligne = 39;
 
-// The cells of a line that are more than text: the photo, the name over its wording, and
-// the button that removes the line.
+// The cells of a line drawn by hand: the name over its wording, and the button that removes
+// the line.
 class Delegue_Ligne : public QStyledItemDelegate {
 public:
-    enum class Genre { Photo, Designation, Bouton };
+    enum class Genre { Designation, Bouton };
     Delegue_Ligne(Genre genre, QString texte, int colonne_intitule, QObject* parent)
         : QStyledItemDelegate(parent), genre_(genre), texte_(std::move(texte)), intitule_(colonne_intitule) {}
 
@@ -40,16 +41,6 @@ public:
         style->drawControl(QStyle::CE_ItemViewItem, &o, p, o.widget);
         const QRect r = option.rect.adjusted(3, 2, -3, -2);
         switch (genre_) {
-        case Genre::Photo: {
-            QImage image;
-            if (image.loadFromData(index.data(Qt::EditRole).toByteArray())) {
-                const QImage petite = image.scaled(r.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
-                p->drawImage(QPoint(r.x() + (r.width() - petite.width()) / 2,
-                                    r.y() + (r.height() - petite.height()) / 2),
-                             petite);
-            }
-            break;
-        }
         case Genre::Designation: {
             p->save();
             p->setPen(option.state & QStyle::State_Selected ? option.palette.highlightedText().color()
@@ -216,7 +207,7 @@ void Document_Stock_Form::Installer(std::unique_ptr<Document_Stock> logique) {
     grille_->Definir_Nom(apparence_.nom + QStringLiteral("_Lignes"));
     Lier_Grille(*grille_, *modele_);
     grille_->setItemDelegateForColumn(modele_->colonne(u"Photo"),
-                                      new Delegue_Ligne(Delegue_Ligne::Genre::Photo, {}, -1, grille_));
+                                      new Delegue_Photo(QMargins(3, 2, 3, 2), grille_));
     grille_->setItemDelegateForColumn(
         modele_->colonne(u"Designation"),
         new Delegue_Ligne(Delegue_Ligne::Genre::Designation, {}, modele_->colonne(u"Intitule"), grille_));
