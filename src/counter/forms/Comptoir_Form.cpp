@@ -13,6 +13,7 @@
 #include "Liaison_Grille.h"
 #include "Modele_Jeu_Resultats.h"
 #include "Monnaie_Comptoir_Form.h"
+#include "Renvoi_Recherche.h"
 
 #include <QAbstractItemView>
 #include <QCursor>
@@ -135,7 +136,8 @@ Comptoir_Form::Comptoir_Form(QWidget* parent)
     recherche_->setObjectName(QStringLiteral("Search_Edit"));
     recherche_->setFont(grand);
     recherche_->setMinimumHeight(36);
-    recherche_->installEventFilter(this);
+    renvoi_ = new Renvoi_Recherche(recherche_, [this](QKeyEvent* k) { return Touche_Recherche(k); },
+                                   {.touches_fenetre = [this](QKeyEvent* k) { return Touche_Ticket(k); }});
     auto* haut = new QHBoxLayout;
     haut->addWidget(recherche_, 1);
     haut->addWidget(
@@ -301,9 +303,7 @@ Comptoir_Form::Comptoir_Form(QWidget* parent)
     });
 
     // Keys typed on any other control go to the search field.
-    for (QWidget* w : findChildren<QWidget*>())
-        if (w != recherche_)
-            w->installEventFilter(this);
+    renvoi_->Surveiller(this);
 
     Set_Comptoir_State();
     Afficher_Donnees_Vente_Comptoir();
@@ -450,36 +450,15 @@ bool Comptoir_Form::Touche_Recherche(QKeyEvent* k) {
 }
 
 bool Comptoir_Form::event(QEvent* evenement) {
-    if (evenement->type() == QEvent::ShortcutOverride || evenement->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(evenement);
-        if (evenement->type() == QEvent::KeyPress && k->modifiers() == Qt::ControlModifier &&
-            (k->key() == Qt::Key_P || k->key() == Qt::Key_O)) {
-            if (interrupteur_ticket_)
-                interrupteur_ticket_(k->key() == Qt::Key_P);
-            return true;
-        }
-    }
+    if (evenement->type() == QEvent::KeyPress && Touche_Ticket(static_cast<QKeyEvent*>(evenement)))
+        return true;
     return QWidget::event(evenement);
 }
 
-bool Comptoir_Form::eventFilter(QObject* objet, QEvent* evenement) {
-    if (evenement->type() != QEvent::KeyPress)
-        return QWidget::eventFilter(objet, evenement);
-    auto* k = static_cast<QKeyEvent*>(evenement);
-    if (k->modifiers() == Qt::ControlModifier && (k->key() == Qt::Key_P || k->key() == Qt::Key_O)) {
-        if (interrupteur_ticket_)
-            interrupteur_ticket_(k->key() == Qt::Key_P);
-        return true;
-    }
-    if (objet == recherche_)
-        return Touche_Recherche(k);
-    // A key meant for the search field, pressed while another control had the focus.
-    auto* w = qobject_cast<QWidget*>(objet);
-    if (w && w->window() == window() && recherche_->isEnabled() && !k->text().isEmpty() &&
-        k->text()[0].isPrint() && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-        recherche_->setFocus();
-        recherche_->Saisir_A_La_Fin(k->text());
-        return true;
-    }
-    return QWidget::eventFilter(objet, evenement);
+bool Comptoir_Form::Touche_Ticket(QKeyEvent* k) {
+    if (k->modifiers() != Qt::ControlModifier || (k->key() != Qt::Key_P && k->key() != Qt::Key_O))
+        return false;
+    if (interrupteur_ticket_)
+        interrupteur_ticket_(k->key() == Qt::Key_P);
+    return true;
 }

@@ -7,6 +7,7 @@
 #include "Interlocuteur_Fenetres.h"
 #include "Liaison_Grille.h"
 #include "Modele_Jeu_Resultats.h"
+#include "Renvoi_Recherche.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -99,7 +100,8 @@ Document_Stock_Form::Document_Stock_Form(const Apparence& apparence, QWidget* pa
     QFont grande = recherche_->font();
     grande.setPointSizeF(grande.pointSizeF() * 1.4);
     recherche_->setFont(grande);
-    recherche_->installEventFilter(this);
+    renvoi_ = new Renvoi_Recherche(recherche_, [this](QKeyEvent* t) { return Touche_Recherche(t); },
+                                   {.espace_au_controle = true});
     rechercher_ = new QPushButton(QStringLiteral("Rechercher"), this);
     auto* barre = new QHBoxLayout;
     barre->addWidget(recherche_, 1);
@@ -226,7 +228,10 @@ void Document_Stock_Form::Installer(std::unique_ptr<Document_Stock> logique) {
         Agir([this] { logique_->Modifier_Quantite(); });
     });
     logique_->Definir_Suivi_Ajout([this] { Actualiser(); });
-    Rediriger_Touches(this);
+    renvoi_->Surveiller(this);
+    // The list's own keys (Enter, arrows) act as in the search field.
+    renvoi_->Relayer_Touches(grille_);
+    renvoi_->Relayer_Touches(grille_->viewport());
     Actualiser();
 }
 
@@ -235,7 +240,7 @@ QPushButton* Document_Stock_Form::Ajouter_Bouton_Entete(const QString& libelle,
     auto* b = new QPushButton(libelle, this);
     entete_->insertWidget(entete_->count() - 3, b); // before the stretch and the total
     connect(b, &QPushButton::clicked, this, [this, action] { Agir(action); });
-    b->installEventFilter(this);
+    renvoi_->Surveiller_Controle(b);
     return b;
 }
 
@@ -366,32 +371,4 @@ bool Document_Stock_Form::Touche_Recherche(QKeyEvent* t) {
         return true;
     }
     return vide && t->text() == QLatin1String("/");
-}
-
-void Document_Stock_Form::Rediriger_Touches(QWidget* racine) {
-    for (QWidget* w : racine->findChildren<QWidget*>())
-        if (w != recherche_)
-            w->installEventFilter(this);
-}
-
-bool Document_Stock_Form::eventFilter(QObject* objet, QEvent* evenement) {
-    if (evenement->type() != QEvent::KeyPress)
-        return QWidget::eventFilter(objet, evenement);
-    auto* t = static_cast<QKeyEvent*>(evenement);
-    if (objet == recherche_)
-        return Touche_Recherche(t) || QWidget::eventFilter(objet, evenement);
-    // A scan or a word typed while the focus is elsewhere goes to the search field.
-    const QString texte = t->text();
-    if (!texte.isEmpty() && texte.at(0).isPrint() && texte != QLatin1String(" ") &&
-        !(t->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-        recherche_->setFocus();
-        recherche_->Saisir_A_La_Fin(texte);
-        return true;
-    }
-    if (objet == grille_ || objet == grille_->viewport()) {
-        // The list's own keys (Enter, arrows) act as in the search field.
-        recherche_->setFocus();
-        return Touche_Recherche(t);
-    }
-    return QWidget::eventFilter(objet, evenement);
 }
