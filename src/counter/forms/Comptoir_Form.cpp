@@ -86,18 +86,6 @@ private:
 };
 
 namespace {
-Colonne_Grille colonne(const char* champ, const QString& titre, int largeur, bool nombre = false) {
-    Colonne_Grille c;
-    c.champ = QLatin1String(champ);
-    c.titre = titre;
-    c.largeur = largeur;
-    if (nombre) {
-        c.alignement = Qt::AlignRight | Qt::AlignVCenter;
-        c.alignement_titre = Qt::AlignRight;
-    }
-    return c;
-}
-
 // A sale still open shows its number and client on amber, a validated one on grey.
 class Peinture_Ventes : public QStyledItemDelegate {
 public:
@@ -188,13 +176,13 @@ Comptoir_Form::Comptoir_Form(QWidget* parent)
     zone_lignes_ = new QWidget(this);
     grille_lignes_ = new Grille(zone_lignes_);
     grille_lignes_->Definir_Colonnes({
-        colonne("Qte_Restante", QStringLiteral("Qte restante"), 90, true),
-        colonne("Photo", QStringLiteral("Photo"), 60),
-        colonne("Quantite", QStringLiteral("Qte"), 55, true),
-        colonne("Designation", QStringLiteral("Désignation"), 250),
-        colonne("Intitule", QStringLiteral("Intitulé"), 150),
-        colonne("PU", QStringLiteral("Prix Unitaire"), 125, true),
-        colonne("Montant", QStringLiteral("Montant"), 130, true),
+        Colonne_Champ(QStringLiteral("Qte_Restante"), QStringLiteral("Qte restante"), 90, true),
+        Colonne_Champ(QStringLiteral("Photo"), QStringLiteral("Photo"), 60),
+        Colonne_Champ(QStringLiteral("Quantite"), QStringLiteral("Qte"), 55, true),
+        Colonne_Champ(QStringLiteral("Designation"), QStringLiteral("Désignation"), 250),
+        Colonne_Champ(QStringLiteral("Intitule"), QStringLiteral("Intitulé"), 150),
+        Colonne_Champ(QStringLiteral("PU"), QStringLiteral("Prix Unitaire"), 125, true),
+        Colonne_Champ(QStringLiteral("Montant"), QStringLiteral("Montant"), 130, true),
     });
     grille_lignes_->Definir_Nom(QStringLiteral("Comptoir_Lignes"));
     Lier_Grille(*grille_lignes_, *modele_lignes_);
@@ -232,10 +220,10 @@ Comptoir_Form::Comptoir_Form(QWidget* parent)
     modele_ventes_ = new Modele_Jeu_Resultats(&comptoir_->Vente(), this);
     grille_ventes_ = new Grille(this);
     grille_ventes_->Definir_Colonnes({
-        colonne("Vente_ID", QStringLiteral("N°"), 70),
-        colonne("Client", QStringLiteral("Client"), 85),
-        colonne("DateHeure", QStringLiteral("Date"), 130),
-        colonne("Montant_Total", QStringLiteral("Montant"), 85, true),
+        Colonne_Champ(QStringLiteral("Vente_ID"), QStringLiteral("N°"), 70),
+        Colonne_Champ(QStringLiteral("Client"), QStringLiteral("Client"), 85),
+        Colonne_Champ(QStringLiteral("DateHeure"), QStringLiteral("Date"), 130),
+        Colonne_Champ(QStringLiteral("Montant_Total"), QStringLiteral("Montant"), 85, true),
     });
     grille_ventes_->Definir_Nom(QStringLiteral("Comptoir_Ventes"));
     Lier_Grille(*grille_ventes_, *modele_ventes_);

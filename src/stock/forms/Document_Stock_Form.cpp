@@ -74,18 +74,6 @@ private:
     QString texte_;
     int intitule_;
 };
-
-Colonne_Grille Colonne(const QString& champ, const QString& titre, int largeur, bool nombre) {
-    Colonne_Grille c;
-    c.champ = champ;
-    c.titre = titre;
-    c.largeur = largeur;
-    if (nombre) {
-        c.alignement = Qt::AlignRight | Qt::AlignVCenter;
-        c.alignement_titre = Qt::AlignRight;
-    }
-    return c;
-}
 } // namespace
 
 Document_Stock_Form::Document_Stock_Form(const Apparence& apparence, QWidget* parent)
@@ -199,12 +187,12 @@ void Document_Stock_Form::Installer(std::unique_ptr<Document_Stock> logique) {
     modele_ = new Modele_Jeu_Resultats(&lignes, this);
     const int largeur = screen() ? screen()->geometry().width() : 1280;
     grille_->Definir_Colonnes({
-        Colonne(QStringLiteral("Photo"), QStringLiteral("Photo"), 48, false),
-        Colonne(QStringLiteral("Quantite"), QStringLiteral("Qte"), largeur / 21, true),
-        Colonne(QStringLiteral("Designation"), QStringLiteral("Désignation"), 380, false),
-        Colonne(apparence_.champ_prix, apparence_.titre_prix, largeur * 2 / 17, true),
-        Colonne(QStringLiteral("Montant"), QStringLiteral("Montant   "), largeur * 2 / 17, true),
-        Colonne(QStringLiteral("Action"), QStringLiteral("-----"), 96, false),
+        Colonne_Champ(QStringLiteral("Photo"), QStringLiteral("Photo"), 48, false),
+        Colonne_Champ(QStringLiteral("Quantite"), QStringLiteral("Qte"), largeur / 21, true),
+        Colonne_Champ(QStringLiteral("Designation"), QStringLiteral("Désignation"), 380, false),
+        Colonne_Champ(apparence_.champ_prix, apparence_.titre_prix, largeur * 2 / 17, true),
+        Colonne_Champ(QStringLiteral("Montant"), QStringLiteral("Montant   "), largeur * 2 / 17, true),
+        Colonne_Champ(QStringLiteral("Action"), QStringLiteral("-----"), 96, false),
     });
     grille_->Definir_Nom(apparence_.nom + QStringLiteral("_Lignes"));
     Lier_Grille(*grille_, *modele_);
