@@ -21,6 +21,7 @@ Dialogue_Prix::Dialogue_Prix(const QString& nom, QWidget* parent) : QDialog(pare
     const Boutons_Dialogue b = Creer_Boutons_Dialogue(this);
     valider_ = b.valider;
     annuler_ = b.annuler;
+    rangee_ = b.rangee;
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(18, 18, 18, 14);
     l->setSpacing(16);
@@ -32,7 +33,7 @@ Dialogue_Prix::Dialogue_Prix(const QString& nom, QWidget* parent) : QDialog(pare
 }
 
 Champ_Montant* Dialogue_Prix::Ajouter_Montant(const QString& libelle, const QString& nom, int decimales,
-                                              bool en_valeur) {
+                                              bool en_valeur, bool dans_la_suite) {
     auto* champ = new Champ_Montant(decimales, this);
     champ->setObjectName(nom);
     champ->setMinimumWidth(180);
@@ -41,7 +42,7 @@ Champ_Montant* Dialogue_Prix::Ajouter_Montant(const QString& libelle, const QStr
     champ->setFont(f);
     if (en_valeur)
         champ->setStyleSheet(QStringLiteral("QAbstractSpinBox { background: #fff6cc; }"));
-    Ajouter_Champ(libelle, champ);
+    Ajouter_Champ(libelle, champ, dans_la_suite);
     champ->findChild<QLineEdit*>()->installEventFilter(this);
     return champ;
 }

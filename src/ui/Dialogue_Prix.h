@@ -5,6 +5,7 @@
 
 class Champ_Montant;
 class QFormLayout;
+class QHBoxLayout;
 class QPushButton;
 
 // The small "Prix unitaire" dialogs of the documents: a column of labelled fields over
@@ -23,14 +24,17 @@ public:
     void Valider_Click();
 
 protected:
-    // An amount field; highlighted when it is the one the user comes for.
+    // An amount field; highlighted when it is the one the user comes for. One shown only for
+    // reading stays out of the chain of Enter (dans_la_suite false).
     Champ_Montant* Ajouter_Montant(const QString& libelle, const QString& nom, int decimales,
-                                   bool en_valeur = false);
+                                   bool en_valeur = false, bool dans_la_suite = true);
     // Any other field (a date). A field outside the chain of Enter (dans_la_suite false) is
     // reached with Tab or the mouse, and Enter in it presses "Valider".
     void Ajouter_Champ(const QString& libelle, QWidget* champ, bool dans_la_suite = true);
     // "Valider" pressed: false keeps the dialog open.
     virtual bool Accepter() { return true; }
+    // The row of "Valider" and "Annuler", for a dialog that puts a button of its own beside them.
+    QHBoxLayout* Rangee_Boutons() const { return rangee_; }
 
     void showEvent(QShowEvent* evenement) override;
     bool eventFilter(QObject* objet, QEvent* evenement) override;
@@ -43,5 +47,6 @@ private:
     QList<QWidget*> suite_;
     QPushButton* valider_;
     QPushButton* annuler_;
+    QHBoxLayout* rangee_;
     bool valide_ = false;
 };

@@ -288,3 +288,15 @@ void Grille::Selectionner_Ligne(int ligne) {
     selectionModel()->select(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     scrollTo(i);
 }
+
+Colonne_Grille Colonne_Champ(const QString& champ, const QString& titre, int largeur, bool nombre) {
+    Colonne_Grille c;
+    c.champ = champ;
+    c.titre = titre;
+    c.largeur = largeur;
+    if (nombre) {
+        c.alignement = Qt::AlignRight | Qt::AlignVCenter;
+        c.alignement_titre = Qt::AlignRight;
+    }
+    return c;
+}

@@ -40,6 +40,9 @@ struct Colonne_Grille {
     bool operator==(const Colonne_Grille&) const = default;
 };
 
+// A column of a field; a number is aligned right, its title too.
+Colonne_Grille Colonne_Champ(const QString& champ, const QString& titre, int largeur, bool nombre = false);
+
 class Grille;
 
 // Gives the model's cells and titles the fonts, alignments and titles of the grid's columns.

@@ -4,6 +4,7 @@
 #include "Aide_Gui.h"
 #include "Champs_Saisie.h"
 #include "Champs_Texte.h"
+#include "Changer_PU_Form.h"
 #include "Choix_Tiers_Form.h"
 #include "Comptoir_Form.h"
 #include "Dialogues_Exercice.h"
@@ -16,6 +17,7 @@
 #include "Serveur_Test.h"
 #include "Session.h"
 
+#include <QFrame>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -144,6 +146,38 @@ TEST_F(Fenetre_Comptoir, ASaleFromTheKeyboardAloneThenTheNextOne) {
     QTest::keyClick(fenetre.Search_Edit(), Qt::Key_Left);
     EXPECT_EQ(fenetre.Logique().Ventes().cle_courante(), vente);
     EXPECT_FALSE(fenetre.Bouton(QStringLiteral("Enregistrer"))->isEnabled());
+}
+
+TEST_F(Fenetre_Comptoir, F2ChangesTheLinePriceWithThePurchasePriceBehindACurtain) {
+    scanner(QStringLiteral("6131234567890"));
+    bool vu = false;
+    Repondre_Modal_De<Changer_PU_Form>([&](Changer_PU_Form* d) {
+        vu = true;
+        EXPECT_TRUE(a_le_focus(d->Prix_Vente_Edit()));
+        EXPECT_EQ(d->Prix_Vente_Edit()->value(), 100.0);
+        EXPECT_EQ(d->Prix_Achat_Edit()->value(), 80.0);
+        EXPECT_TRUE(d->Rideau()->isVisible());
+        EXPECT_EQ(d->Rideau()->geometry(), d->Prix_Achat_Edit()->geometry());
+        // The F4 key lifts the curtain for a user allowed to see purchase prices, and drops it.
+        QTest::keyClick(d->focusWidget(), Qt::Key_F4);
+        EXPECT_FALSE(d->Rideau()->isVisible());
+        d->Bouton_F4()->click();
+        EXPECT_TRUE(d->Rideau()->isVisible());
+        EXPECT_TRUE(a_le_focus(d->Prix_Vente_Edit())) << "the purchase price is never reached";
+        QTest::keyClicks(d->focusWidget(), QStringLiteral("199,9"));
+        QTest::keyClick(d->focusWidget(), Qt::Key_Return);
+    });
+    QTest::keyClick(fenetre.Search_Edit(), Qt::Key_F2);
+    EXPECT_TRUE(vu);
+    EXPECT_EQ(fenetre.Total_Label()->text(), QStringLiteral("199.00"));
+
+    // Esc leaves the price as it was.
+    Repondre_Modal_De<Changer_PU_Form>([](Changer_PU_Form* d) {
+        QTest::keyClicks(d->focusWidget(), QStringLiteral("5"));
+        QTest::keyClick(d->focusWidget(), Qt::Key_Escape);
+    });
+    QTest::keyClick(fenetre.Search_Edit(), Qt::Key_F2);
+    EXPECT_EQ(fenetre.Total_Label()->text(), QStringLiteral("199.00"));
 }
 
 TEST_F(Fenetre_Comptoir, TheClosedCounterTakesNoInputUntilAPeriodIsOpened) {

@@ -1,9 +1,12 @@
 // Grid layouts kept per workstation in "<name>.ini", and panel widths.
+#include "Delegue_Photo.h"
 #include "Disposition_Grilles.h"
 #include "Fichier_Ini.h"
 #include "Grille.h"
 
+#include <QBuffer>
 #include <QHeaderView>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QStandardItemModel>
@@ -184,4 +187,40 @@ TEST_F(Grilles, PanelWidthsComeBackFromTheirFile) {
     Enregistrer_Largeur_Panneau(*panneau);
     EXPECT_EQ(Charger_Largeur_Panneau(*panneau, 500), 320);
     EXPECT_EQ(separateur.sizes().at(0), 320);
+}
+
+TEST(Delegue_Photo, APhotoIsScaledIntoTheCellCentredAndOtherBytesLeaveItBlank) {
+    // A wide red picture in a square cell: it fills the width within the margins, centred in height.
+    QImage rouge(40, 20, QImage::Format_RGB32);
+    rouge.fill(Qt::red);
+    QByteArray png;
+    QBuffer tampon(&png);
+    tampon.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(rouge.save(&tampon, "PNG"));
+
+    QStandardItemModel modele(2, 1);
+    modele.setData(modele.index(0, 0), png, Qt::EditRole);
+    modele.setData(modele.index(1, 0), QByteArray("pas une image"), Qt::EditRole);
+    Delegue_Photo delegue(QMargins(2, 2, 2, 2));
+    auto peindre = [&](int ligne) {
+        QImage cellule(44, 44, QImage::Format_RGB32);
+        cellule.fill(Qt::white);
+        QPainter p(&cellule);
+        QStyleOptionViewItem o;
+        o.rect = QRect(0, 0, 44, 44);
+        o.palette.setColor(QPalette::Base, Qt::white);
+        delegue.paint(&p, o, modele.index(ligne, 0));
+        return cellule;
+    };
+
+    const QImage photo = peindre(0);
+    EXPECT_EQ(photo.pixelColor(22, 22), QColor(Qt::red));
+    EXPECT_EQ(photo.pixelColor(2, 22), QColor(Qt::red)) << "the margin is kept, no more";
+    EXPECT_EQ(photo.pixelColor(1, 22), QColor(Qt::white));
+    EXPECT_EQ(photo.pixelColor(22, 8), QColor(Qt::white)) << "proportions kept: 40x20 becomes 40x20";
+    EXPECT_EQ(photo.pixelColor(22, 13), QColor(Qt::red));
+
+    const QImage vide = peindre(1);
+    for (const QPoint pt : {QPoint(22, 22), QPoint(5, 5), QPoint(40, 40)})
+        EXPECT_EQ(vide.pixelColor(pt), QColor(Qt::white)) << "no picture, no text drawn";
 }

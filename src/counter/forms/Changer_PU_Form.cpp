@@ -1,55 +1,33 @@
 #include "Changer_PU_Form.h"
 
-#include "Boutons_Dialogue.h"
 #include "Champs_Saisie.h"
 #include "Droits_Acces.h"
 #include "Interlocuteur_Fenetres.h"
 
 #include <QApplication>
-#include <QFormLayout>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
-#include <QVBoxLayout>
 
-Changer_PU_Form::Changer_PU_Form(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("Changer_PU_Form"));
-    setWindowTitle(QStringLiteral("Prix unitaire"));
-    setAttribute(Qt::WA_QuitOnClose, false);
-    vente_ = new Champ_Montant(2, this);
-    vente_->setObjectName(QStringLiteral("Prix_Vente_Edit"));
+Changer_PU_Form::Changer_PU_Form(QWidget* parent) : Dialogue_Prix(QStringLiteral("Changer_PU_Form"), parent) {
+    vente_ = Ajouter_Montant(QStringLiteral("Prix Vente:"), QStringLiteral("Prix_Vente_Edit"), 2, true);
     vente_->setMaximum(1e12);
-    achat_ = new Champ_Montant(2, this);
-    achat_->setObjectName(QStringLiteral("Prix_Achat_Edit"));
+    achat_ =
+        Ajouter_Montant(QStringLiteral("Prix Achat:"), QStringLiteral("Prix_Achat_Edit"), 2, false, false);
     achat_->setMaximum(1e12);
     achat_->setReadOnly(true);
-    achat_->setButtonSymbols(QAbstractSpinBox::NoButtons);
     achat_->setFocusPolicy(Qt::NoFocus);
-    auto* formulaire = new QFormLayout;
-    formulaire->addRow(QStringLiteral("Prix Vente:"), vente_);
-    formulaire->addRow(QStringLiteral("Prix Achat:"), achat_);
     // The curtain covers the purchase price exactly; it is placed over it once laid out.
     rideau_ = new QFrame(this);
     rideau_->setObjectName(QStringLiteral("Rideau"));
     rideau_->setAutoFillBackground(true);
     rideau_->setStyleSheet(QStringLiteral("QFrame#Rideau { background: #8a94a6; }"));
 
-    const Boutons_Dialogue b = Creer_Boutons_Dialogue(this);
-    valider_ = b.valider;
-    annuler_ = b.annuler;
     f4_ = new QPushButton(QStringLiteral("F4"), this);
     f4_->setAutoDefault(false);
-    b.rangee->insertWidget(0, f4_);
-    auto* v = new QVBoxLayout(this);
-    v->addLayout(formulaire);
-    v->addLayout(b.rangee);
-    connect(valider_, &QPushButton::clicked, this, [this] {
-        vente_->interpretText();
-        valide_ = true;
-        accept();
-    });
-    connect(annuler_, &QPushButton::clicked, this, &QDialog::reject);
+    Rangee_Boutons()->insertWidget(0, f4_);
     connect(f4_, &QPushButton::clicked, this, &Changer_PU_Form::F4_Click);
 }
 
@@ -66,26 +44,23 @@ std::optional<double> Changer_PU_Form::Demander(double prix_vente, double prix_a
     vente_->setValue(prix_vente);
     achat_->setValue(prix_achat);
     exec();
-    if (!valide_)
+    if (!Valide())
         return std::nullopt;
     return vente_->value();
 }
 
 void Changer_PU_Form::showEvent(QShowEvent* evenement) {
-    QDialog::showEvent(evenement);
-    valide_ = false;
+    Dialogue_Prix::showEvent(evenement);
     rideau_->setGeometry(achat_->geometry());
     rideau_->raise();
     rideau_->show();
     bool droit = false;
     Executer_Protege([&droit] { droit = Verifier_Acces(Droit::Voir_Prix_Achat, false); });
     f4_->setEnabled(droit);
-    vente_->setFocus();
-    vente_->Tout_Selectionner();
 }
 
 void Changer_PU_Form::resizeEvent(QResizeEvent* evenement) {
-    QDialog::resizeEvent(evenement);
+    Dialogue_Prix::resizeEvent(evenement);
     rideau_->setGeometry(achat_->geometry());
 }
 
@@ -109,5 +84,5 @@ void Changer_PU_Form::keyPressEvent(QKeyEvent* evenement) {
         });
         return;
     }
-    QDialog::keyPressEvent(evenement);
+    Dialogue_Prix::keyPressEvent(evenement);
 }

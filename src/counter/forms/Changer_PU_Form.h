@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "Dialogue_Prix.h"
+
 #include <optional>
 
 class Champ_Montant;
@@ -10,7 +11,7 @@ class QPushButton;
 // The unit price of one line, changed for this document only: the sale price to type, and
 // the purchase price beside it, read-only and covered by a curtain that "F4" (or the F4 key)
 // lifts for a user allowed to see purchase prices. Enter validates, Esc cancels.
-class Changer_PU_Form : public QDialog {
+class Changer_PU_Form : public Dialogue_Prix {
     Q_OBJECT
 public:
     explicit Changer_PU_Form(QWidget* parent = nullptr);
@@ -24,7 +25,6 @@ public:
     Champ_Montant* Prix_Achat_Edit() const { return achat_; }
     QFrame* Rideau() const { return rideau_; }
     QPushButton* Bouton_F4() const { return f4_; }
-    QPushButton* Bouton_Valider() const { return valider_; }
 
 protected:
     void showEvent(QShowEvent* evenement) override;
@@ -38,7 +38,4 @@ private:
     Champ_Montant* achat_;
     QFrame* rideau_;
     QPushButton* f4_;
-    QPushButton* valider_;
-    QPushButton* annuler_;
-    bool valide_ = false;
 };

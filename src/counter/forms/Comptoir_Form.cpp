@@ -4,6 +4,7 @@
 #include "Champs_Texte.h"
 #include "Changer_PU_Form.h"
 #include "Choix_Tiers_Form.h"
+#include "Delegue_Photo.h"
 #include "Dialogues_Exercice.h"
 #include "Documents_Vente.h"
 #include "Grille.h"
@@ -12,12 +13,12 @@
 #include "Liaison_Grille.h"
 #include "Modele_Jeu_Resultats.h"
 #include "Monnaie_Comptoir_Form.h"
+#include "Renvoi_Recherche.h"
 
 #include <QAbstractItemView>
 #include <QCursor>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -85,18 +86,6 @@ private:
 };
 
 namespace {
-Colonne_Grille colonne(const char* champ, const QString& titre, int largeur, bool nombre = false) {
-    Colonne_Grille c;
-    c.champ = QLatin1String(champ);
-    c.titre = titre;
-    c.largeur = largeur;
-    if (nombre) {
-        c.alignement = Qt::AlignRight | Qt::AlignVCenter;
-        c.alignement_titre = Qt::AlignRight;
-    }
-    return c;
-}
-
 // A sale still open shows its number and client on amber, a validated one on grey.
 class Peinture_Ventes : public QStyledItemDelegate {
 public:
@@ -117,23 +106,6 @@ protected:
         option->backgroundBrush = verrouillee ? QColor(0xda, 0xda, 0xda) : QColor(0xfb, 0xc8, 0x5f);
     }
 };
-// The line's photo, scaled into its cell.
-class Peinture_Photo : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        QStyledItemDelegate::paint(p, option, index);
-        QImage image;
-        if (!image.loadFromData(index.data(Qt::EditRole).toByteArray()))
-            return;
-        const QRect cadre = option.rect.adjusted(2, 2, -2, -2);
-        const QImage reduite = image.scaled(cadre.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        p->drawImage(QPoint(cadre.x() + (cadre.width() - reduite.width()) / 2,
-                            cadre.y() + (cadre.height() - reduite.height()) / 2),
-                     reduite);
-    }
-    QString displayText(const QVariant&, const QLocale&) const override { return {}; }
-};
 } // namespace
 
 Comptoir_Form::Comptoir_Form(QWidget* parent)
@@ -152,7 +124,8 @@ Comptoir_Form::Comptoir_Form(QWidget* parent)
     recherche_->setObjectName(QStringLiteral("Search_Edit"));
     recherche_->setFont(grand);
     recherche_->setMinimumHeight(36);
-    recherche_->installEventFilter(this);
+    renvoi_ = new Renvoi_Recherche(recherche_, [this](QKeyEvent* k) { return Touche_Recherche(k); },
+                                   {.touches_fenetre = [this](QKeyEvent* k) { return Touche_Ticket(k); }});
     auto* haut = new QHBoxLayout;
     haut->addWidget(recherche_, 1);
     haut->addWidget(
@@ -203,18 +176,19 @@ Comptoir_Form::Comptoir_Form(QWidget* parent)
     zone_lignes_ = new QWidget(this);
     grille_lignes_ = new Grille(zone_lignes_);
     grille_lignes_->Definir_Colonnes({
-        colonne("Qte_Restante", QStringLiteral("Qte restante"), 90, true),
-        colonne("Photo", QStringLiteral("Photo"), 60),
-        colonne("Quantite", QStringLiteral("Qte"), 55, true),
-        colonne("Designation", QStringLiteral("Désignation"), 250),
-        colonne("Intitule", QStringLiteral("Intitulé"), 150),
-        colonne("PU", QStringLiteral("Prix Unitaire"), 125, true),
-        colonne("Montant", QStringLiteral("Montant"), 130, true),
+        Colonne_Champ(QStringLiteral("Qte_Restante"), QStringLiteral("Qte restante"), 90, true),
+        Colonne_Champ(QStringLiteral("Photo"), QStringLiteral("Photo"), 60),
+        Colonne_Champ(QStringLiteral("Quantite"), QStringLiteral("Qte"), 55, true),
+        Colonne_Champ(QStringLiteral("Designation"), QStringLiteral("Désignation"), 250),
+        Colonne_Champ(QStringLiteral("Intitule"), QStringLiteral("Intitulé"), 150),
+        Colonne_Champ(QStringLiteral("PU"), QStringLiteral("Prix Unitaire"), 125, true),
+        Colonne_Champ(QStringLiteral("Montant"), QStringLiteral("Montant"), 130, true),
     });
     grille_lignes_->Definir_Nom(QStringLiteral("Comptoir_Lignes"));
     Lier_Grille(*grille_lignes_, *modele_lignes_);
     const int colonne_photo = modele_lignes_->colonne(u"Photo");
-    grille_lignes_->setItemDelegateForColumn(colonne_photo, new Peinture_Photo(grille_lignes_));
+    grille_lignes_->setItemDelegateForColumn(colonne_photo,
+                                             new Delegue_Photo(QMargins(2, 2, 2, 2), grille_lignes_));
     grille_lignes_->verticalHeader()->setDefaultSectionSize(44);
     grille_lignes_->verticalHeader()->hide();
     QFont police_lignes = font();
@@ -246,10 +220,10 @@ Comptoir_Form::Comptoir_Form(QWidget* parent)
     modele_ventes_ = new Modele_Jeu_Resultats(&comptoir_->Vente(), this);
     grille_ventes_ = new Grille(this);
     grille_ventes_->Definir_Colonnes({
-        colonne("Vente_ID", QStringLiteral("N°"), 70),
-        colonne("Client", QStringLiteral("Client"), 85),
-        colonne("DateHeure", QStringLiteral("Date"), 130),
-        colonne("Montant_Total", QStringLiteral("Montant"), 85, true),
+        Colonne_Champ(QStringLiteral("Vente_ID"), QStringLiteral("N°"), 70),
+        Colonne_Champ(QStringLiteral("Client"), QStringLiteral("Client"), 85),
+        Colonne_Champ(QStringLiteral("DateHeure"), QStringLiteral("Date"), 130),
+        Colonne_Champ(QStringLiteral("Montant_Total"), QStringLiteral("Montant"), 85, true),
     });
     grille_ventes_->Definir_Nom(QStringLiteral("Comptoir_Ventes"));
     Lier_Grille(*grille_ventes_, *modele_ventes_);
@@ -317,9 +291,7 @@ Comptoir_Form::Comptoir_Form(QWidget* parent)
     });
 
     // Keys typed on any other control go to the search field.
-    for (QWidget* w : findChildren<QWidget*>())
-        if (w != recherche_)
-            w->installEventFilter(this);
+    renvoi_->Surveiller(this);
 
     Set_Comptoir_State();
     Afficher_Donnees_Vente_Comptoir();
@@ -466,36 +438,15 @@ bool Comptoir_Form::Touche_Recherche(QKeyEvent* k) {
 }
 
 bool Comptoir_Form::event(QEvent* evenement) {
-    if (evenement->type() == QEvent::ShortcutOverride || evenement->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(evenement);
-        if (evenement->type() == QEvent::KeyPress && k->modifiers() == Qt::ControlModifier &&
-            (k->key() == Qt::Key_P || k->key() == Qt::Key_O)) {
-            if (interrupteur_ticket_)
-                interrupteur_ticket_(k->key() == Qt::Key_P);
-            return true;
-        }
-    }
+    if (evenement->type() == QEvent::KeyPress && Touche_Ticket(static_cast<QKeyEvent*>(evenement)))
+        return true;
     return QWidget::event(evenement);
 }
 
-bool Comptoir_Form::eventFilter(QObject* objet, QEvent* evenement) {
-    if (evenement->type() != QEvent::KeyPress)
-        return QWidget::eventFilter(objet, evenement);
-    auto* k = static_cast<QKeyEvent*>(evenement);
-    if (k->modifiers() == Qt::ControlModifier && (k->key() == Qt::Key_P || k->key() == Qt::Key_O)) {
-        if (interrupteur_ticket_)
-            interrupteur_ticket_(k->key() == Qt::Key_P);
-        return true;
-    }
-    if (objet == recherche_)
-        return Touche_Recherche(k);
-    // A key meant for the search field, pressed while another control had the focus.
-    auto* w = qobject_cast<QWidget*>(objet);
-    if (w && w->window() == window() && recherche_->isEnabled() && !k->text().isEmpty() &&
-        k->text()[0].isPrint() && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-        recherche_->setFocus();
-        recherche_->Saisir_A_La_Fin(k->text());
-        return true;
-    }
-    return QWidget::eventFilter(objet, evenement);
+bool Comptoir_Form::Touche_Ticket(QKeyEvent* k) {
+    if (k->modifiers() != Qt::ControlModifier || (k->key() != Qt::Key_P && k->key() != Qt::Key_O))
+        return false;
+    if (interrupteur_ticket_)
+        interrupteur_ticket_(k->key() == Qt::Key_P);
+    return true;
 }

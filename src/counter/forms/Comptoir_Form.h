@@ -12,6 +12,7 @@ class Modele_Jeu_Resultats;
 class QLabel;
 class QMenu;
 class QPushButton;
+class Renvoi_Recherche;
 
 // The counter window ("Vente"): a view over the counter's logic. The cashier works from the
 // search field: a scan adds the article, a short number sets the quantity, words open the
@@ -53,7 +54,6 @@ public:
     QMenu* Menu_Imprimer() const { return menu_imprimer_; }
 
 protected:
-    bool eventFilter(QObject* objet, QEvent* evenement) override;
     bool event(QEvent* evenement) override;
 
 private:
@@ -62,6 +62,8 @@ private:
 
     QPushButton* Creer_Bouton(const QString& libelle, std::function<void()> action);
     bool Touche_Recherche(QKeyEvent* touche);
+    // Ctrl+P and Ctrl+O turn the printing of tickets on and off, whatever has the focus.
+    bool Touche_Ticket(QKeyEvent* touche);
     void Proteger(const std::function<void()>& action);
 
     std::unique_ptr<Relais_Interlocuteur> interlocuteur_;
@@ -70,6 +72,7 @@ private:
     std::function<void(bool)> interrupteur_ticket_;
 
     Champ_Recherche* recherche_;
+    Renvoi_Recherche* renvoi_;
     QLabel* total_;
     QLabel* da_;
     QLabel* entete_;

@@ -1,11 +1,13 @@
 #include "Document_Stock_Form.h"
 
 #include "Champs_Texte.h"
+#include "Delegue_Photo.h"
 #include "Formats.h"
 #include "Grille.h"
 #include "Interlocuteur_Fenetres.h"
 #include "Liaison_Grille.h"
 #include "Modele_Jeu_Resultats.h"
+#include "Renvoi_Recherche.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -24,11 +26,11 @@ const QString Format_Quantite = QStringLiteral("# ### #00");
 const QString Format_Prix = QStringLiteral("# ### ##0.0 DA");
 constexpr int Hauteur_Ligne = 39;
 
-// The cells of a line that are more than text: the photo, the name over its wording, and
-// the button that removes the line.
+// The cells of a line drawn by hand: the name over its wording, and the button that removes
+// the line.
 class Delegue_Ligne : public QStyledItemDelegate {
 public:
-    enum class Genre { Photo, Designation, Bouton };
+    enum class Genre { Designation, Bouton };
     Delegue_Ligne(Genre genre, QString texte, int colonne_intitule, QObject* parent)
         : QStyledItemDelegate(parent), genre_(genre), texte_(std::move(texte)), intitule_(colonne_intitule) {}
 
@@ -40,16 +42,6 @@ public:
         style->drawControl(QStyle::CE_ItemViewItem, &o, p, o.widget);
         const QRect r = option.rect.adjusted(3, 2, -3, -2);
         switch (genre_) {
-        case Genre::Photo: {
-            QImage image;
-            if (image.loadFromData(index.data(Qt::EditRole).toByteArray())) {
-                const QImage petite = image.scaled(r.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
-                p->drawImage(QPoint(r.x() + (r.width() - petite.width()) / 2,
-                                    r.y() + (r.height() - petite.height()) / 2),
-                             petite);
-            }
-            break;
-        }
         case Genre::Designation: {
             p->save();
             p->setPen(option.state & QStyle::State_Selected ? option.palette.highlightedText().color()
@@ -82,18 +74,6 @@ private:
     QString texte_;
     int intitule_;
 };
-
-Colonne_Grille Colonne(const QString& champ, const QString& titre, int largeur, bool nombre) {
-    Colonne_Grille c;
-    c.champ = champ;
-    c.titre = titre;
-    c.largeur = largeur;
-    if (nombre) {
-        c.alignement = Qt::AlignRight | Qt::AlignVCenter;
-        c.alignement_titre = Qt::AlignRight;
-    }
-    return c;
-}
 } // namespace
 
 Document_Stock_Form::Document_Stock_Form(const Apparence& apparence, QWidget* parent)
@@ -108,7 +88,8 @@ Document_Stock_Form::Document_Stock_Form(const Apparence& apparence, QWidget* pa
     QFont grande = recherche_->font();
     grande.setPointSizeF(grande.pointSizeF() * 1.4);
     recherche_->setFont(grande);
-    recherche_->installEventFilter(this);
+    renvoi_ = new Renvoi_Recherche(recherche_, [this](QKeyEvent* t) { return Touche_Recherche(t); },
+                                   {.espace_au_controle = true});
     rechercher_ = new QPushButton(QStringLiteral("Rechercher"), this);
     auto* barre = new QHBoxLayout;
     barre->addWidget(recherche_, 1);
@@ -206,17 +187,17 @@ void Document_Stock_Form::Installer(std::unique_ptr<Document_Stock> logique) {
     modele_ = new Modele_Jeu_Resultats(&lignes, this);
     const int largeur = screen() ? screen()->geometry().width() : 1280;
     grille_->Definir_Colonnes({
-        Colonne(QStringLiteral("Photo"), QStringLiteral("Photo"), 48, false),
-        Colonne(QStringLiteral("Quantite"), QStringLiteral("Qte"), largeur / 21, true),
-        Colonne(QStringLiteral("Designation"), QStringLiteral("Désignation"), 380, false),
-        Colonne(apparence_.champ_prix, apparence_.titre_prix, largeur * 2 / 17, true),
-        Colonne(QStringLiteral("Montant"), QStringLiteral("Montant   "), largeur * 2 / 17, true),
-        Colonne(QStringLiteral("Action"), QStringLiteral("-----"), 96, false),
+        Colonne_Champ(QStringLiteral("Photo"), QStringLiteral("Photo"), 48, false),
+        Colonne_Champ(QStringLiteral("Quantite"), QStringLiteral("Qte"), largeur / 21, true),
+        Colonne_Champ(QStringLiteral("Designation"), QStringLiteral("Désignation"), 380, false),
+        Colonne_Champ(apparence_.champ_prix, apparence_.titre_prix, largeur * 2 / 17, true),
+        Colonne_Champ(QStringLiteral("Montant"), QStringLiteral("Montant   "), largeur * 2 / 17, true),
+        Colonne_Champ(QStringLiteral("Action"), QStringLiteral("-----"), 96, false),
     });
     grille_->Definir_Nom(apparence_.nom + QStringLiteral("_Lignes"));
     Lier_Grille(*grille_, *modele_);
     grille_->setItemDelegateForColumn(modele_->colonne(u"Photo"),
-                                      new Delegue_Ligne(Delegue_Ligne::Genre::Photo, {}, -1, grille_));
+                                      new Delegue_Photo(QMargins(3, 2, 3, 2), grille_));
     grille_->setItemDelegateForColumn(
         modele_->colonne(u"Designation"),
         new Delegue_Ligne(Delegue_Ligne::Genre::Designation, {}, modele_->colonne(u"Intitule"), grille_));
@@ -235,7 +216,10 @@ void Document_Stock_Form::Installer(std::unique_ptr<Document_Stock> logique) {
         Agir([this] { logique_->Modifier_Quantite(); });
     });
     logique_->Definir_Suivi_Ajout([this] { Actualiser(); });
-    Rediriger_Touches(this);
+    renvoi_->Surveiller(this);
+    // The list's own keys (Enter, arrows) act as in the search field.
+    renvoi_->Relayer_Touches(grille_);
+    renvoi_->Relayer_Touches(grille_->viewport());
     Actualiser();
 }
 
@@ -244,7 +228,7 @@ QPushButton* Document_Stock_Form::Ajouter_Bouton_Entete(const QString& libelle,
     auto* b = new QPushButton(libelle, this);
     entete_->insertWidget(entete_->count() - 3, b); // before the stretch and the total
     connect(b, &QPushButton::clicked, this, [this, action] { Agir(action); });
-    b->installEventFilter(this);
+    renvoi_->Surveiller_Controle(b);
     return b;
 }
 
@@ -375,32 +359,4 @@ bool Document_Stock_Form::Touche_Recherche(QKeyEvent* t) {
         return true;
     }
     return vide && t->text() == QLatin1String("/");
-}
-
-void Document_Stock_Form::Rediriger_Touches(QWidget* racine) {
-    for (QWidget* w : racine->findChildren<QWidget*>())
-        if (w != recherche_)
-            w->installEventFilter(this);
-}
-
-bool Document_Stock_Form::eventFilter(QObject* objet, QEvent* evenement) {
-    if (evenement->type() != QEvent::KeyPress)
-        return QWidget::eventFilter(objet, evenement);
-    auto* t = static_cast<QKeyEvent*>(evenement);
-    if (objet == recherche_)
-        return Touche_Recherche(t) || QWidget::eventFilter(objet, evenement);
-    // A scan or a word typed while the focus is elsewhere goes to the search field.
-    const QString texte = t->text();
-    if (!texte.isEmpty() && texte.at(0).isPrint() && texte != QLatin1String(" ") &&
-        !(t->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-        recherche_->setFocus();
-        recherche_->Saisir_A_La_Fin(texte);
-        return true;
-    }
-    if (objet == grille_ || objet == grille_->viewport()) {
-        // The list's own keys (Enter, arrows) act as in the search field.
-        recherche_->setFocus();
-        return Touche_Recherche(t);
-    }
-    return QWidget::eventFilter(objet, evenement);
 }

@@ -14,6 +14,7 @@ class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
+class Renvoi_Recherche;
 
 // The window shared by receptions, returns and losses: the search field that scans and
 // typed words go to, the header ("Nouveau", "Annuler", the kind's own buttons, the total),
@@ -75,18 +76,17 @@ protected:
     // Runs a user's action: a failure shown in the error box, then the window drawn again.
     void Agir(const std::function<void()>& action);
 
-    bool eventFilter(QObject* objet, QEvent* evenement) override;
     void showEvent(QShowEvent* evenement) override;
 
 private:
     bool Touche_Recherche(QKeyEvent* touche);
-    void Rediriger_Touches(QWidget* racine);
 
     Apparence apparence_;
     Demandes_Stock_Fenetres demandes_;
     std::unique_ptr<Document_Stock> logique_;
     Modele_Jeu_Resultats* modele_ = nullptr;
     Champ_Recherche* recherche_;
+    Renvoi_Recherche* renvoi_;
     QPushButton* rechercher_;
     QPushButton* nouveau_;
     QPushButton* annuler_;
