@@ -13,7 +13,11 @@ if [ ! -x installation/Charger_Demo ] || [ ! -x installation/mysql/bin/mysqld ];
     scripts/construire.sh installation
 fi
 cd installation
-PORT=$(sed -n 's/^[[:space:]]*Port_ZV[[:space:]]*=[[:space:]]*\([0-9]\+\).*/\1/Ip' Parametres.ini 2>/dev/null | head -n 1)
+# A fresh installation has no Parametres.ini yet: the default port then.
+PORT=""
+if [ -f Parametres.ini ]; then
+    PORT=$(sed -n 's/^[[:space:]]*Port_ZV[[:space:]]*=[[:space:]]*\([0-9]\+\).*/\1/Ip' Parametres.ini | head -n 1)
+fi
 PORT=${PORT:-3306}
 mysql/bin/mysqld --port="$PORT"
 exec ./Charger_Demo --port "$PORT" "$@"
