@@ -58,11 +58,10 @@ Documents_En_Attente::Definition Definition_Vente() {
     return d;
 }
 
+// In the program's display formats, as every other date it shows, whatever the desktop's language.
 QString Maintenant_Texte() {
     const QDateTime t = QDateTime::currentDateTime();
-    const QLocale l = QLocale::system();
-    return l.toString(t.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
-           l.toString(t.time(), QLocale::LongFormat);
+    return t.toString(Format_Date + QLatin1Char(' ') + Format_Heure);
 }
 } // namespace
 

@@ -175,14 +175,15 @@ Comptoir_Form::Comptoir_Form(QWidget* parent)
     modele_lignes_ = new Modele_Jeu_Resultats(&comptoir_->Lignes(), this);
     zone_lignes_ = new QWidget(this);
     grille_lignes_ = new Grille(zone_lignes_);
+    // Sized so that price and amount show without scrolling on a 1366-pixel counter screen.
     grille_lignes_->Definir_Colonnes({
-        Colonne_Champ(QStringLiteral("Qte_Restante"), QStringLiteral("Qte restante"), 90, true),
-        Colonne_Champ(QStringLiteral("Photo"), QStringLiteral("Photo"), 60),
-        Colonne_Champ(QStringLiteral("Quantite"), QStringLiteral("Qte"), 55, true),
-        Colonne_Champ(QStringLiteral("Designation"), QStringLiteral("Désignation"), 250),
-        Colonne_Champ(QStringLiteral("Intitule"), QStringLiteral("Intitulé"), 150),
-        Colonne_Champ(QStringLiteral("PU"), QStringLiteral("Prix Unitaire"), 125, true),
-        Colonne_Champ(QStringLiteral("Montant"), QStringLiteral("Montant"), 130, true),
+        Colonne_Champ(QStringLiteral("Qte_Restante"), QStringLiteral("Qte restante"), 82, true),
+        Colonne_Champ(QStringLiteral("Photo"), QStringLiteral("Photo"), 50),
+        Colonne_Champ(QStringLiteral("Quantite"), QStringLiteral("Qte"), 45, true),
+        Colonne_Champ(QStringLiteral("Designation"), QStringLiteral("Désignation"), 160),
+        Colonne_Champ(QStringLiteral("Intitule"), QStringLiteral("Intitulé"), 115),
+        Colonne_Champ(QStringLiteral("PU"), QStringLiteral("Prix Unitaire"), 95, true),
+        Colonne_Champ(QStringLiteral("Montant"), QStringLiteral("Montant"), 100, true),
     });
     grille_lignes_->Definir_Nom(QStringLiteral("Comptoir_Lignes"));
     Lier_Grille(*grille_lignes_, *modele_lignes_);
