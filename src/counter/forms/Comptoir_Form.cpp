@@ -177,13 +177,13 @@ Comptoir_Form::Comptoir_Form(QWidget* parent)
     grille_lignes_ = new Grille(zone_lignes_);
     // Sized so that price and amount show without scrolling on a 1366-pixel counter screen.
     grille_lignes_->Definir_Colonnes({
-        Colonne_Champ(QStringLiteral("Qte_Restante"), QStringLiteral("Qte restante"), 82, true),
-        Colonne_Champ(QStringLiteral("Photo"), QStringLiteral("Photo"), 50),
-        Colonne_Champ(QStringLiteral("Quantite"), QStringLiteral("Qte"), 45, true),
-        Colonne_Champ(QStringLiteral("Designation"), QStringLiteral("Désignation"), 160),
-        Colonne_Champ(QStringLiteral("Intitule"), QStringLiteral("Intitulé"), 115),
-        Colonne_Champ(QStringLiteral("PU"), QStringLiteral("Prix Unitaire"), 95, true),
-        Colonne_Champ(QStringLiteral("Montant"), QStringLiteral("Montant"), 100, true),
+        Colonne_Champ(QStringLiteral("Qte_Restante"), QStringLiteral("Qte restante"), 72, true),
+        Colonne_Champ(QStringLiteral("Photo"), QStringLiteral("Photo"), 45),
+        Colonne_Champ(QStringLiteral("Quantite"), QStringLiteral("Qte"), 42, true),
+        Colonne_Champ(QStringLiteral("Designation"), QStringLiteral("Désignation"), 195),
+        Colonne_Champ(QStringLiteral("Intitule"), QStringLiteral("Intitulé"), 108),
+        Colonne_Champ(QStringLiteral("PU"), QStringLiteral("Prix Unitaire"), 92, true),
+        Colonne_Champ(QStringLiteral("Montant"), QStringLiteral("Montant"), 90, true),
     });
     grille_lignes_->Definir_Nom(QStringLiteral("Comptoir_Lignes"));
     Lier_Grille(*grille_lignes_, *modele_lignes_);
