@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QMap>
 #include <QString>
+#include <functional>
+#include <vector>
 
+class QBoxLayout;
 class QHBoxLayout;
 class QPushButton;
 class QWidget;
@@ -16,3 +20,15 @@ struct Boutons_Dialogue {
 };
 Boutons_Dialogue Creer_Boutons_Dialogue(QWidget* parent, const QString& valider = QStringLiteral("Valider"),
                                         const QString& annuler = QStringLiteral("Annuler"));
+
+// A window's action buttons, appended to its row: each is named "<nom>_Button", never takes
+// Enter from the window, and runs its action protected (a failure is shown in a box, the
+// window stays as it was). Each button is also kept in `boutons` under its name.
+struct Bouton_Action {
+    const char* nom;
+    QString libelle;
+    QString bulle;
+    std::function<void()> action;
+};
+void Ajouter_Boutons_Action(QBoxLayout* rangee, QWidget* parent, const std::vector<Bouton_Action>& actions,
+                            QMap<QString, QPushButton*>& boutons);

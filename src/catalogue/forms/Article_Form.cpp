@@ -3,6 +3,7 @@
 #include "Aides_Formulaire.h"
 #include "Ajout_Article_Form.h"
 #include "Ajout_Paquet_Form.h"
+#include "Boutons_Dialogue.h"
 #include "Cadre_Photo.h"
 #include "Champs_Texte.h"
 #include "Codes_Internes.h"
@@ -140,26 +141,19 @@ QWidget* Article_Form::Creer_Barre_Recherche() {
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(6);
     l->addWidget(recherche_, 1);
-    const std::tuple<const char*, QString, QString, void (Article_Form::*)()> boutons[] = {
-        {"Ajouter", QStringLiteral("&Ajouter"), QStringLiteral("Nouvel article (Alt+A)"),
-         &Article_Form::Ajouter_ButtonClick},
-        {"Modifier", QStringLiteral("&Modifier"), QStringLiteral("Modifier l'article (Alt+M, double-clic)"),
-         &Article_Form::Modifier_ButtonClick},
-        {"Supprimer", QStringLiteral("&Supprimer"), QStringLiteral("Supprimer l'article (Alt+S)"),
-         &Article_Form::Supprimer_ButtonClick},
-        {"Code Barre", QStringLiteral("&Code Barre"), QStringLiteral("Imprimer des étiquettes (Alt+C)"),
-         &Article_Form::Imprimer_CodBar_ButtonClick},
-    };
-    for (const auto& [nom, libelle, bulle, action] : boutons) {
-        auto* b = new QPushButton(libelle, barre);
-        b->setObjectName(QLatin1String(nom) + QStringLiteral("_Button"));
-        b->setToolTip(bulle);
-        b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, this,
-                [this, action = action] { Executer_Protege([=, this] { (this->*action)(); }); });
-        boutons_.insert(QLatin1String(nom), b);
-        l->addWidget(b);
-    }
+    Ajouter_Boutons_Action(
+        l, barre,
+        {
+            {"Ajouter", QStringLiteral("&Ajouter"), QStringLiteral("Nouvel article (Alt+A)"),
+             [this] { Ajouter_ButtonClick(); }},
+            {"Modifier", QStringLiteral("&Modifier"),
+             QStringLiteral("Modifier l'article (Alt+M, double-clic)"), [this] { Modifier_ButtonClick(); }},
+            {"Supprimer", QStringLiteral("&Supprimer"), QStringLiteral("Supprimer l'article (Alt+S)"),
+             [this] { Supprimer_ButtonClick(); }},
+            {"Code Barre", QStringLiteral("&Code Barre"), QStringLiteral("Imprimer des étiquettes (Alt+C)"),
+             [this] { Imprimer_CodBar_ButtonClick(); }},
+        },
+        boutons_);
     return barre;
 }
 
@@ -217,33 +211,22 @@ QWidget* Article_Form::Creer_Onglets() {
     onglets_ = new QTabWidget(this);
     onglets_->setObjectName(QStringLiteral("Article_PageControl"));
 
-    auto page =
-        [this](const QString& titre, Grille* g,
-               const std::vector<std::tuple<const char*, QString, QString, void (Article_Form::*)()>>& bs) {
-            auto* p = new QWidget(onglets_);
-            auto* l = new QVBoxLayout(p);
-            l->setContentsMargins(6, 6, 6, 6);
-            l->setSpacing(6);
-            if (!bs.empty()) {
-                auto* ligne = new QHBoxLayout;
-                ligne->setSpacing(6);
-                for (const auto& [nom, libelle, bulle, action] : bs) {
-                    auto* b = new QPushButton(libelle, p);
-                    b->setObjectName(QLatin1String(nom) + QStringLiteral("_Button"));
-                    b->setToolTip(bulle);
-                    b->setAutoDefault(false);
-                    connect(b, &QPushButton::clicked, this,
-                            [this, action = action] { Executer_Protege([=, this] { (this->*action)(); }); });
-                    boutons_.insert(QLatin1String(nom), b);
-                    ligne->addWidget(b);
-                }
-                ligne->addStretch();
-                l->addLayout(ligne);
-            }
-            g->setParent(p);
-            l->addWidget(g, 1);
-            onglets_->addTab(p, titre);
-        };
+    auto page = [this](const QString& titre, Grille* g, const std::vector<Bouton_Action>& bs) {
+        auto* p = new QWidget(onglets_);
+        auto* l = new QVBoxLayout(p);
+        l->setContentsMargins(6, 6, 6, 6);
+        l->setSpacing(6);
+        if (!bs.empty()) {
+            auto* ligne = new QHBoxLayout;
+            ligne->setSpacing(6);
+            Ajouter_Boutons_Action(ligne, p, bs, boutons_);
+            ligne->addStretch();
+            l->addLayout(ligne);
+        }
+        g->setParent(p);
+        l->addWidget(g, 1);
+        onglets_->addTab(p, titre);
+    };
 
     grille_codes_ = grille(onglets_, modele_codes_,
                            {colonne("CodeBar", QStringLiteral("Code a Barre"), 145, Centre),
@@ -274,17 +257,16 @@ QWidget* Article_Form::Creer_Onglets() {
     page(
         QStringLiteral("Codes a barres"), grille_codes_,
         {{"Ajouter_Code", QStringLiteral("Ajouter"), QStringLiteral("Ajouter un code à barres (Alt+J)"),
-          &Article_Form::Ajouter_CodeBar_ButtonClick},
+          [this] { Ajouter_CodeBar_ButtonClick(); }},
          {"Supprimer_Code", QStringLiteral("Supprimer"), QStringLiteral("Supprimer ce code à barres (Alt+P)"),
-          &Article_Form::Supprimer_CodeBar_ButtonClick}});
-    page(
-        QStringLiteral("Paquets"), grille_paquets_,
-        {{"Ajouter_Paquet", QStringLiteral("Ajouter"),
-          QStringLiteral("Nouveau paquet de cet article (Alt+J)"), &Article_Form::Ajouter_Packet_ButtonClick},
-         {"Modifier_Paquet", QStringLiteral("Modifier"), QStringLiteral("Modifier ce paquet (Alt+O)"),
-          &Article_Form::Modifier_Packet_ButtonClick},
-         {"Supprimer_Paquet", QStringLiteral("Supprimer"), QStringLiteral("Supprimer ce paquet (Alt+P)"),
-          &Article_Form::Supprimer_Packet_ButtonClick}});
+          [this] { Supprimer_CodeBar_ButtonClick(); }}});
+    page(QStringLiteral("Paquets"), grille_paquets_,
+         {{"Ajouter_Paquet", QStringLiteral("Ajouter"),
+           QStringLiteral("Nouveau paquet de cet article (Alt+J)"), [this] { Ajouter_Packet_ButtonClick(); }},
+          {"Modifier_Paquet", QStringLiteral("Modifier"), QStringLiteral("Modifier ce paquet (Alt+O)"),
+           [this] { Modifier_Packet_ButtonClick(); }},
+          {"Supprimer_Paquet", QStringLiteral("Supprimer"), QStringLiteral("Supprimer ce paquet (Alt+P)"),
+           [this] { Supprimer_Packet_ButtonClick(); }}});
     page(QStringLiteral("Ventes"), grille_ventes_, {});
     page(QStringLiteral("Arrivages"), grille_receptions_, {});
     for (int i = 0; i < onglets_->count(); ++i)

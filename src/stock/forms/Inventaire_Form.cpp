@@ -1,6 +1,7 @@
 #include "Inventaire_Form.h"
 
 #include "Ajout_Article_Form.h"
+#include "Boutons_Dialogue.h"
 #include "Champs_Texte.h"
 #include "Export_Tableur.h"
 #include "Grille.h"
@@ -142,24 +143,17 @@ QWidget* Inventaire_Form::Creer_Bandeau() {
     l->addWidget(titre);
     l->addSpacing(20);
     l->addWidget(recherche_, 1);
-    const std::tuple<const char*, QString, QString, void (Inventaire_Form::*)()> boutons[] = {
-        {"Quantite", QStringLiteral("Quantité"), QStringLiteral("Compter l'article choisi (F2)"),
-         &Inventaire_Form::Modifier_ButtonClick},
-        {"Cloture", QStringLiteral("Ouvrir"), QStringLiteral("Ouvrir ou clôturer l'inventaire"),
-         &Inventaire_Form::Cloture_ButtonClick},
-        {"Export", QStringLiteral("Export"), QStringLiteral("Exporter la liste vers un tableur"),
-         &Inventaire_Form::Export_ButtonClick},
-    };
-    for (const auto& [nom, libelle, bulle, action] : boutons) {
-        auto* b = new QPushButton(libelle, bande);
-        b->setObjectName(QLatin1String(nom) + QStringLiteral("_Button"));
-        b->setToolTip(bulle);
-        b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, this,
-                [this, action = action] { Executer_Protege([=, this] { (this->*action)(); }); });
-        boutons_.insert(QLatin1String(nom), b);
-        l->addWidget(b);
-    }
+    Ajouter_Boutons_Action(
+        l, bande,
+        {
+            {"Quantite", QStringLiteral("Quantité"), QStringLiteral("Compter l'article choisi (F2)"),
+             [this] { Modifier_ButtonClick(); }},
+            {"Cloture", QStringLiteral("Ouvrir"), QStringLiteral("Ouvrir ou clôturer l'inventaire"),
+             [this] { Cloture_ButtonClick(); }},
+            {"Export", QStringLiteral("Export"), QStringLiteral("Exporter la liste vers un tableur"),
+             [this] { Export_ButtonClick(); }},
+        },
+        boutons_);
     return bande;
 }
 
@@ -273,6 +267,8 @@ void Inventaire_Form::Cloture_ButtonClick() {
         try {
             FormActivate();
         } catch (...) {
+            // The first failure is the one the user is shown; a second one reading the state
+            // back adds nothing to it.
         }
         throw;
     }
