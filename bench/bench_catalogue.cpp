@@ -20,6 +20,7 @@
 #include "Fichier_Ini.h"
 #include "Generateur_Catalogue.h"
 #include "Liste_Articles.h"
+#include "Mesures.h"
 #include "Serveur_Test.h"
 
 #include <QApplication>
@@ -46,21 +47,8 @@ const QString Mots = QStringLiteral("EAU MINERALE IFRI");
 const QString Code = QStringLiteral("6131234567890");
 constexpr int Passes = 5;
 
-double mediane(std::vector<double> v) {
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 double maximum(const std::vector<double>& v) {
     return v.empty() ? 0 : *std::max_element(v.begin(), v.end());
-}
-
-double mesurer(const std::function<void()>& f) {
-    QElapsedTimer t;
-    t.start();
-    f();
-    return double(t.nsecsElapsed()) / 1e6;
 }
 
 // /proc/self/status: the peak and current resident sizes, in MB.
@@ -77,42 +65,6 @@ double statut_mo(const char* cle) {
     std::fclose(f);
     return kb / 1024.0;
 }
-
-// The least a client does with the same rows: the program's connection settings, every row
-// fetched and every value's length read, nothing converted.
-class Connexion_Brute {
-public:
-    Connexion_Brute(const QString& base, int port) {
-        m_ = mysql_init(nullptr);
-        const unsigned protocole = MYSQL_PROTOCOL_TCP;
-        mysql_options(m_, MYSQL_OPT_PROTOCOL, &protocole);
-        mysql_options(m_, MYSQL_SET_CHARSET_NAME, "utf8mb4");
-        const Connexion::Parametres p;
-        if (!mysql_real_connect(m_, "127.0.0.1", p.utilisateur.toUtf8().constData(),
-                                p.mot_de_passe.toUtf8().constData(), base.toUtf8().constData(),
-                                unsigned(port), nullptr, 0))
-            throw std::runtime_error(mysql_error(m_));
-    }
-    ~Connexion_Brute() { mysql_close(m_); }
-    void lire(const char* sql, bool tamponner) {
-        if (mysql_query(m_, sql) != 0)
-            throw std::runtime_error(mysql_error(m_));
-        MYSQL_RES* r = tamponner ? mysql_store_result(m_) : mysql_use_result(m_);
-        const unsigned nb = mysql_num_fields(r);
-        quint64 octets = 0;
-        while (mysql_fetch_row(r)) {
-            const unsigned long* tailles = mysql_fetch_lengths(r);
-            for (unsigned c = 0; c < nb; ++c)
-                octets += tailles[c];
-        }
-        mysql_free_result(r);
-        volatile quint64 garde = octets;
-        (void)garde;
-    }
-
-private:
-    MYSQL* m_ = nullptr;
-};
 
 struct Frappes {
     std::vector<double> premiere, toutes;

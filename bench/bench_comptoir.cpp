@@ -13,6 +13,7 @@
 #include "Generateur_Catalogue.h"
 #include "Interlocuteur_Script.h"
 #include "Literaux.h"
+#include "Mesures.h"
 #include "Serveur_Test.h"
 #include "Sql.h"
 #include "Transaction.h"
@@ -27,20 +28,6 @@
 namespace {
 constexpr int Lignes_Vente = 20;
 constexpr int Passes = 30;
-
-double mediane(std::vector<double> v) {
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double mesurer(const std::function<void()>& f) {
-    QElapsedTimer t;
-    t.start();
-    f();
-    return double(t.nsecsElapsed()) / 1e6;
-}
 
 // Pays exactly, and is asked nothing else.
 struct Caissier : Interlocuteur_Script, Dialogues_Comptoir {

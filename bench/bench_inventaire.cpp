@@ -15,6 +15,7 @@
 #include "Generateur_Catalogue.h"
 #include "Interlocuteur_Script.h"
 #include "Inventaire.h"
+#include "Mesures.h"
 #include "Serveur_Test.h"
 
 #include <QApplication>
@@ -27,20 +28,6 @@
 
 namespace {
 constexpr int Passes = 5;
-
-double mediane(std::vector<double> v) {
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double mesurer(const std::function<void()>& f) {
-    QElapsedTimer t;
-    t.start();
-    f();
-    return double(t.nsecsElapsed()) / 1e6;
-}
 
 void afficher(const char* quoi, const std::vector<double>& v) {
     std::printf("%-62s %9.1f ms (min %.1f, max %.1f)\n", quoi, mediane(v),
