@@ -1,6 +1,7 @@
 // The program's message windows and the access-right check.
 #include "Aide_Gui.h"
 #include "Droits_Acces.h"
+#include "Interlocuteur_Fenetres.h"
 #include "Message_Alerte_Form.h"
 #include "Serveur_Test.h"
 #include "Session.h"
@@ -60,6 +61,29 @@ TEST(Show_Message, QuestionIsTrueOnlyForYes) {
     });
     Afficher_Message(QStringLiteral("Enregistré."));
     EXPECT_FALSE(f.Resultat());
+}
+
+// Errors and information come in the program's own message window, each in a window of its
+// own, so that one may come while another message is still up.
+TEST(Show_Message, ErrorsAndInformationHaveTheSameLookAsMessages) {
+    Interlocuteur_Fenetres& i = Interlocuteur_Fenetres::Instance();
+    for (const bool erreur : {false, true}) {
+        bool vue = false;
+        Repondre_Modal([&vue](QWidget* w) {
+            auto* m = qobject_cast<Show_Message_Form*>(w);
+            ASSERT_TRUE(m);
+            vue = true;
+            EXPECT_NE(m, &Show_Message_Form::Instance());
+            EXPECT_TRUE(m->Panneau_OK()->isVisible());
+            EXPECT_EQ(m->Texte()->toPlainText(), QStringLiteral("Le serveur ne répond pas."));
+            m->Bouton_OK()->click();
+        });
+        if (erreur)
+            i.erreur(QStringLiteral("Le serveur ne répond pas."));
+        else
+            i.information(QStringLiteral("Le serveur ne répond pas."));
+        EXPECT_TRUE(vue);
+    }
 }
 
 TEST(Message_Alerte, OuiIsTrueNonAndEscapeAreFalse) {
