@@ -15,6 +15,7 @@
 #include "Generateur_Catalogue.h"
 #include "Interlocuteur_Script.h"
 #include "Inventaire.h"
+#include "Inventaire_Form.h"
 #include "Mesures.h"
 #include "Serveur_Test.h"
 
@@ -86,16 +87,7 @@ int main(int argc, char** argv) {
         Inventaire inventaire;
         inventaire.Ouvrir();
         inventaire.Liste().activer_filtre(false); // packets too: every row of the catalogue
-        const QList<Colonne_Export> colonnes{
-            {QStringLiteral("Designation"), QStringLiteral("Désignation")},
-            {QStringLiteral("Intitule"), QStringLiteral("Intitule")},
-            {QStringLiteral("Marque"), QStringLiteral("Marque")},
-            {QStringLiteral("Quantite_Reelle"), QStringLiteral("Quantite réelle")},
-            {QStringLiteral("Quantite_Theorique"), QStringLiteral("Quantité Théorique")},
-            {QStringLiteral("Ecart"), QStringLiteral("écart")},
-            {QStringLiteral("Contenance"), QStringLiteral("Contenance")},
-            {QStringLiteral("Pays_Origine"), QStringLiteral("Pays d'origine")},
-        };
+        const QList<Colonne_Export>& colonnes = Inventaire_Form::Colonnes_Export();
         QTemporaryDir dossier;
         Options_Export options;
         options.dossier = dossier.path();

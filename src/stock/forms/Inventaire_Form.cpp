@@ -40,7 +40,9 @@ bool est_entree(int touche) {
     return touche == Qt::Key_Return || touche == Qt::Key_Enter;
 }
 
-const QList<Colonne_Export>& Colonnes_Export_Inventaire() {
+} // namespace
+
+const QList<Colonne_Export>& Inventaire_Form::Colonnes_Export() {
     static const QList<Colonne_Export> colonnes{
         {QStringLiteral("Designation"), QStringLiteral("Désignation")},
         {QStringLiteral("Intitule"), QStringLiteral("Intitule")},
@@ -53,7 +55,6 @@ const QList<Colonne_Export>& Colonnes_Export_Inventaire() {
     };
     return colonnes;
 }
-} // namespace
 
 Inventaire_Form::Inventaire_Form(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Inventaire_Form"));
@@ -284,7 +285,7 @@ void Inventaire_Form::Modifier_ButtonClick() {
 void Inventaire_Form::Export_ButtonClick() {
     Options_Export options;
     options.feuille = QStringLiteral("Inventaire");
-    Exporter_Tableur(logique_.Liste(), Colonnes_Export_Inventaire(), Interlocuteur_Actif(), options, this);
+    Exporter_Tableur(logique_.Liste(), Colonnes_Export(), Interlocuteur_Actif(), options, this);
     recherche_->setFocus();
 }
 

@@ -2,8 +2,11 @@
 
 #include "Inventaire.h"
 
+#include <QList>
 #include <QMap>
 #include <QWidget>
+
+struct Colonne_Export;
 
 class Champ_Recherche;
 class Grille;
@@ -23,6 +26,8 @@ public:
     explicit Inventaire_Form(QWidget* parent = nullptr);
 
     Inventaire& Logique() { return logique_; }
+    // The columns "Export" writes, in their order.
+    static const QList<Colonne_Export>& Colonnes_Export();
 
     // Opening from the main window, once the window is shown.
     void Ouvrir();
