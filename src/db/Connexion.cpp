@@ -359,6 +359,7 @@ Donnees_Ptr Connexion::interroger(const QString& sql) {
                     while (mysql_fetch_row(r)) {
                     }
             } catch (...) {
+                // Released, then passed on to the caller unchanged.
                 mysql_free_result(r);
                 throw;
             }

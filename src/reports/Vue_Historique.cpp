@@ -65,6 +65,7 @@ bool Vue_Historique::Filtrer_DataSet(int i) {
     try {
         l.jeu->charger();
     } catch (...) {
+        // Detached, then passed on to the handler that shows it.
         l.jeu->detacher_requete();
         throw;
     }
