@@ -12,10 +12,6 @@ const QString Requete_Articles = QStringLiteral("select * from Article_Table WHE
 int partie_entiere(double v) {
     return int(std::trunc(v));
 }
-
-QString texte_ligne(const Donnees& d, int ligne, int champ) {
-    return champ >= 0 ? d.texte(ligne, champ) : QString();
-}
 } // namespace
 
 Article_Choisi Lire_Article_Choisi(const Jeu_Resultats& liste) {
@@ -63,13 +59,10 @@ QString Filtre_Association(const QString& texte) {
 Liste_Choix_Article::Liste_Choix_Article(Genre genre)
     : genre_(genre), article_(QStringLiteral("Article"), &requetes_) {
     requetes_.definir_sql(Requete(), Requete_Articles);
-    article_.ajouter_champ_calcule({QStringLiteral("Titre"), Type_Champ::Texte}, [](const Donnees& d, int l) {
-        const int designation = d.indice_champ(u"Designation"), marque = d.indice_champ(u"Marque"),
-                  contenance = d.indice_champ(u"Contenance"), intitule = d.indice_champ(u"Intitule");
-        const QChar espace = QLatin1Char(' ');
-        return QVariant(texte_ligne(d, l, designation) + espace + texte_ligne(d, l, marque) + espace +
-                        texte_ligne(d, l, contenance) + espace + texte_ligne(d, l, intitule));
-    });
+    article_.ajouter_champ_joint(QStringLiteral("Titre"),
+                                 {QStringLiteral("Designation"), QStringLiteral("Marque"),
+                                  QStringLiteral("Contenance"), QStringLiteral("Intitule")},
+                                 QLatin1Char(' '));
     article_.definir_options_filtre({true, true});
     article_.activer_filtre(true);
     if (genre_ == Genre::Recherche)

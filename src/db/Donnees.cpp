@@ -21,6 +21,66 @@ void ajouter_caracteres(std::vector<char16_t>& v, QStringView t) {
     v.insert(v.end(), p, p + t.size());
 }
 
+// The search form of a whole string, through Qt's case mapping and decomposition: slow,
+// but right for every script.
+QString forme_recherche_complete(QStringView texte) {
+    const QString n = texte.toString().toUpper().normalized(QString::NormalizationForm_D);
+    QString r;
+    r.reserve(n.size());
+    for (const QChar c : n)
+        if (c.category() != QChar::Mark_NonSpacing)
+            r += c;
+    return r;
+}
+
+// The search forms of the Latin characters (accented letters, ligatures, ß), each worked
+// out once from forme_recherche_complete: a French text then folds one character at a
+// time, without the string copies, upper-casing and decomposition of the whole text. The
+// form is made character by character (upper case, decomposed, marks dropped), so the
+// forms of a text's characters put end to end are the form of the text.
+class Table_Recherche {
+public:
+    static constexpr char16_t Limite = 0x250;
+
+    Table_Recherche() {
+        for (char16_t c = 0; c < Limite; ++c) {
+            const QString f = forme_recherche_complete(QStringView(&c, 1));
+            if (f.size() > qsizetype(formes_[c].size())) {
+                tailles_[c] = Hors_Table;
+                continue;
+            }
+            tailles_[c] = quint8(f.size());
+            for (qsizetype i = 0; i < f.size(); ++i)
+                formes_[c][size_t(i)] = f[i].unicode();
+        }
+    }
+
+    // Appends the form of the text; false, and nothing appended, when a character is not
+    // in the table.
+    bool ajouter(std::vector<char16_t>& cible, const char16_t* p, size_t n) const {
+        const size_t depart = cible.size();
+        for (size_t i = 0; i < n; ++i) {
+            const char16_t c = p[i];
+            if (c >= Limite || tailles_[c] == Hors_Table) {
+                cible.resize(depart);
+                return false;
+            }
+            cible.insert(cible.end(), formes_[c].data(), formes_[c].data() + tailles_[c]);
+        }
+        return true;
+    }
+
+private:
+    static constexpr quint8 Hors_Table = 0xff;
+    std::array<std::array<char16_t, 3>, Limite> formes_{};
+    std::array<quint8, Limite> tailles_{};
+};
+
+const Table_Recherche& table_recherche() {
+    static const Table_Recherche t;
+    return t;
+}
+
 // Appends the search form of a text already appended at [debut, end) of `source`.
 void ajouter_recherche(std::vector<char16_t>& cible, const std::vector<char16_t>& source, size_t debut) {
     const size_t n = source.size();
@@ -37,8 +97,10 @@ void ajouter_recherche(std::vector<char16_t>& cible, const std::vector<char16_t>
         }
         return;
     }
-    const QString r = Texte_Recherche(QStringView(source.data() + debut, qsizetype(n - debut)));
-    ajouter_caracteres(cible, r);
+    if (table_recherche().ajouter(cible, source.data() + debut, n - debut))
+        return;
+    ajouter_caracteres(cible,
+                       forme_recherche_complete(QStringView(source.data() + debut, qsizetype(n - debut))));
 }
 
 // UTF-8 to UTF-16, appended; false (and nothing appended) on a malformed sequence.
@@ -97,21 +159,11 @@ bool decoder_utf8(std::vector<char16_t>& v, const unsigned char* p, qsizetype n)
 } // namespace
 
 QString Texte_Recherche(QStringView texte) {
-    bool ascii = true;
-    for (const QChar c : texte)
-        if (c.unicode() >= 0x80) {
-            ascii = false;
-            break;
-        }
-    if (ascii)
-        return texte.toString().toUpper();
-    const QString n = texte.toString().toUpper().normalized(QString::NormalizationForm_D);
-    QString r;
-    r.reserve(n.size());
-    for (const QChar c : n)
-        if (c.category() != QChar::Mark_NonSpacing)
-            r += c;
-    return r;
+    std::vector<char16_t> v;
+    v.reserve(size_t(texte.size()));
+    if (!table_recherche().ajouter(v, texte.utf16(), size_t(texte.size())))
+        return forme_recherche_complete(texte);
+    return QString(reinterpret_cast<const QChar*>(v.data()), qsizetype(v.size()));
 }
 
 // ---------------------------------------------------------------- texts of a column
@@ -143,6 +195,12 @@ void Textes_Colonne::fin_ligne() {
 void Textes_Colonne::ajouter(QStringView texte) {
     ajouter_caracteres(debut_ligne(), texte);
     fin_ligne();
+}
+
+void Textes_Colonne::ajouter_tranche(Tranche tranche) {
+    Q_ASSERT(nb_lignes_ % Lignes_Par_Tranche == 0 && tranche.nb_lignes() <= Lignes_Par_Tranche);
+    nb_lignes_ += tranche.nb_lignes();
+    tranches_.push_back(std::make_shared<Tranche>(std::move(tranche)));
 }
 
 void Textes_Colonne::definir(int l, QStringView texte) {

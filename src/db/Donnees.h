@@ -53,6 +53,9 @@ public:
     void fin_ligne();
     void definir(int l, QStringView texte);
     void supprimer(int l);
+    // Appends a whole block of rows put together apart; the rows before it must fill whole
+    // blocks.
+    void ajouter_tranche(Tranche tranche);
 
 private:
     Tranche& derniere();

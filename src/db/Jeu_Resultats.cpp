@@ -8,6 +8,7 @@
 #include <QTime>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numeric>
 
 // ---------------------------------------------------------------- queries of a window
@@ -247,12 +248,86 @@ int Jeu_Resultats::champ_exige(const QString& nom) const {
 
 void Jeu_Resultats::ajouter_champ_calcule(const Champ& champ,
                                           std::function<QVariant(const Donnees&, int)> calcul) {
-    calcules_.push_back(Champ_Calcule{champ, std::move(calcul)});
+    ajouter_calcule(Champ_Calcule{champ, std::move(calcul)});
+}
+
+void Jeu_Resultats::ajouter_champ_joint(const QString& nom, const QStringList& champs, QChar separateur) {
+    Champ_Calcule cc{{nom, Type_Champ::Texte}, [champs, separateur](const Donnees& d, int l) {
+                         QString t;
+                         for (qsizetype i = 0; i < champs.size(); ++i) {
+                             if (i > 0)
+                                 t += separateur;
+                             const int c = d.indice_champ(champs[i]);
+                             if (c >= 0)
+                                 t += d.texte(l, c);
+                         }
+                         return QVariant(t);
+                     }};
+    cc.parties = champs;
+    cc.separateur = separateur;
+    ajouter_calcule(std::move(cc));
+}
+
+void Jeu_Resultats::ajouter_calcule(Champ_Calcule calcule) {
+    calcules_.push_back(std::move(calcule));
     if (!ouvert_)
         return;
     remplir_champs_calcules(modifiable());
     donnees_changees();
     recalculer({ligne_courante()});
+}
+
+bool Jeu_Resultats::remplir_champ_joint(Donnees& d, const Champ_Calcule& cc) {
+    std::vector<const Donnees::Colonne*> sources;
+    for (const QString& n : cc.parties) {
+        const int c = d.indice_champ(n);
+        if (c < 0 || d.champ(c).type != Type_Champ::Texte)
+            return false;
+        sources.push_back(&d.colonne(c));
+    }
+    // Every text column holds its rows in blocks of the same size: the joined column is
+    // built block by block, each sized once and filled by copies.
+    const QString separateur(cc.separateur);
+    const QString separateur_recherche = Texte_Recherche(separateur);
+    const auto joindre = [&](int t, bool recherche) {
+        const QStringView sep = recherche ? separateur_recherche : separateur;
+        std::vector<const Textes_Colonne::Tranche*> parties;
+        size_t taille = 0;
+        for (const Donnees::Colonne* c : sources) {
+            parties.push_back(&(recherche ? c->recherche : c->textes).tranche(t));
+            taille += parties.back()->caracteres.size();
+        }
+        const int lignes = parties.front()->nb_lignes();
+        taille += size_t(lignes) * (parties.size() - 1) * size_t(sep.size());
+        Textes_Colonne::Tranche j;
+        j.caracteres.resize(taille);
+        j.debuts.resize(size_t(lignes) + 1);
+        char16_t* p = j.caracteres.data();
+        for (int i = 0; i < lignes; ++i) {
+            for (size_t k = 0; k < parties.size(); ++k) {
+                if (k > 0) {
+                    std::memcpy(p, sep.utf16(), size_t(sep.size()) * sizeof(char16_t));
+                    p += sep.size();
+                }
+                // A NULL is stored as an empty text in both forms.
+                const QStringView v = parties[k]->ligne(i);
+                std::memcpy(p, v.utf16(), size_t(v.size()) * sizeof(char16_t));
+                p += v.size();
+            }
+            j.debuts[size_t(i) + 1] = quint32(p - j.caracteres.data());
+        }
+        return j;
+    };
+    Donnees::Colonne col;
+    col.champ = d.champ(cc.indice);
+    col.nuls.assign(size_t(d.nb_lignes()), 0);
+    if (!sources.empty())
+        for (int t = 0; t < sources.front()->textes.nb_tranches(); ++t) {
+            col.textes.ajouter_tranche(joindre(t, false));
+            col.recherche.ajouter_tranche(joindre(t, true));
+        }
+    d.remplacer_colonne(cc.indice, std::move(col));
+    return true;
 }
 
 void Jeu_Resultats::remplir_champs_calcules(Donnees& d) {
@@ -264,6 +339,8 @@ void Jeu_Resultats::remplir_champs_calcules(Donnees& d) {
     // Column after column, each filled from its start: a row is never written in the
     // middle of a block of texts.
     for (const Champ_Calcule& cc : calcules_) {
+        if (!cc.parties.isEmpty() && remplir_champ_joint(d, cc))
+            continue;
         Donnees::Colonne col;
         col.champ = d.champ(cc.indice);
         for (int l = 0; l < d.nb_lignes(); ++l)
@@ -541,13 +618,35 @@ std::vector<int> Jeu_Resultats::champs_ordre(bool& descendant, bool& sans_casse)
 }
 
 namespace {
-// The first four characters packed in order: most comparisons end there, without reading
-// the texts.
+// The first eight characters of a text, one byte each, packed in order: most comparisons end
+// there, without reading the texts. A character beyond one byte ends the packing (as 0xff),
+// so that two texts whose packings differ compare as their packings do, and equal packings
+// leave the comparison to the texts.
 quint64 prefixe(QStringView t) {
     quint64 p = 0;
-    for (qsizetype i = 0; i < 4; ++i)
-        p = (p << 16) | (i < t.size() ? t[i].unicode() : 0u);
-    return p;
+    int i = 0;
+    while (i < 8 && i < t.size()) {
+        const char16_t c = t[i].unicode();
+        p = (p << 8) | (c < 0xff ? c : 0xffu);
+        ++i;
+        if (c >= 0xff)
+            break;
+    }
+    return i == 0 ? 0 : p << (8 * (8 - i));
+}
+
+// A value whose unsigned order is the order of a number field's values.
+quint64 cle_nombre(const Donnees::Colonne& col, int l) {
+    constexpr quint64 signe = quint64(1) << 63;
+    if (col.champ.type == Type_Champ::Reel) {
+        double x = col.reels[size_t(l)];
+        if (x == 0.0)
+            x = 0.0; // -0 sorts with 0
+        quint64 bits;
+        std::memcpy(&bits, &x, sizeof bits);
+        return (bits & signe) ? ~bits : bits | signe;
+    }
+    return quint64(col.entiers[size_t(l)]) ^ signe;
 }
 } // namespace
 
@@ -628,10 +727,80 @@ const std::vector<int>& Jeu_Resultats::ordre() {
         cles_tri_.push_back(std::move(k));
     }
     if (!cles_tri_.empty())
-        std::sort(ordre_.begin(), ordre_.end(), comparateur());
+        trier(ordre_);
     ordre_valide_ = true;
     groupes_valides_ = false;
     return ordre_;
+}
+
+// Sorts (first key, row) pairs, which lie in order in memory, and compares the rows
+// themselves only where their first keys are equal. A text's key is the rank of its text
+// among the column's distinct texts: a catalogue repeats its designations, which are then
+// compared once each rather than at every meeting. The rows whose first key is NULL come
+// first (last in a descending order).
+void Jeu_Resultats::trier(std::vector<int>& lignes) const {
+    struct Element {
+        quint64 cle;
+        int ligne;
+    };
+    const Comparateur k = comparateur();
+    Comparateur reste = k; // the keys after the first, equal in the rows it compares
+    reste.cles.erase(reste.cles.begin());
+    const Cle_Tri& premiere = cles_tri_.front();
+    const Donnees::Colonne& col = donnees_->colonne(premiere.champ);
+    const quint64 sens = ordre_descendant_ ? ~quint64(0) : 0;
+
+    std::vector<Element> elements;
+    elements.reserve(lignes.size());
+    std::vector<int> nuls;
+    for (const int l : lignes) {
+        if (col.nuls[size_t(l)])
+            nuls.push_back(l);
+        else
+            elements.push_back({0, l});
+    }
+    if (col.champ.type == Type_Champ::Texte) {
+        const Textes_Colonne& textes = donnees_->textes(premiere.champ, ordre_sans_casse_);
+        struct Hachage {
+            size_t operator()(QStringView t) const { return qHash(t); }
+        };
+        std::unordered_map<QStringView, quint32, Hachage> numeros;
+        numeros.reserve(elements.size());
+        std::vector<QStringView> distincts;
+        for (Element& e : elements) {
+            const QStringView t = textes.ligne(e.ligne);
+            const auto [it, nouveau] = numeros.try_emplace(t, quint32(distincts.size()));
+            if (nouveau)
+                distincts.push_back(t);
+            e.cle = it->second;
+        }
+        std::vector<Element> rangs(distincts.size());
+        for (size_t i = 0; i < distincts.size(); ++i)
+            rangs[i] = {prefixe(distincts[i]), int(i)};
+        std::sort(rangs.begin(), rangs.end(), [&](const Element& a, const Element& b) {
+            return a.cle != b.cle ? a.cle < b.cle
+                                  : distincts[size_t(a.ligne)].compare(distincts[size_t(b.ligne)]) < 0;
+        });
+        std::vector<quint64> rang(distincts.size());
+        for (size_t i = 0; i < rangs.size(); ++i)
+            rang[size_t(rangs[i].ligne)] = i;
+        for (Element& e : elements)
+            e.cle = rang[size_t(e.cle)] ^ sens;
+    } else {
+        for (Element& e : elements)
+            e.cle = cle_nombre(col, e.ligne) ^ sens;
+    }
+    std::sort(elements.begin(), elements.end(), [&reste](const Element& a, const Element& b) {
+        return a.cle != b.cle ? a.cle < b.cle : reste(a.ligne, b.ligne);
+    });
+    std::sort(nuls.begin(), nuls.end(), k);
+    auto sortie = lignes.begin();
+    if (!ordre_descendant_)
+        sortie = std::copy(nuls.begin(), nuls.end(), sortie);
+    for (const Element& e : elements)
+        *sortie++ = e.ligne;
+    if (ordre_descendant_)
+        std::copy(nuls.begin(), nuls.end(), sortie);
 }
 
 // ---------------------------------------------------------------- master and detail

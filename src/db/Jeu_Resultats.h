@@ -110,6 +110,10 @@ public:
     // A field computed from the other fields of its row, at each load and after each edit
     // of the row. The function receives the rows and the row number.
     void ajouter_champ_calcule(const Champ& champ, std::function<QVariant(const Donnees&, int)> calcul);
+    // A text field joining the texts of other fields, separated by `separateur` (a NULL
+    // adds nothing but its separator). On text fields it is put together from their stored
+    // and search forms as they are: a catalogue's titles cost no conversion at the load.
+    void ajouter_champ_joint(const QString& nom, const QStringList& champs, QChar separateur);
     // The display pattern of a number field ("# ### ##0.00 DA"); empty for the plain text.
     void definir_format(const QString& champ, const QString& motif);
     QString format(int champ) const;
@@ -220,6 +224,7 @@ private:
     std::vector<int> champs_ordre(bool& descendant, bool& sans_casse) const;
     struct Comparateur;
     Comparateur comparateur() const;
+    void trier(std::vector<int>& lignes) const;
     void replacer_ligne(int ligne);
     QString cle_lien(const Donnees& d, int ligne, const std::vector<int>& champs) const;
     QString cle_maitre() const;
@@ -240,8 +245,12 @@ private:
     struct Champ_Calcule {
         Champ champ;
         std::function<QVariant(const Donnees&, int)> calcul;
+        QStringList parties; // a joined field: the fields it joins
+        QChar separateur;
         int indice = -1; // its field in donnees_
     };
+    void ajouter_calcule(Champ_Calcule calcule);
+    static bool remplir_champ_joint(Donnees& d, const Champ_Calcule& cc);
     std::vector<Champ_Calcule> calcules_;
     QHash<QString, QString> formats_; // upper-case field name -> pattern
 

@@ -79,6 +79,12 @@ TEST(Donnees, SearchFormIgnoresCaseAndAccentsAsTheServer) {
         {"Maïs doux", "MAIS DOUX"},
         {"straße", "STRASSE"},
         {"eau 1.5l", "EAU 1.5L"},
+        {"Œufs frais", "ŒUFS FRAIS"},
+        {"e\xcc\x81"
+         "cole",
+         "ECOLE"},                        // the accent typed as a mark of its own
+        {"Ça coûte 5 €", "CA COUTE 5 €"}, // a character beyond the Latin letters
+        {"Κρέμα", "ΚΡΕΜΑ"},               // another script
         {"", ""},
     };
     Donnees d({{"Designation", Type_Champ::Texte}});

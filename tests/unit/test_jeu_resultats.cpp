@@ -7,6 +7,9 @@
 #include "Operations_Jeu_Resultats.h"
 
 #include <gtest/gtest.h>
+#include <numeric>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 Donnees_Ptr table(std::vector<Champ> champs, const std::vector<std::vector<QVariant>>& lignes) {
@@ -85,6 +88,55 @@ TEST(Jeu_Resultats, SortOrdersAreNamedStableAndIgnoreCaseAndAccents) {
     jeu.definir_filtre(QStringLiteral("Credit > 0"));
     jeu.activer_filtre(true);
     EXPECT_EQ(colonne(jeu, "Client_ID"), "3 1 5");
+}
+
+// Long shared beginnings, characters beyond one byte, negative numbers and -0: the order is
+// the one a plain comparison of the values gives, both ways, ties in the order of the load.
+TEST(Jeu_Resultats, OrdersAgreeWithAPlainComparisonOfTheValues) {
+    const QVariant nul;
+    const std::vector<std::pair<QVariant, QVariant>> valeurs = {
+        {"EAU MINERALE B", -1.5},
+        {"EAU MINERALE A", 0.0},
+        {"EAU MINERAL", 1e300},
+        {u"\u0100A"_s, -0.0},
+        {u"\u00ffB"_s, -1e300},
+        {u"Ωmega"_s, 2.0},
+        {nul, nul},
+        {"", 0.5},
+        {"eau minérale a", -1.5},
+        {u"\u0100A"_s, 2.0},
+        {"EAU MINERALE", nul},
+        {u"Ωmeg"_s, -0.25},
+    };
+    std::vector<std::vector<QVariant>> lignes;
+    for (size_t i = 0; i < valeurs.size(); ++i)
+        lignes.push_back({int(i), valeurs[i].first, valeurs[i].second});
+    const Donnees_Ptr source =
+        table({{"ID", Type_Champ::Entier}, {"Nom", Type_Champ::Texte}, {"Credit", Type_Champ::Reel}}, lignes);
+    for (const bool sur_nom : {true, false}) {
+        for (const bool descendant : {false, true}) {
+            std::vector<int> attendu(valeurs.size());
+            std::iota(attendu.begin(), attendu.end(), 0);
+            std::stable_sort(attendu.begin(), attendu.end(), [&](int a, int b) {
+                const QVariant& x = sur_nom ? valeurs[size_t(a)].first : valeurs[size_t(a)].second;
+                const QVariant& y = sur_nom ? valeurs[size_t(b)].first : valeurs[size_t(b)].second;
+                if (x.isNull() || y.isNull())
+                    return descendant ? !x.isNull() && y.isNull() : x.isNull() && !y.isNull();
+                const int r = sur_nom ? Texte_Recherche(x.toString()).compare(Texte_Recherche(y.toString()))
+                                      : (x.toDouble() < y.toDouble() ? -1 : x.toDouble() > y.toDouble());
+                return descendant ? r > 0 : r < 0;
+            });
+            QStringList ids;
+            for (const int i : attendu)
+                ids << QString::number(i);
+            Jeu_Resultats jeu(QStringLiteral("Liste"));
+            jeu.charger_donnees(source);
+            jeu.ajouter_index({QStringLiteral("ORDRE"), {sur_nom ? "Nom" : "Credit"}, descendant});
+            jeu.selectionner_index(QStringLiteral("ORDRE"));
+            EXPECT_EQ(colonne(jeu, "ID"), ids.join(QLatin1Char(' ')))
+                << (sur_nom ? "Nom" : "Credit") << (descendant ? " descending" : "");
+        }
+    }
 }
 
 TEST(Jeu_Resultats, OrderByAFieldListAndCurrentRowAcrossFilters) {
@@ -290,18 +342,28 @@ TEST(Jeu_Resultats, CalculatedFieldsAndEditsInMemory) {
                                       {"Marque", Type_Champ::Texte},
                                       {"Quantite", Type_Champ::Reel},
                                       {"PU", Type_Champ::Reel}},
-                                     {{1, "EAU", "IFRI", 2.0, 30.0}, {2, "LAIT", "CANDIA", 1.0, 90.0}});
+                                     {{1, "EAU", "IFRI", 2.0, 30.0},
+                                      {2, "LAIT", "CANDIA", 1.0, 90.0},
+                                      {3, "Crème", QVariant(), 1.0, 1.0}});
     Jeu_Resultats lignes(QStringLiteral("Lignes"));
-    lignes.ajouter_champ_calcule({"Titre", Type_Champ::Texte}, [](const Donnees& d, int l) {
-        return QVariant(d.texte(l, d.indice_champ(u"Designation")) + QLatin1Char(' ') +
-                        d.texte(l, d.indice_champ(u"Marque")));
-    });
+    lignes.ajouter_champ_joint(QStringLiteral("Titre"), {"Designation", "Marque"}, QLatin1Char(' '));
     lignes.ajouter_champ_calcule({"Montant", Type_Champ::Reel}, [](const Donnees& d, int l) {
         return QVariant(d.reel(l, d.indice_champ(u"Quantite")) * d.reel(l, d.indice_champ(u"PU")));
     });
     lignes.charger_donnees(source);
-    EXPECT_EQ(colonne(lignes, "Titre"), "EAU IFRI LAIT CANDIA");
+    EXPECT_EQ(colonne(lignes, "Titre"), "EAU IFRI LAIT CANDIA Crème ");
     EXPECT_EQ(lignes.reel("Montant"), 60.0);
+    // The joined field is searched and ordered as any text, accents ignored.
+    lignes.definir_options_filtre({true, true});
+    lignes.definir_filtre(QStringLiteral("Titre LIKE '%CREME%'"));
+    lignes.activer_filtre(true);
+    EXPECT_EQ(colonne(lignes, "Article_ID"), "3");
+    lignes.activer_filtre(false);
+    lignes.trier_par(QStringLiteral("Titre"));
+    EXPECT_EQ(colonne(lignes, "Article_ID"), "3 1 2");
+    lignes.trier_par(QString());
+    lignes.aller_a(3);
+    EXPECT_TRUE(lignes.supprimer_ligne());
 
     int modifiees = -1;
     QObject::connect(&lignes, &Jeu_Resultats::ligne_modifiee, [&](int i) { modifiees = i; });
@@ -328,7 +390,7 @@ TEST(Jeu_Resultats, CalculatedFieldsAndEditsInMemory) {
     EXPECT_EQ(lignes.numero(), 0);
     EXPECT_FALSE(lignes.supprimer_ligne());
     EXPECT_FALSE(lignes.definir_valeur(QStringLiteral("PU"), 1));
-    EXPECT_EQ(source->nb_lignes(), 2);
+    EXPECT_EQ(source->nb_lignes(), 3);
 }
 
 TEST(Jeu_Resultats, GridModelShowsASnapshotAndFreezesWhileUnlinked) {
