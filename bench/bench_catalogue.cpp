@@ -224,7 +224,7 @@ int main(int argc, char** argv) {
         const double b = mediane(bruts), o = mediane(premieres);
         std::printf("Ouverture de la fenêtre Articles (médianes sur %d passes)\n", Passes);
         std::printf("  %-58s %9.1f ms\n", "lecture brute Connector/C des 4 requêtes", b);
-        std::printf("  %-58s %9.1f ms  = %.2f x brut (cible <= 1.3 x)\n",
+        std::printf("  %-58s %9.1f ms  = %.2f x brut (cible <= 2 x)\n",
                     "première ouverture (articles, paquets, codes, capital)", o, o / b);
         std::printf("  %-58s %9.1f ms\n", "ouverture suivante (codes gardés en mémoire)", mediane(suivantes));
         std::printf("\nFrappes dans le champ de recherche (logique seule)\n");

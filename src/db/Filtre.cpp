@@ -406,7 +406,9 @@ qsizetype chercher(QStringView h, QStringView n, qsizetype depuis, qsizetype lim
 
 // Marks (1) in `trouve`, indexed by row, every row of one block of rows that holds `motif`:
 // one pass over the block's characters, eight at a time, testing the first and the last
-// character of the word together before comparing the rest.
+// character of the word together before comparing the rest. Once a row is marked (here or
+// by an earlier column) the scan goes on at the next row: a letter typed alone is in
+// nearly every row, many times.
 void marquer_tranche(const Textes_Colonne::Tranche& t, QStringView motif, quint8* trouve) {
     const qsizetype m = motif.size();
     const qsizetype n = qsizetype(t.caracteres.size());
@@ -416,33 +418,55 @@ void marquer_tranche(const Textes_Colonne::Tranche& t, QStringView motif, quint8
     const char16_t* pm = motif.utf16();
     const size_t milieu = m > 2 ? size_t(m - 2) * sizeof(char16_t) : 0;
     size_t ligne = 0;
+    // True when the row holding position p is (now) marked.
     const auto verifier = [&](qsizetype p) {
-        if (milieu && std::memcmp(h + p + 1, pm + 1, milieu) != 0)
-            return;
         while (t.debuts[ligne + 1] <= p)
             ++ligne;
-        if (p + m <= t.debuts[ligne + 1]) // not across the end of the row
-            trouve[ligne] = 1;
+        if (trouve[ligne])
+            return true;
+        if (milieu && std::memcmp(h + p + 1, pm + 1, milieu) != 0)
+            return false;
+        if (p + m > t.debuts[ligne + 1]) // across the end of the row
+            return false;
+        trouve[ligne] = 1;
+        return true;
     };
+    // When an earlier column has marked most rows (a short word), those rows are not read
+    // again; otherwise following the rows would cost more than it saves.
+    const size_t nb_lignes = size_t(t.nb_lignes());
+    const bool sauter = size_t(std::count(trouve, trouve + nb_lignes, quint8(1))) * 2 > nb_lignes;
     qsizetype i = 0;
 #ifdef __SSE2__
     const __m128i premier = _mm_set1_epi16(short(pm[0]));
     const __m128i dernier = _mm_set1_epi16(short(pm[m - 1]));
-    for (; i + m - 1 + 8 <= n; i += 8) {
+    for (;;) {
+        if (sauter) {
+            while (ligne < nb_lignes && t.debuts[ligne + 1] <= i)
+                ++ligne;
+            while (ligne < nb_lignes && trouve[ligne])
+                i = t.debuts[++ligne];
+        }
+        if (i + m - 1 + 8 > n)
+            break;
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i));
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i + m - 1));
         unsigned masque = unsigned(
             _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi16(a, premier), _mm_cmpeq_epi16(b, dernier))));
+        qsizetype suivant = i + 8;
         while (masque) {
             const int bit = __builtin_ctz(masque);
-            verifier(i + bit / 2);
+            if (verifier(i + bit / 2)) {
+                suivant = t.debuts[ligne + 1];
+                break;
+            }
             masque &= ~(3u << bit);
         }
+        i = suivant;
     }
 #endif
     for (; i + m <= n; ++i)
-        if (h[i] == pm[0] && h[i + m - 1] == pm[m - 1])
-            verifier(i);
+        if (h[i] == pm[0] && h[i + m - 1] == pm[m - 1] && verifier(i))
+            i = qsizetype(t.debuts[ligne + 1]) - 1;
 }
 
 void marquer_lignes(const Textes_Colonne& t, QStringView motif, std::vector<quint8>& trouve) {

@@ -876,6 +876,63 @@ void Jeu_Resultats::suivre_maitre() {
     recalculer({}, 0);
 }
 
+void Jeu_Resultats::grouper(const std::vector<int>& o) {
+    groupes_.clear();
+    groupes_par_entier_.clear();
+    lignes_groupees_.clear();
+    groupes_valides_ = true;
+    std::vector<int> champs;
+    for (const QString& n : lien_detail_)
+        champs.push_back(donnees_->indice_champ(n));
+    if (std::find(champs.begin(), champs.end(), -1) != champs.end())
+        return;
+    const Donnees::Colonne& col = donnees_->colonne(champs.front());
+    const Type_Champ type = col.champ.type;
+    groupes_entiers_ = champs.size() == 1 && type != Type_Champ::Reel && type != Type_Champ::Texte &&
+                       type != Type_Champ::Binaire;
+    if (!groupes_entiers_) {
+        for (const int l : o) {
+            const QString k = cle_lien(*donnees_, l, champs);
+            if (!k.isNull())
+                groupes_[k].push_back(l);
+        }
+        return;
+    }
+    // (value, place in the order) pairs sorted: each value's rows end up together, in order.
+    std::vector<std::pair<qint64, int>> paires;
+    paires.reserve(o.size());
+    for (size_t i = 0; i < o.size(); ++i)
+        if (!col.nuls[size_t(o[i])])
+            paires.emplace_back(col.entiers[size_t(o[i])], int(i));
+    std::sort(paires.begin(), paires.end());
+    lignes_groupees_.reserve(paires.size());
+    for (size_t i = 0; i < paires.size(); ++i) {
+        if (i == 0 || paires[i].first != paires[i - 1].first)
+            groupes_par_entier_.emplace(paires[i].first, std::pair{int(i), 0});
+        ++groupes_par_entier_[paires[i].first].second;
+        lignes_groupees_.push_back(o[size_t(paires[i].second)]);
+    }
+}
+
+// The rows whose link key is `cle` (as cle_lien writes it), in order.
+std::vector<int> Jeu_Resultats::groupe(const QString& cle) const {
+    if (!groupes_entiers_) {
+        const auto it = groupes_.constFind(cle);
+        return it != groupes_.constEnd() ? *it : std::vector<int>();
+    }
+    // A whole number's key is its plain writing: any other key ("5.5", "abc") matches none.
+    const QStringView chiffres = QStringView(cle).mid(1);
+    bool ok = false;
+    const qint64 valeur = chiffres.toLongLong(&ok);
+    if (!ok || QString::number(valeur) != chiffres)
+        return {};
+    const auto it = groupes_par_entier_.find(valeur);
+    if (it == groupes_par_entier_.end())
+        return {};
+    const auto debut = lignes_groupees_.begin() + it->second.first;
+    return std::vector<int>(debut, debut + it->second.second);
+}
+
 // ---------------------------------------------------------------- visible rows
 
 void Jeu_Resultats::donnees_changees() {
@@ -893,22 +950,9 @@ void Jeu_Resultats::recalculer(std::initializer_list<int> lignes_a_garder, int i
             cle_suivie_valide_ = true;
             if (!cle.isNull()) {
                 const std::vector<int>& o = ordre();
-                if (!groupes_valides_) {
-                    groupes_.clear();
-                    std::vector<int> champs;
-                    for (const QString& n : lien_detail_)
-                        champs.push_back(donnees_->indice_champ(n));
-                    if (std::find(champs.begin(), champs.end(), -1) == champs.end())
-                        for (const int l : o) {
-                            const QString k = cle_lien(*donnees_, l, champs);
-                            if (!k.isNull())
-                                groupes_[k].push_back(l);
-                        }
-                    groupes_valides_ = true;
-                }
-                const auto it = groupes_.constFind(cle);
-                if (it != groupes_.constEnd())
-                    v = *it;
+                if (!groupes_valides_)
+                    grouper(o);
+                v = groupe(cle);
             }
         } else {
             v = ordre();

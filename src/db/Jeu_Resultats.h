@@ -229,6 +229,8 @@ private:
     QString cle_lien(const Donnees& d, int ligne, const std::vector<int>& champs) const;
     QString cle_maitre() const;
     void suivre_maitre();
+    void grouper(const std::vector<int>& ordre);
+    std::vector<int> groupe(const QString& cle) const;
     void changer_courant(int indice);
 
     QString nom_;
@@ -277,6 +279,11 @@ private:
     QPointer<Jeu_Resultats> maitre_;
     std::vector<QMetaObject::Connection> connexions_maitre_;
     QHash<QString, std::vector<int>> groupes_; // link key -> rows in order
+    // A link on one whole-number field (an article's, a client's ID): the rows grouped by
+    // value, in order, one run per value, found through a table of (start, count).
+    bool groupes_entiers_ = false;
+    std::vector<int> lignes_groupees_;
+    std::unordered_map<qint64, std::pair<int, int>> groupes_par_entier_;
     bool groupes_valides_ = false;
     QString cle_suivie_;
     bool cle_suivie_valide_ = false;

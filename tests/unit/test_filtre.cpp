@@ -5,6 +5,7 @@
 #include "Saisie_Recherche.h"
 
 #include <gtest/gtest.h>
+#include <numeric>
 
 namespace {
 // Rows 1..5 with their ID in the first field; QVariant() is NULL.
@@ -299,4 +300,33 @@ TEST(Filtre, SearchWordsIgnoreAccentsAsTheServer) {
     EXPECT_EQ(passent(*d, QString::fromUtf8("Designation LIKE 'Crème%'")), "1");
     EXPECT_EQ(passent(*d, QString::fromUtf8("Designation = 'CAFE MOULU'"), {true, true}), "2");
     EXPECT_EQ(passent(*d, QString::fromUtf8("UPPER(Marque) = 'PRESIDENT'")), "1");
+}
+
+// The scan of whole columns (used over many rows) finds exactly the rows that testing each
+// row alone finds, for words that are in nearly every row, in some, or in none, found in
+// the first column searched or only in a later one, across several blocks of rows.
+TEST(Filtre, ColumnScanFindsWhatEachRowTestFinds) {
+    const char* designations[] = {"EAU MINERALE", "LAIT", "SUCRE", "ZESTE", "", "THE VERT", "CAFE"};
+    const char* marques[] = {"IFRI", "CANDIA", "EZ", "LU", "SAIDA"};
+    auto d = std::make_shared<Donnees>(std::vector<Champ>{
+        {"Designation", Type_Champ::Texte}, {"Marque", Type_Champ::Texte}, {"Intitule", Type_Champ::Texte}});
+    for (int l = 0; l < 10000; ++l) {
+        d->ajouter_ligne();
+        d->definir_texte(l, 0, QString::fromLatin1(designations[l % 7]));
+        d->definir_texte(l, 1, QString::fromLatin1(marques[(l / 3) % 5]));
+        if (l % 11 == 0)
+            d->definir_texte(l, 2, QStringLiteral("BOUTEILLE %1X6").arg(l));
+    }
+    std::vector<int> toutes(10000);
+    std::iota(toutes.begin(), toutes.end(), 0);
+    for (const char* mots : {"e", "z", "a", "ez", "ifri", "6", "x6", "q", "eau ifri", "lait lu"}) {
+        const Filtre f(Construire_Filtre_Recherche(QString::fromLatin1(mots)), *d, {true, true});
+        std::vector<int> une_a_une;
+        for (const int l : toutes)
+            if (f.accepte(*d, l))
+                une_a_une.push_back(l);
+        std::vector<int> scannees = toutes;
+        f.filtrer(*d, scannees);
+        EXPECT_EQ(scannees, une_a_une) << mots;
+    }
 }

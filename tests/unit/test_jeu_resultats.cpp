@@ -221,6 +221,34 @@ TEST(Jeu_Resultats, DetailFollowsItsMaster) {
     EXPECT_EQ(colonne(detail, "Credit_ID"), "11 13 10 14 15");
 }
 
+// 5, 5.0 and "5" are one key whatever the type of either side; 5.5, " 5" and NULL match
+// no whole number.
+TEST(Jeu_Resultats, LinkKeysMatchAcrossTypes) {
+    const Donnees_Ptr lignes =
+        table({{"ID", Type_Champ::Entier}, {"Cle", Type_Champ::Entier}, {"Cle_Texte", Type_Champ::Texte}},
+              {{1, 5, "5"}, {2, 7, "7"}, {3, 5, "5"}, {4, QVariant(), QVariant()}});
+    const struct {
+        Type_Champ type;
+        QVariant valeur;
+        const char* attendu;
+    } cas[] = {
+        {Type_Champ::Entier, 5, "1 3"},       {Type_Champ::Reel, 5.0, "1 3"}, {Type_Champ::Texte, "5", "1 3"},
+        {Type_Champ::Reel, 5.5, ""},          {Type_Champ::Texte, " 5", ""},  {Type_Champ::Texte, "abc", ""},
+        {Type_Champ::Entier, QVariant(), ""}, {Type_Champ::Entier, 7, "2"},
+    };
+    for (const char* champ_detail : {"Cle", "Cle_Texte"}) {
+        for (const auto& c : cas) {
+            Jeu_Resultats maitre(QStringLiteral("Maitre")), detail(QStringLiteral("Detail"));
+            maitre.charger_donnees(table({{"Cle", c.type}}, {{c.valeur}}));
+            detail.charger_donnees(lignes);
+            detail.definir_champs_lien(QString::fromUtf8(champ_detail), QStringLiteral("Cle"));
+            detail.definir_maitre(&maitre);
+            EXPECT_EQ(colonne(detail, "ID"), c.attendu)
+                << champ_detail << " / " << c.valeur.toString().toStdString();
+        }
+    }
+}
+
 TEST(Jeu_Resultats, SearchCopyReadsTheVisibleRowsOfItsList) {
     Registre_Requetes requetes;
     Jeu_Resultats liste(QStringLiteral("Inventaire"), &requetes), copie(QStringLiteral("Search"), &requetes);
