@@ -2,6 +2,16 @@
 
 #include <cstring>
 
+QString Sans_Accents(const QString& texte) {
+    const QString n = texte.normalized(QString::NormalizationForm_D);
+    QString r;
+    r.reserve(n.size());
+    for (const QChar c : n)
+        if (c.category() != QChar::Mark_NonSpacing)
+            r += c;
+    return r;
+}
+
 namespace {
 // The server's DATETIME carries no zone: it is the shop's wall-clock time. It is kept as that
 // reading taken as UTC, and handed out as the same reading in local time, so that it equals
@@ -24,13 +34,7 @@ void ajouter_caracteres(std::vector<char16_t>& v, QStringView t) {
 // The search form of a whole string, through Qt's case mapping and decomposition: slow,
 // but right for every script.
 QString forme_recherche_complete(QStringView texte) {
-    const QString n = texte.toString().toUpper().normalized(QString::NormalizationForm_D);
-    QString r;
-    r.reserve(n.size());
-    for (const QChar c : n)
-        if (c.category() != QChar::Mark_NonSpacing)
-            r += c;
-    return r;
+    return Sans_Accents(texte.toString().toUpper());
 }
 
 // The search forms of the Latin characters (accented letters, ligatures, ß), each worked

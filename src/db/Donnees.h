@@ -21,6 +21,9 @@ struct Champ {
 // removed ("Crème brûlée" gives "CREME BRULEE"), as the server's collation compares them.
 QString Texte_Recherche(QStringView texte);
 
+// The text with its accents and other combining marks removed, letter case kept.
+QString Sans_Accents(const QString& texte);
+
 // The texts of one column, row after row, in blocks of Lignes_Par_Tranche rows, each block
 // one run of characters: a load allocates per block rather than per value, a scan reads
 // memory in order, and an edit copies one block, not the column. Blocks are shared between

@@ -935,13 +935,7 @@ private:
             return Texte_Recherche(o.valeur);
         if (!autre.majuscules)
             return o.valeur;
-        const QString n = o.valeur.normalized(QString::NormalizationForm_D);
-        QString r;
-        r.reserve(n.size());
-        for (const QChar c : n)
-            if (c.category() != QChar::Mark_NonSpacing)
-                r += c;
-        return r;
+        return Sans_Accents(o.valeur);
     }
 
     Operande operande(const Operande_Syntaxe& o) const {
