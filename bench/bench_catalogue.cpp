@@ -239,7 +239,7 @@ int main(int argc, char** argv) {
         if (w.size() == 9) {
             std::printf("\nFenêtre réelle (hors écran, grilles comprises)\n");
             std::printf("  %-58s %9s ms\n", "ouverture", qPrintable(w[1]));
-            std::printf("  %-58s %9s ms  (max %s, cible <= 5 ms)\n", "\"EAU MINERALE IFRI\", chaque frappe",
+            std::printf("  %-58s %9s ms  (max %s, dessin compris)\n", "\"EAU MINERALE IFRI\", chaque frappe",
                         qPrintable(w[2]), qPrintable(w[3]));
             std::printf("  %-58s %9s ms\n", "  dont le dessin des grilles", qPrintable(w[8]));
             std::printf("  %-58s %9s ms  (max %s)\n", "un code de 13 chiffres, chaque frappe",
