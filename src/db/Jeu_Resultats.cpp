@@ -880,6 +880,7 @@ void Jeu_Resultats::grouper(const std::vector<int>& o) {
     groupes_.clear();
     groupes_par_entier_.clear();
     lignes_groupees_.clear();
+    groupes_entiers_ = false;
     groupes_valides_ = true;
     std::vector<int> champs;
     for (const QString& n : lien_detail_)
@@ -906,11 +907,12 @@ void Jeu_Resultats::grouper(const std::vector<int>& o) {
             paires.emplace_back(col.entiers[size_t(o[i])], int(i));
     std::sort(paires.begin(), paires.end());
     lignes_groupees_.reserve(paires.size());
-    for (size_t i = 0; i < paires.size(); ++i) {
-        if (i == 0 || paires[i].first != paires[i - 1].first)
-            groupes_par_entier_.emplace(paires[i].first, std::pair{int(i), 0});
-        ++groupes_par_entier_[paires[i].first].second;
-        lignes_groupees_.push_back(o[size_t(paires[i].second)]);
+    for (const auto& [valeur, place] : paires)
+        lignes_groupees_.push_back(o[size_t(place)]);
+    for (size_t debut = 0, fin = 0; debut < paires.size(); debut = fin) {
+        while (fin < paires.size() && paires[fin].first == paires[debut].first)
+            ++fin;
+        groupes_par_entier_.emplace(paires[debut].first, std::pair{int(debut), int(fin - debut)});
     }
 }
 
