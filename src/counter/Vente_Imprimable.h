@@ -51,7 +51,8 @@ struct Vente_Imprimable {
     QString caissier; // the logged user's full name
     std::vector<Ligne_Imprimable> lignes;
     double montant_recu = 0;  // "Versé": what the client handed over
-    double montant_rendu = 0; // "Rendu": received − due; negative when a named client leaves part on account
+    double montant_rendu = 0; // "Rendu": what was handed back (a named client's excess may go to his debt
+                              // instead); negative when a named client leaves part on account
 
     // Sum of the line amounts (0 without lines).
     double Total() const;

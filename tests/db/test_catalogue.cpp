@@ -199,12 +199,13 @@ TEST_F(Catalogue, QuotesAndBackslashesAreStoredAndFoundAsTyped) {
     Saisie_Article s = saisie(QStringLiteral("L'HUILE \\ D'OLIVE"), QStringLiteral("6130000000055"));
     s.marque = QStringLiteral("D'AZUR\\");
     s.intitule = QStringLiteral("BOUTEILLE '75CL' %1");
+    s.contenance = QStringLiteral("75%3 %2");
     const qint64 id = Creer_Article(s);
     EXPECT_EQ(
-        base.valeur(QStringLiteral("SELECT CONCAT_WS('|', Designation, Marque, Intitule) FROM Article_Table "
+        base.valeur(QStringLiteral("SELECT CONCAT_WS('|', Designation, Marque, Intitule, Contenance) FROM Article_Table "
                                    "WHERE Article_ID=%1")
                         .arg(id)),
-        "L'HUILE \\ D'OLIVE|D'AZUR\\|BOUTEILLE '75CL' %1");
+        "L'HUILE \\ D'OLIVE|D'AZUR\\|BOUTEILLE '75CL' %1|75%3 %2");
 
     Liste_Articles liste;
     liste.Ouvrir();

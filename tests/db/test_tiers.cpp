@@ -109,6 +109,7 @@ TEST_F(Tiers_Test, HostileNamesAreStoredFoundAndChosenIntact) {
         QStringLiteral("C:\\caisse\\n'1"),
         QStringLiteral("مخبزة النور"),
         QStringLiteral("100%1 _%2 \"X\""),
+        QStringLiteral("%3%2%1"),
     };
     for (Genre_Tiers genre : {Genre_Tiers::Client, Genre_Tiers::Fournisseur}) {
         Liste_Tiers liste(genre);
@@ -405,4 +406,20 @@ TEST_F(Tiers_Test, ReceptionPaymentShowsTheSupplierBalanceBeforeAndAfter) {
     EXPECT_EQ(r.fournisseur, QStringLiteral("ETS AMOUR"));
     EXPECT_DOUBLE_EQ(r.nouveau_credit, 1500);
     EXPECT_DOUBLE_EQ(r.ecart_credit, 1000);
+}
+
+TEST_F(Tiers_Test, AReasonIsStoredAsTyped) {
+    // The owner's reason reaches the statement after the other values: markers in it stay text.
+    for (const QString& motif : {QStringLiteral("%1"), QStringLiteral("%2 %3"), QStringLiteral("l'%1\\%7")}) {
+        Ligne_Credit l;
+        l.type_personne = Personne::Proprietaire;
+        l.montant = 100;
+        l.date = QDate(2025, 1, 4);
+        l.motif = motif;
+        const qint64 id = Ecrire_Ligne_Credit(l);
+        EXPECT_EQ(base.valeur(QStringLiteral("SELECT CONCAT_WS('|', Motif, Montant) FROM Credit_Table WHERE "
+                                             "Credit_ID=") +
+                              QString::number(id)),
+                  motif + QStringLiteral("|100"));
+    }
 }
