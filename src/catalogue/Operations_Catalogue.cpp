@@ -131,7 +131,8 @@ qint64 Creer_Article(const Saisie_Article& s, const QString& jeton) {
             texte(s.contenance));
 }
 
-void Modifier_Article(qint64 article_id, const Saisie_Article& avant, const Saisie_Article& s) {
+void Modifier_Article(qint64 article_id, const Saisie_Article& avant, const Saisie_Article& s,
+                      const QString& jeton) {
     // Only what the user changed: the window's values are minutes old, and writing them back
     // would undo what another till (or this one) stored since, a sale's stock above all.
     QString sql;
@@ -160,8 +161,11 @@ void Modifier_Article(qint64 article_id, const Saisie_Article& avant, const Sais
     si_change("Photo", avant.photo, s.photo, Image_Vers_SQL(s.photo));
     if (sql.isEmpty())
         return;
-    Executer_SQL(QStringLiteral("UpDate Article_Table Set ") + sql + QStringLiteral(" WHERE Article_ID=") +
-                 QString::number(article_id));
+    // The stock moves by a difference: applied twice after a lost answer, it would count twice.
+    Enregistrer_Une_Fois(jeton_ou_nouveau(jeton), [&] {
+        Executer_SQL(QStringLiteral("UpDate Article_Table Set ") + sql + QStringLiteral(" WHERE Article_ID=") +
+                     QString::number(article_id));
+    });
 }
 
 qint64 Ajouter_Code_Barre(qint64 article_id, const QString& code, const QString& jeton) {

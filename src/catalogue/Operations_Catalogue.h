@@ -25,6 +25,8 @@ struct Saisie_Article {
     double stock_min = 0; // its whole part is written
     QDate peremption;     // invalid: no expiry date
     QByteArray photo;     // empty: no photo
+
+    bool operator==(const Saisie_Article&) const = default;
 };
 
 // What the packet dialog holds when "Valider" closes it.
@@ -59,7 +61,9 @@ qint64 Creer_Article(const Saisie_Article& saisie, const QString& jeton = {});
 // quantity as the window read it, of which the dialog shows the whole part), saisie what it
 // holds at "Valider". The stock moves by the difference the user typed, so that what was sold
 // or received meanwhile stays counted. Its internal code and its barcode list are left alone.
-void Modifier_Article(qint64 article_id, const Saisie_Article& avant, const Saisie_Article& saisie);
+// Applied once per token: a retry of the same change after a lost answer moves nothing more.
+void Modifier_Article(qint64 article_id, const Saisie_Article& avant, const Saisie_Article& saisie,
+                      const QString& jeton = {});
 // Adds a code to an article's barcode list; returns its BC_ID, 0 when the code is too short
 // to be recorded (nothing is sent then).
 qint64 Ajouter_Code_Barre(qint64 article_id, const QString& code, const QString& jeton = {});

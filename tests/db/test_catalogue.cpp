@@ -374,6 +374,25 @@ TEST_F(Catalogue, ACreationRetriedAfterALostAnswerIsStoredOnce) {
     EXPECT_EQ(codes_de(id), "6130000000093");
 }
 
+TEST_F(Catalogue, AStockChangeRetriedAfterALostAnswerMovesOnce) {
+    Mandataire_Coupure relais(Serveur_Test::instance().port());
+    Connexion::Parametres p = Base_Donnees::Instructions().parametres();
+    p.port = relais.port();
+    Base_Donnees::Instructions().definir_parametres(p);
+
+    Liste_Articles liste;
+    liste.Ouvrir();
+    ASSERT_TRUE(liste.Article().localiser("Article_ID", 1));
+    const Saisie_Article avant = liste.Saisie_Article_Courant();
+    Saisie_Article s = avant;
+    s.quantite = avant.quantite + 10;
+    relais.perdre_reponse_au_prochain_commit();
+    EXPECT_THROW(Modifier_Article(1, avant, s, QStringLiteral("essai-modification")), Erreur_BDD);
+    ASSERT_EQ(relais.coupures(), 1);
+    Modifier_Article(1, avant, s, QStringLiteral("essai-modification"));
+    EXPECT_EQ(base.reel("SELECT Quantite FROM Article_Table WHERE Article_ID=1"), avant.quantite + 10);
+}
+
 TEST_F(Catalogue, PickersListEveryLiveArticleAndFilterTheirOwnWay) {
     Liste_Choix_Article picker(Liste_Choix_Article::Genre::Recherche);
     picker.Recharger();

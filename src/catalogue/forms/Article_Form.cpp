@@ -401,8 +401,18 @@ void Article_Form::Modifier_ButtonClick() {
         // What the dialog shows, as it reads its own fields back, with the quantity read.
         Saisie_Article montree = f.Saisie();
         montree.quantite = lue.quantite;
-        if (Executer_Jusqu_A_Enregistrement(
-                f, [&f] { return f.Valide(); }, [&] { Modifier_Article(id, montree, f.Saisie()); })) {
+        // One token per content: the same change retried is applied once, a changed one anew.
+        std::optional<Saisie_Article> tentee;
+        QString jeton;
+        const auto enregistrer = [&] {
+            const Saisie_Article s = f.Saisie();
+            if (!tentee || !(*tentee == s)) {
+                tentee = s;
+                jeton = Nouveau_Jeton();
+            }
+            Modifier_Article(id, montree, s, jeton);
+        };
+        if (Executer_Jusqu_A_Enregistrement(f, [&f] { return f.Valide(); }, enregistrer)) {
             logique_.Recharger_Articles(id);
             logique_.Calculer_Capital();
             Rafraichir();
