@@ -257,7 +257,15 @@ TEST_F(Fenetre_Comptoir, ANamedClientChosenAtTheCounterLeavesOwingThroughTheChan
         EXPECT_EQ(m->Ligne_Nom()->text(), QStringLiteral("Nom du client: BENALI RACHID"));
         EXPECT_EQ(m->Ligne_Ancien()->text(), QStringLiteral("Ancien crédit: ") +
                                                  Formater_Nombre(300, QStringLiteral("# ### ### ##0.00 DA")));
+        // 500 on 100: the excess pays the 300 owed first, only the rest is handed back.
+        QTest::keyClicks(m->Payement_Edit(), QStringLiteral("500"));
+        EXPECT_EQ(m->Rendu_Label()->text(), QStringLiteral("100"));
+        EXPECT_EQ(m->Excedent_Label()->text(),
+                  QStringLiteral("Porté au crédit du client: ") +
+                      Formater_Nombre(300, QStringLiteral("# ### ### ##0.00 DA")));
+        m->Payement_Edit()->Tout_Selectionner();
         QTest::keyClicks(m->Payement_Edit(), QStringLiteral("40"));
+        EXPECT_EQ(m->Excedent_Label()->text(), QString());
         EXPECT_EQ(m->Ligne_Nouveau()->text(),
                   QStringLiteral("Nouveau crédit: ") +
                       Formater_Nombre(360, QStringLiteral("# ### ### ##0.00 DA")));
