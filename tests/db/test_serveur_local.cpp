@@ -2,6 +2,7 @@
 // its own installation folder in a temporary directory; the program's private test server
 // keeps running beside them and must never be touched.
 #include "Connexion.h"
+#include "Erreur_BDD.h"
 #include "Fichier_Ini.h"
 #include "Interlocuteur_Script.h"
 #include "Processus.h"
@@ -17,6 +18,7 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <pwd.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -420,20 +422,205 @@ TEST_F(Serveur_Local, Un_Dossier_Illisible_Est_Nomme) {
         return std::make_pair(p.exitCode(), QString::fromUtf8(p.readAll()));
     };
     const QString base = donnees() + QStringLiteral("/zelvamor_gros");
-    const std::pair<QString, QString> cas[] = {
-        {donnees(), QStringLiteral("le dossier de données %1 est illisible").arg(donnees())},
-        {base, QStringLiteral("le dossier de la base Zelvamor_Gros (%1) est illisible").arg(base)},
+    const QString fichier = donnees() + QStringLiteral("/ibdata1");
+    const QFileDevice::Permissions lecture = QFileDevice::ReadOwner | QFileDevice::ExeOwner;
+    const struct {
+        QString chemin;
+        QFileDevice::Permissions droits;
+        QString attendu;
+    } cas[] = {
+        {donnees(), {}, QStringLiteral("le dossier de données %1 est illisible").arg(donnees())},
+        {base, {}, QStringLiteral("le dossier de la base Zelvamor_Gros (%1) est illisible").arg(base)},
+        {donnees(), lecture,
+         QStringLiteral("le dossier de données %1 n'est pas accessible en écriture (droits d'accès)")
+             .arg(donnees())},
+        // Found by the server itself, which says so in English only.
+        {fichier, QFileDevice::ReadOwner,
+         QStringLiteral(
+             "le serveur n'a pas le droit de lire ou d'écrire des fichiers du dossier de données %1 "
+             "(droits d'accès")
+             .arg(donnees())},
     };
     QDir().mkpath(base);
-    for (const auto& [illisible, attendu] : cas) {
-        QFile::setPermissions(illisible, QFileDevice::Permissions());
+    QFile(fichier).open(QIODevice::WriteOnly);
+    if (::geteuid() == 0)
+        ASSERT_EQ(::chown(fichier.toLocal8Bit().constData(), 65534, 65534), 0);
+    for (const auto& [illisible, droits, attendu] : cas) {
+        const QFileDevice::Permissions avant = QFile::permissions(illisible);
+        QFile::setPermissions(illisible, droits);
         const auto [code, sortie] = lancer();
-        QFile::setPermissions(illisible,
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(illisible, avant);
         EXPECT_NE(code, 0) << illisible.toStdString();
         EXPECT_TRUE(sortie.contains(attendu)) << sortie.toStdString();
         EXPECT_TRUE(serveurs_sur_donnees().isEmpty());
     }
+}
+
+// The server's accounts after a first start, without and then with sharing: its administrator
+// only through the Unix socket, the program's account on the two shop databases only. A data
+// folder an older launcher made (root without a password over TCP, the program's account with
+// every right) is secured at its next start.
+TEST_F(Serveur_Local, Comptes_Du_Serveur_Apres_Un_Premier_Demarrage) {
+    installer();
+    const QString moi = QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name);
+    const auto administrer = [&](const QString& sql) {
+        QString sortie;
+        EXPECT_EQ(Serveur_Test::administrer(dossier.path(), sql, &sortie), 0) << sortie.toStdString();
+        QStringList lignes = sortie.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(1);
+        lignes.sort();
+        return lignes;
+    };
+    const auto demarrer = [&](bool partage) {
+        Definir_Dossier_Programme(dossier.path());
+        Fichier_Ini(QStringLiteral("Parametres.ini"))
+            .ecrire_booleen(QStringLiteral("Parametres"), QStringLiteral("Partage_Reseau_ZV"), partage);
+        Definir_Dossier_Programme(ailleurs.path());
+        QString sortie;
+        ASSERT_EQ(Serveur_Test::lancer(dossier.path(), {QStringLiteral("--port=%1").arg(port)}, &sortie), 0)
+            << sortie.toStdString();
+    };
+    const auto connexion = [&](const QString& utilisateur, const QString& mot_de_passe) {
+        auto c = std::make_unique<Connexion>();
+        Connexion::Parametres p;
+        p.hote = QStringLiteral("127.0.0.1");
+        p.port = port;
+        p.utilisateur = utilisateur;
+        p.mot_de_passe = mot_de_passe;
+        c->definir_parametres(p);
+        return c;
+    };
+    const QStringList reseaux = {QStringLiteral("10.0.0.0/255.0.0.0"),
+                                 QStringLiteral("172.16.0.0/255.240.0.0"),
+                                 QStringLiteral("192.168.0.0/255.255.0.0")};
+    const auto verifier = [&](bool partage) {
+        SCOPED_TRACE(partage ? "shared" : "not shared");
+        QStringList attendus = {QStringLiteral("kadorune\t127.0.0.1\tmysql_native_password"),
+                                QStringLiteral("kadorune\tlocalhost\tmysql_native_password"),
+                                QStringLiteral("mariadb.sys\tlocalhost\tmysql_native_password"),
+                                QStringLiteral("root\tlocalhost\tunix_socket")};
+        if (moi != QLatin1String("root"))
+            attendus << moi + QStringLiteral("\tlocalhost\tunix_socket");
+        QStringList hotes = {QStringLiteral("127.0.0.1"), QStringLiteral("localhost")};
+        if (partage) {
+            for (const QString& r : reseaux)
+                attendus << QStringLiteral("kadorune\t%1\tmysql_native_password").arg(r);
+            hotes += reseaux;
+        }
+        attendus.sort();
+        EXPECT_EQ(administrer(QStringLiteral("SELECT User, Host, plugin FROM mysql.user;")), attendus);
+        for (const QString& hote : hotes) {
+            SCOPED_TRACE(hote.toStdString());
+            const QString qui = QStringLiteral("`kadorune`@`%1`").arg(hote);
+            const QStringList droits =
+                administrer(QStringLiteral("SHOW GRANTS FOR 'kadorune'@'%1';").arg(hote));
+            ASSERT_EQ(droits.size(), 4) << droits.join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(droits[0], QStringLiteral("GRANT ALL PRIVILEGES ON `zelvamor") +
+                                     QStringLiteral("\\\\_gros`.* TO ") + qui)
+                << "SHOW GRANTS in batch mode doubles the backslash";
+            EXPECT_EQ(droits[1], QStringLiteral("GRANT ALL PRIVILEGES ON `zelvamor`.* TO ") + qui);
+            EXPECT_EQ(droits[2], QStringLiteral("GRANT SELECT ON `mysql`.`proc` TO ") + qui);
+            EXPECT_TRUE(droits[3].startsWith(QStringLiteral("GRANT USAGE ON *.* TO ") + qui +
+                                             QStringLiteral(" IDENTIFIED BY PASSWORD '*")))
+                << "nothing on the server itself: " << droits[3].toStdString();
+        }
+        // What any program of the machine could try.
+        EXPECT_THROW(connexion(QStringLiteral("root"), QString())->interroger(QStringLiteral("SELECT 1")),
+                     Erreur_BDD);
+        const auto programme = connexion(QStringLiteral("kadorune"), QStringLiteral("quilobar"));
+        EXPECT_EQ(programme->interroger(QStringLiteral("SELECT COUNT(*) FROM zelvamor_gros.wilaya_table"))
+                      ->texte(0, 0),
+                  QStringLiteral("58"));
+        EXPECT_THROW(programme->executer(QStringLiteral("CREATE DATABASE autre_base")), Erreur_BDD);
+        EXPECT_THROW(programme->interroger(QStringLiteral("SELECT COUNT(*) FROM mysql.user")), Erreur_BDD);
+    };
+    ASSERT_NO_FATAL_FAILURE(demarrer(false));
+    verifier(false);
+    ASSERT_NO_FATAL_FAILURE(demarrer(true));
+    verifier(true);
+
+    // As an older launcher left its accounts.
+    administrer(
+        QStringLiteral("ALTER USER 'root'@'localhost' IDENTIFIED VIA mysql_native_password USING '';\n"
+                       "CREATE USER 'root'@'127.0.0.1';\n"
+                       "GRANT ALL PRIVILEGES ON *.* TO 'root'@'127.0.0.1' WITH GRANT OPTION;\n"
+                       "CREATE USER ''@'localhost';\n"
+                       "GRANT ALL PRIVILEGES ON *.* TO 'kadorune'@'127.0.0.1';\n"));
+    ASSERT_EQ(
+        connexion(QStringLiteral("root"), QString())->interroger(QStringLiteral("SELECT 1"))->texte(0, 0),
+        QStringLiteral("1"));
+    ASSERT_EQ(Serveur_Test::lancer(dossier.path(), {QStringLiteral("--arreter")}), 0);
+    ASSERT_NO_FATAL_FAILURE(demarrer(true));
+    verifier(true);
+}
+
+namespace {
+// Suspends a process for the time of a test, as a server that froze.
+struct Suspendu {
+    qint64 pid;
+    explicit Suspendu(qint64 p) : pid(p) { ::kill(static_cast<pid_t>(pid), SIGSTOP); }
+    ~Suspendu() { ::kill(static_cast<pid_t>(pid), SIGCONT); }
+};
+} // namespace
+
+// Every wait of the launcher is bounded by ZELVAMOR_ATTENTE. A frozen server is stopped by
+// --arreter once the wait is over, and what it had committed is there at the next start; one
+// found frozen by a start is ended and started again.
+TEST_F(Serveur_Local, Un_Serveur_Fige_En_Marche_Est_Arrete_Ou_Redemarre) {
+    installer();
+    ASSERT_TRUE(Demarrer_Serveur_Local(port)) << journal().toStdString();
+    Connexion c;
+    Connexion::Parametres p;
+    p.hote = QStringLiteral("127.0.0.1");
+    p.port = port;
+    p.base = QStringLiteral("Zelvamor");
+    c.definir_parametres(p);
+    c.executer(QStringLiteral("INSERT INTO Client_Table (Nom, Supprime) VALUES ('AVANT LE GEL', 0)"));
+    c.deconnecter();
+    const Attente_Courte attente(2);
+
+    qint64 pid = pid_du_fichier();
+    {
+        const Suspendu gel(pid);
+        QString sortie;
+        EXPECT_EQ(Serveur_Test::lancer(dossier.path(), {QStringLiteral("--arreter")}, &sortie), 0)
+            << sortie.toStdString();
+        EXPECT_TRUE(sortie.contains(QStringLiteral("arrêté de force"))) << sortie.toStdString();
+        EXPECT_FALSE(processus_en_marche(pid));
+    }
+    const qsizetype avant = journal().size();
+    ASSERT_TRUE(Demarrer_Serveur_Local(port)) << Echec_Serveur_Local().toStdString();
+    EXPECT_TRUE(journal().mid(avant).contains(QStringLiteral("crash recovery"), Qt::CaseInsensitive))
+        << journal().mid(avant).toStdString();
+    EXPECT_EQ(valeur(QStringLiteral("Zelvamor"),
+                     QStringLiteral("SELECT COUNT(*) FROM Client_Table WHERE Nom='AVANT LE GEL'")),
+              QStringLiteral("1"));
+
+    pid = pid_du_fichier();
+    {
+        const Suspendu gel(pid);
+        QString sortie;
+        EXPECT_EQ(Serveur_Test::lancer(dossier.path(), {QStringLiteral("--port=%1").arg(port)}, &sortie), 0)
+            << sortie.toStdString();
+        EXPECT_FALSE(processus_en_marche(pid)) << "the frozen server is left";
+    }
+    EXPECT_NE(pid_du_fichier(), pid);
+    EXPECT_EQ(serveurs_sur_donnees().size(), 1);
+    EXPECT_EQ(valeur(QStringLiteral("Zelvamor"),
+                     QStringLiteral("SELECT COUNT(*) FROM Client_Table WHERE Nom='AVANT LE GEL'")),
+              QStringLiteral("1"));
+    Arreter_Serveur_Local();
+}
+
+// A port already taken is said before a first start spends its time building the data folder.
+TEST_F(Serveur_Local, Le_Port_Est_Verifie_Avant_De_Construire_Les_Donnees) {
+    installer();
+    const Port_Pris pris(port);
+    ASSERT_TRUE(pris.pris());
+    EXPECT_FALSE(Demarrer_Serveur_Local(port));
+    EXPECT_EQ(Echec_Serveur_Local(),
+              QStringLiteral("Le port %1 est déjà utilisé par un autre programme").arg(port));
+    EXPECT_FALSE(QFileInfo::exists(donnees()));
+    EXPECT_FALSE(QFileInfo::exists(donnees() + QStringLiteral(".creation")));
 }
 
 TEST(Processus, Trouves_Et_Termines_Par_Nom) {
