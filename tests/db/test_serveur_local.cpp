@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -623,6 +624,58 @@ TEST_F(Serveur_Local, Le_Port_Est_Verifie_Avant_De_Construire_Les_Donnees) {
     EXPECT_FALSE(QFileInfo::exists(donnees() + QStringLiteral(".creation")));
 }
 
+// A stop asked for (SIGTERM) while the program is still starting its server: the program
+// finishes starting it, then stops it and ends, rather than dying and leaving it behind.
+TEST_F(Serveur_Local, Un_Arret_Demande_Au_Demarrage_N_Oublie_Pas_Le_Serveur) {
+    installer();
+    // The program beside its launcher, with its own settings (its port).
+    const QString programme = dossier.filePath(QStringLiteral("Zelvamor"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZV_PROGRAMME), programme));
+    QFile::setPermissions(programme, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    Definir_Dossier_Programme(dossier.path());
+    Fichier_Ini(QStringLiteral("Parametres.ini"))
+        .ecrire_texte(QStringLiteral("Parametres"), QStringLiteral("Port_ZV"), QString::number(port));
+    Definir_Dossier_Programme(ailleurs.path());
+    // A launcher that says when the program has called it, then does the real work.
+    const QString lanceur = dossier.filePath(QStringLiteral("mysql/bin/mysqld"));
+    const QString marque = dossier.filePath(QStringLiteral("lanceur_appele"));
+    ASSERT_TRUE(QFile::rename(lanceur, lanceur + QStringLiteral(".reel")));
+    QFile script(lanceur);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\ntouch '" + marque.toLocal8Bit() + "'\nexec \"$0.reel\" \"$@\"\n");
+    script.close();
+    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(dossier.path());
+    p.start(programme, {});
+    ASSERT_TRUE(p.waitForStarted(10000));
+    while (!QFileInfo::exists(marque) && p.state() == QProcess::Running)
+        QThread::msleep(10);
+    ASSERT_TRUE(QFileInfo::exists(marque)) << p.readAllStandardError().toStdString();
+    ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+    ASSERT_TRUE(p.waitForFinished(300000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << "the program did not handle the signal";
+    EXPECT_EQ(p.exitCode(), 0);
+    // A launcher the program left behind would go on starting the server: wait for it to end.
+    const QByteArray appel = (lanceur + QStringLiteral(".reel")).toLocal8Bit();
+    const auto lanceur_en_marche = [&] {
+        for (const QString& e : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile f(QStringLiteral("/proc/%1/cmdline").arg(e));
+            if (f.open(QIODevice::ReadOnly) && f.readAll().contains(appel))
+                return true;
+        }
+        return false;
+    };
+    for (int i = 0; i < 3000 && lanceur_en_marche(); ++i)
+        QThread::msleep(100);
+    EXPECT_TRUE(QFileInfo::exists(donnees() + QStringLiteral("/mysql"))) << "the first start was completed";
+    EXPECT_TRUE(serveurs_sur_donnees().isEmpty()) << "the server it was starting is left running";
+}
+
 TEST(Processus, Trouves_Et_Termines_Par_Nom) {
     QTemporaryDir dossier;
     ASSERT_TRUE(dossier.isValid());
@@ -648,10 +701,10 @@ TEST(Processus, Trouves_Et_Termines_Par_Nom) {
         EXPECT_EQ(pids.contains(par_argv0.pid()), c.trouve);
     }
 
-    // Never the calling process: it would end itself.
+    // Never the calling process: it would end itself. (Terminating by this name would end
+    // another run of this test program, on a machine where several run at once.)
     const QString moi = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-    EXPECT_FALSE(Processus_En_Cours(moi));
-    EXPECT_FALSE(Terminer_Processus(moi));
+    EXPECT_FALSE(Processus_Nommes(moi).contains(QCoreApplication::applicationPid()));
 
     EXPECT_TRUE(Terminer_Processus(QStringLiteral("dorvela_gros.exe")));
     // Ended but not yet reaped by their parent (this test): they no longer count.
