@@ -457,44 +457,47 @@ TEST_F(Serveur_Local, Un_Dossier_Illisible_Est_Nomme) {
     }
 }
 
-// The server's accounts after a first start, without and then with sharing: its administrator
-// only through the Unix socket, the program's account on the two shop databases only. A data
-// folder an older launcher made (root without a password over TCP, the program's account with
-// every right) is secured at its next start.
-TEST_F(Serveur_Local, Comptes_Du_Serveur_Apres_Un_Premier_Demarrage) {
-    installer();
-    const QString moi = QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name);
-    const auto administrer = [&](const QString& sql) {
+namespace {
+// The server's accounts, as its administrator sees them (through the launcher, over the Unix
+// socket) and as any program of the machine can try them over TCP.
+class Comptes {
+public:
+    Comptes(const QString& installation, int port) : installation_(installation), port_(port) {}
+
+    QStringList administrer(const QString& sql) const {
         QString sortie;
-        EXPECT_EQ(Serveur_Test::administrer(dossier.path(), sql, &sortie), 0) << sortie.toStdString();
+        EXPECT_EQ(Serveur_Test::administrer(installation_, sql, &sortie), 0) << sortie.toStdString();
         QStringList lignes = sortie.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(1);
         lignes.sort();
         return lignes;
-    };
-    const auto demarrer = [&](bool partage) {
-        Definir_Dossier_Programme(dossier.path());
-        Fichier_Ini(QStringLiteral("Parametres.ini"))
-            .ecrire_booleen(QStringLiteral("Parametres"), QStringLiteral("Partage_Reseau_ZV"), partage);
-        Definir_Dossier_Programme(ailleurs.path());
-        QString sortie;
-        ASSERT_EQ(Serveur_Test::lancer(dossier.path(), {QStringLiteral("--port=%1").arg(port)}, &sortie), 0)
-            << sortie.toStdString();
-    };
-    const auto connexion = [&](const QString& utilisateur, const QString& mot_de_passe) {
+    }
+    std::unique_ptr<Connexion> connexion(const QString& utilisateur, const QString& mot_de_passe) const {
         auto c = std::make_unique<Connexion>();
         Connexion::Parametres p;
         p.hote = QStringLiteral("127.0.0.1");
-        p.port = port;
+        p.port = port_;
         p.utilisateur = utilisateur;
         p.mot_de_passe = mot_de_passe;
         c->definir_parametres(p);
         return c;
-    };
-    const QStringList reseaux = {QStringLiteral("10.0.0.0/255.0.0.0"),
-                                 QStringLiteral("172.16.0.0/255.240.0.0"),
-                                 QStringLiteral("192.168.0.0/255.255.0.0")};
-    const auto verifier = [&](bool partage) {
+    }
+    bool root_sans_mot_de_passe() const {
+        try {
+            connexion(QStringLiteral("root"), QString())->interroger(QStringLiteral("SELECT 1"));
+            return true;
+        } catch (const Erreur_BDD&) {
+            return false;
+        }
+    }
+
+    // The administrator only through the socket; the program's account, from this machine and
+    // (when shared) from the private networks, on the two shop databases and nothing else.
+    void verifier(bool partage) const {
         SCOPED_TRACE(partage ? "shared" : "not shared");
+        const QString moi = QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name);
+        const QStringList reseaux = {QStringLiteral("10.0.0.0/255.0.0.0"),
+                                     QStringLiteral("172.16.0.0/255.240.0.0"),
+                                     QStringLiteral("192.168.0.0/255.255.0.0")};
         QStringList attendus = {QStringLiteral("kadorune\t127.0.0.1\tmysql_native_password"),
                                 QStringLiteral("kadorune\tlocalhost\tmysql_native_password"),
                                 QStringLiteral("mariadb.sys\tlocalhost\tmysql_native_password"),
@@ -515,9 +518,9 @@ TEST_F(Serveur_Local, Comptes_Du_Serveur_Apres_Un_Premier_Demarrage) {
             const QStringList droits =
                 administrer(QStringLiteral("SHOW GRANTS FOR 'kadorune'@'%1';").arg(hote));
             ASSERT_EQ(droits.size(), 4) << droits.join(QLatin1Char('\n')).toStdString();
+            // The batch output doubles the backslash of the grant's "\_".
             EXPECT_EQ(droits[0], QStringLiteral("GRANT ALL PRIVILEGES ON `zelvamor") +
-                                     QStringLiteral("\\\\_gros`.* TO ") + qui)
-                << "SHOW GRANTS in batch mode doubles the backslash";
+                                     QStringLiteral("\\\\_gros`.* TO ") + qui);
             EXPECT_EQ(droits[1], QStringLiteral("GRANT ALL PRIVILEGES ON `zelvamor`.* TO ") + qui);
             EXPECT_EQ(droits[2], QStringLiteral("GRANT SELECT ON `mysql`.`proc` TO ") + qui);
             EXPECT_TRUE(droits[3].startsWith(QStringLiteral("GRANT USAGE ON *.* TO ") + qui +
@@ -525,33 +528,71 @@ TEST_F(Serveur_Local, Comptes_Du_Serveur_Apres_Un_Premier_Demarrage) {
                 << "nothing on the server itself: " << droits[3].toStdString();
         }
         // What any program of the machine could try.
-        EXPECT_THROW(connexion(QStringLiteral("root"), QString())->interroger(QStringLiteral("SELECT 1")),
-                     Erreur_BDD);
+        EXPECT_FALSE(root_sans_mot_de_passe());
         const auto programme = connexion(QStringLiteral("kadorune"), QStringLiteral("quilobar"));
         EXPECT_EQ(programme->interroger(QStringLiteral("SELECT COUNT(*) FROM zelvamor_gros.wilaya_table"))
                       ->texte(0, 0),
                   QStringLiteral("58"));
         EXPECT_THROW(programme->executer(QStringLiteral("CREATE DATABASE autre_base")), Erreur_BDD);
         EXPECT_THROW(programme->interroger(QStringLiteral("SELECT COUNT(*) FROM mysql.user")), Erreur_BDD);
-    };
-    ASSERT_NO_FATAL_FAILURE(demarrer(false));
-    verifier(false);
-    ASSERT_NO_FATAL_FAILURE(demarrer(true));
-    verifier(true);
+    }
 
-    // As an older launcher left its accounts.
-    administrer(
-        QStringLiteral("ALTER USER 'root'@'localhost' IDENTIFIED VIA mysql_native_password USING '';\n"
-                       "CREATE USER 'root'@'127.0.0.1';\n"
-                       "GRANT ALL PRIVILEGES ON *.* TO 'root'@'127.0.0.1' WITH GRANT OPTION;\n"
-                       "CREATE USER ''@'localhost';\n"
-                       "GRANT ALL PRIVILEGES ON *.* TO 'kadorune'@'127.0.0.1';\n"));
-    ASSERT_EQ(
-        connexion(QStringLiteral("root"), QString())->interroger(QStringLiteral("SELECT 1"))->texte(0, 0),
-        QStringLiteral("1"));
-    ASSERT_EQ(Serveur_Test::lancer(dossier.path(), {QStringLiteral("--arreter")}), 0);
-    ASSERT_NO_FATAL_FAILURE(demarrer(true));
-    verifier(true);
+private:
+    QString installation_;
+    int port_;
+};
+} // namespace
+
+// The server's accounts after a first start, without and then with sharing.
+TEST_F(Serveur_Local, Comptes_Du_Serveur_Apres_Un_Premier_Demarrage) {
+    installer();
+    const Comptes comptes(dossier.path(), port);
+    for (const bool partage : {false, true}) {
+        Definir_Dossier_Programme(dossier.path());
+        Fichier_Ini(QStringLiteral("Parametres.ini"))
+            .ecrire_booleen(QStringLiteral("Parametres"), QStringLiteral("Partage_Reseau_ZV"), partage);
+        Definir_Dossier_Programme(ailleurs.path());
+        QString sortie;
+        ASSERT_EQ(Serveur_Test::lancer(dossier.path(), {QStringLiteral("--port=%1").arg(port)}, &sortie), 0)
+            << sortie.toStdString();
+        comptes.verifier(partage);
+    }
+}
+
+// An installation the previous launcher made and whose server it still runs (root without a
+// password over TCP, the program's account with every right): the new launcher restarts that
+// server and secures it, and the shop's data and procedures are still there.
+TEST_F(Serveur_Local, Une_Installation_Du_Lanceur_Precedent_Est_Securisee) {
+    installer();
+    const QString lanceur = dossier.filePath(QStringLiteral("mysql/bin/mysqld"));
+    QFile::remove(lanceur);
+    ASSERT_TRUE(
+        QFile::copy(QStringLiteral(ZV_SOURCES_TESTS "/db/fixtures/lanceur_precedent/mysqld"), lanceur));
+    QFile::setPermissions(lanceur, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // That launcher built its data folder with temporary tables in the shared /tmp, where a
+    // server of another process namespace may delete them: a failed first start is tried again.
+    bool demarre = false;
+    for (int essai = 0; essai < 3 && !demarre; ++essai)
+        demarre = Demarrer_Serveur_Local(port);
+    ASSERT_TRUE(demarre) << Echec_Serveur_Local().toStdString();
+    const Comptes comptes(dossier.path(), port);
+    ASSERT_TRUE(comptes.root_sans_mot_de_passe()) << "the previous launcher's accounts";
+    comptes.connexion(QStringLiteral("kadorune"), QStringLiteral("quilobar"))
+        ->executer(QStringLiteral("INSERT INTO zelvamor.Client_Table (Nom, Supprime) VALUES ('FIDELE', 0)"));
+    const qint64 ancien = pid_du_fichier();
+
+    Preparer_Installation(dossier.path()); // the new launcher, as an update installs it
+    ASSERT_TRUE(Demarrer_Serveur_Local(port)) << Echec_Serveur_Local().toStdString();
+    EXPECT_FALSE(processus_en_marche(ancien)) << "the running server was restarted";
+    comptes.verifier(false);
+    EXPECT_EQ(valeur(QStringLiteral("Zelvamor"),
+                     QStringLiteral("SELECT COUNT(*) FROM Client_Table WHERE Nom='FIDELE'")),
+              QStringLiteral("1"));
+    EXPECT_EQ(valeur(QStringLiteral("Zelvamor"),
+                     QStringLiteral(
+                         "SELECT COUNT(*) FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA='zelvamor'")),
+              QStringLiteral("6"));
+    Arreter_Serveur_Local();
 }
 
 namespace {
