@@ -1,0 +1,57 @@
+#include "Emplacements.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QStandardPaths>
+
+namespace {
+QString& dossier_force() {
+    static QString d;
+    return d;
+}
+
+// Where the package puts the program, below the root it is installed (or unpacked) into.
+const QString Dossier_Paquet = QStringLiteral("/usr/lib/zelvamor");
+} // namespace
+
+Emplacements Emplacements_Pour(const QString& dossier_programme, const QString& documents_utilisateur) {
+    Emplacements e;
+    e.programme = QDir::cleanPath(dossier_programme);
+    e.reglages = e.documents = e.serveur = e.programme;
+    if (!e.programme.endsWith(Dossier_Paquet))
+        return e;
+    e.systeme = true;
+    const QString racine = e.programme.chopped(Dossier_Paquet.size());
+    e.reglages = e.serveur = racine + QStringLiteral("/var/lib/zelvamor");
+    e.documents = documents_utilisateur;
+    return e;
+}
+
+Emplacements Emplacements_Courants() {
+    if (!dossier_force().isEmpty())
+        return Emplacements_Pour(dossier_force(), dossier_force());
+    const QString programme =
+        QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
+    // Only an installed program needs the user's folder; an empty $HOME must not send its
+    // documents to the working folder, hence the absolute fallback.
+    QString donnees = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (donnees.isEmpty())
+        donnees = QDir::tempPath();
+    return Emplacements_Pour(programme, QDir(donnees).filePath(QStringLiteral("zelvamor")));
+}
+
+QString Dossier_Programme() {
+    return Emplacements_Courants().programme;
+}
+
+QString Dossier_Reglages() {
+    return Emplacements_Courants().reglages;
+}
+
+QString Dossier_Documents() {
+    return Emplacements_Courants().documents;
+}
+
+void Definir_Dossier_Programme(const QString& dossier) {
+    dossier_force() = dossier;
+}
