@@ -30,14 +30,18 @@ Emplacements Emplacements_Pour(const QString& dossier_programme, const QString& 
 Emplacements Emplacements_Courants() {
     if (!dossier_force().isEmpty())
         return Emplacements_Pour(dossier_force(), dossier_force());
-    const QString programme =
-        QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
-    // Only an installed program needs the user's folder; an empty $HOME must not send its
-    // documents to the working folder, hence the absolute fallback.
-    QString donnees = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (donnees.isEmpty())
-        donnees = QDir::tempPath();
-    return Emplacements_Pour(programme, QDir(donnees).filePath(QStringLiteral("zelvamor")));
+    const auto calculer = [](const QString& programme) {
+        // An empty $HOME must not send the documents to the working folder.
+        QString donnees = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+        if (donnees.isEmpty())
+            donnees = QDir::tempPath();
+        return Emplacements_Pour(programme, QDir(donnees).filePath(QStringLiteral("zelvamor")));
+    };
+    if (!QCoreApplication::instance())
+        return calculer(QDir::currentPath());
+    // Every settings file opened asks: worked out once, the program's folder staying put.
+    static const Emplacements e = calculer(QCoreApplication::applicationDirPath());
+    return e;
 }
 
 QString Dossier_Programme() {
