@@ -15,6 +15,7 @@
 #include "Show_Message_Form.h"
 
 #include <QDialog>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPainter>
@@ -34,6 +35,9 @@ Application_Zelvamor::Application_Zelvamor(int& argc, char** argv) : QApplicatio
                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         installTranslator(traduction);
     Installer_Interlocuteur_Fenetres();
+    // Installed by the package, the desktop ties the windows to the menu entry and its icon.
+    setDesktopFileName(QStringLiteral("zelvamor"));
+    setWindowIcon(QIcon::fromTheme(QStringLiteral("zelvamor")));
 }
 
 bool Application_Zelvamor::notify(QObject* destinataire, QEvent* evenement) {

@@ -7,7 +7,7 @@
 #include <QFileInfo>
 
 QString Dossier_Temp() {
-    return QDir(Dossier_Programme()).filePath(QStringLiteral("Temp"));
+    return QDir(Dossier_Documents()).filePath(QStringLiteral("Temp"));
 }
 
 namespace {

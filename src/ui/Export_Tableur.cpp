@@ -140,7 +140,7 @@ void Definir_Ouverture_Export(std::function<bool(const QString&)> ouvrir) {
 }
 
 QString Chemin_Export(const Options_Export& options) {
-    const QString dossier = options.dossier.isEmpty() ? Dossier_Programme() : options.dossier;
+    const QString dossier = options.dossier.isEmpty() ? Dossier_Documents() : options.dossier;
     return QDir(dossier).filePath(options.nom_fichier);
 }
 
@@ -310,6 +310,10 @@ std::optional<QString> Exporter_Tableur(const Jeu_Resultats& jeu, const QList<Co
                                         Interlocuteur& interlocuteur, const Options_Export& options,
                                         QWidget* parent) {
     const QString chemin = Chemin_Export(options);
+    // An installed program's documents folder is made at its first use (should that fail, the
+    // write below says so); a folder the caller named is never made up.
+    if (options.dossier.isEmpty())
+        QDir().mkpath(QFileInfo(chemin).absolutePath());
     if (const std::optional<QString> refus = Verifier_Fichier_Export(chemin)) {
         interlocuteur.message(*refus);
         return std::nullopt;

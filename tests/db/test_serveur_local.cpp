@@ -715,6 +715,53 @@ TEST_F(Serveur_Local, Un_Arret_Demande_Au_Demarrage_N_Oublie_Pas_Le_Serveur) {
         QThread::msleep(100);
     EXPECT_TRUE(QFileInfo::exists(donnees() + QStringLiteral("/mysql"))) << "the first start was completed";
     EXPECT_TRUE(serveurs_sur_donnees().isEmpty()) << "the server it was starting is left running";
+
+// Installed by the package, the program keeps its database with the workstation's settings in
+// <root>/var/lib/zelvamor; when that database runs as the system's service, the program only
+// uses it: it runs no launcher and stops nothing at exit.
+TEST_F(Serveur_Local, Le_Serveur_Du_Service_N_Est_Ni_Demarre_Ni_Arrete) {
+    const QString programme = dossier.filePath(QStringLiteral("usr/lib/zelvamor"));
+    const QString donnees_systeme = dossier.filePath(QStringLiteral("var/lib/zelvamor/mysql/data"));
+    Preparer_Installation(programme);
+    Definir_Dossier_Programme(programme);
+    // Without the service, as a till on its own: the program starts the server, on the system's folder.
+    ASSERT_TRUE(Demarrer_Serveur_Local(port)) << Echec_Serveur_Local().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(donnees_systeme + QStringLiteral("/zelvamor")));
+    EXPECT_FALSE(QFileInfo::exists(programme + QStringLiteral("/mysql/data")));
+    QFile f(dossier.filePath(QStringLiteral("var/lib/zelvamor/mysql/run/mysqld.pid")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const qint64 pid = f.readAll().trimmed().toLongLong();
+    ASSERT_GT(pid, 0);
+
+    // Now systemd says the service runs it; a launcher run would leave its mark.
+    const QString lanceur = programme + QStringLiteral("/mysql/bin/mysqld");
+    const QString marque = dossier.filePath(QStringLiteral("lanceur_lance"));
+    ASSERT_TRUE(QFile::rename(lanceur, lanceur + QStringLiteral(".vrai")));
+    const auto script = [](const QString& chemin, const QByteArray& texte) {
+        QFile s(chemin);
+        ASSERT_TRUE(s.open(QIODevice::WriteOnly));
+        s.write("#!/bin/sh\n" + texte + "\n");
+        s.close();
+        s.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    };
+    script(lanceur, "touch " + marque.toLocal8Bit() + "; exit 1");
+    const QString outils = dossier.filePath(QStringLiteral("outils"));
+    QDir().mkpath(outils);
+    script(outils + QStringLiteral("/systemctl"), "[ \"$2\" = zelvamor-base.service ] && echo active");
+    const QByteArray chemin_avant = qgetenv("PATH");
+    qputenv("PATH", outils.toLocal8Bit() + ':' + chemin_avant);
+
+    const bool demarre = Demarrer_Serveur_Local(port);
+    Arreter_Serveur_Local();
+    qputenv("PATH", chemin_avant);
+    QFile::remove(lanceur);
+    QFile::rename(lanceur + QStringLiteral(".vrai"), lanceur);
+
+    EXPECT_TRUE(demarre);
+    EXPECT_FALSE(QFileInfo::exists(marque)) << "no launcher while the service runs the server";
+    EXPECT_TRUE(processus_en_marche(pid)) << "the service's server is the system's to stop";
+    EXPECT_EQ(Serveur_Test::lancer(programme, {QStringLiteral("--arreter")}), 0);
+    EXPECT_FALSE(processus_en_marche(pid));
 }
 
 TEST(Processus, Trouves_Et_Termines_Par_Nom) {
