@@ -153,7 +153,7 @@ Comptoir_Form::Comptoir_Form(QWidget* parent)
     ft.setBold(true);
     total_->setFont(ft);
     // Its text shrinks rather than lose a digit when the bar is narrower than a 12-digit total.
-    total_->setMinimumWidth(220);
+    total_->setMinimumWidth(140);
     total_->setFixedHeight(76);
     total_->setStyleSheet(QStringLiteral("color: #e00000; background: #101010; padding: 0 10px;"));
     da_ = new QLabel(QStringLiteral("DA"), this);
@@ -272,6 +272,10 @@ Comptoir_Form::Comptoir_Form(QWidget* parent)
     navigation->addWidget(Creer_Bouton(QStringLiteral("Précédent"), [this] { comptoir_->Precedent(); }));
     navigation->addWidget(Creer_Bouton(QStringLiteral("Suivant"), [this] { comptoir_->Suivant(); }));
     navigation->addWidget(Creer_Bouton(QStringLiteral("Dernier"), [this] { comptoir_->Dernier(); }));
+    // Narrow buttons on a narrow screen rather than over one another.
+    for (int i = 0; i < navigation->count(); ++i)
+        if (QWidget* b = navigation->itemAt(i)->widget())
+            b->setStyleSheet(QStringLiteral("QPushButton { min-width: 0px; padding-left: 4px; padding-right: 4px; }"));
     droite->addLayout(navigation);
 
     // The lines come and go; the place they take stays, so that the sales list keeps its own.
