@@ -378,6 +378,13 @@ void Connexion::lever_erreur() {
         deconnecter();
         throw Erreur_BDD(code, message);
     }
+    if (code == 1213 /* ER_LOCK_DEADLOCK */ || code == 1205 /* ER_LOCK_WAIT_TIMEOUT */)
+        // The server has given the transaction up for another workstation's: what the cashier
+        // must read is that, not the server's English (Executer_Transaction retries it first).
+        throw Erreur_BDD(code, QStringLiteral("Un autre poste utilisait les mêmes articles au même moment : "
+                                              "l'enregistrement n'a pas pu se faire et rien n'a été "
+                                              "enregistré. Réessayez.\n\n%1")
+                                   .arg(texte));
     throw Erreur_BDD(code, texte);
 }
 

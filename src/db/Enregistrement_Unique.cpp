@@ -50,7 +50,7 @@ Enregistrement_En_Cours::enregistrer_avec_resultat(const QByteArray& contenu,
                                                    const std::function<QVariant()>& ecrire) {
     if (en_doute() && contenu != contenu_) {
         if (lever_doute())
-            return Issue_Enregistrement::Autre_Contenu_Deja_Applique;
+            return issue_ = Issue_Enregistrement::Autre_Contenu_Deja_Applique;
     }
     if (!en_doute()) {
         jeton_ = Nouveau_Jeton();
@@ -61,7 +61,7 @@ Enregistrement_En_Cours::enregistrer_avec_resultat(const QByteArray& contenu,
         resultat_ = std::move(r);
     });
     oublier();
-    return issue;
+    return issue_ = issue;
 }
 
 bool Enregistrement_En_Cours::lever_doute() {
@@ -85,4 +85,17 @@ QString Message_Deja_Enregistre(Issue_Enregistrement issue, const QString& deja)
                                      "refaites-les.");
     }
     return QString();
+}
+
+QString Avis_Abandon(Enregistrement_En_Cours& enregistrement, const QString& deja) {
+    if (!enregistrement.en_doute())
+        return QString();
+    try {
+        return enregistrement.lever_doute()
+                   ? Message_Deja_Enregistre(Issue_Enregistrement::Deja_Applique, deja)
+                   : QString();
+    } catch (const Erreur_BDD&) {
+        return QStringLiteral("L'enregistrement n'a pas pu être confirmé : la connexion au serveur a été "
+                              "perdue. Il a peut-être abouti : vérifiez avant de le saisir à nouveau.");
+    }
 }

@@ -52,6 +52,8 @@ public:
     Issue_Enregistrement enregistrer_avec_resultat(const QByteArray& contenu,
                                                    const std::function<QVariant()>& ecrire);
     const QVariant& resultat() const { return resultat_; }
+    // The issue of the last call that did not raise.
+    Issue_Enregistrement derniere_issue() const { return issue_; }
 
     // An attempt failed and whether it committed is not known yet.
     bool en_doute() const { return !jeton_.isEmpty(); }
@@ -66,8 +68,14 @@ private:
     QString jeton_;
     QByteArray contenu_;
     QVariant resultat_;
+    Issue_Enregistrement issue_ = Issue_Enregistrement::Applique;
 };
 
 // What the user is told when a save had in fact gone through; deja is its first words, agreed
 // with what was saved: "Ce document avait déjà été enregistré". Empty for Applique.
 QString Message_Deja_Enregistre(Issue_Enregistrement issue, const QString& deja);
+
+// What to tell a user who leaves a dialog (cancels it) while its save is in doubt: that it had
+// gone through after all, or that it could not be confirmed and may have; empty when there is
+// nothing to say. The doubt is settled when the server answers.
+QString Avis_Abandon(Enregistrement_En_Cours& enregistrement, const QString& deja);

@@ -115,10 +115,7 @@ void Executer_Transaction(Connexion& connexion, const std::function<void()>& tra
             if (!Conflit_Verrous(e.code()))
                 throw;
             if (essai >= Essais_Conflit)
-                throw Erreur_BDD(e.code(),
-                                 QStringLiteral("Un autre poste de caisse utilisait les mêmes articles au "
-                                                "même moment : l'enregistrement n'a pas pu se faire et rien "
-                                                "n'a été enregistré. Réessayez."));
+                throw; // already in French (Connexion)
         }
         // A short pause of varying length, so that two tills that collided do not meet again at
         // the same instant.
