@@ -5,6 +5,7 @@
 #include "Credit.h"
 #include "Droits_Acces.h"
 #include "Etat_Exercice.h"
+#include "Exercice_En_Cours.h"
 #include "Formats.h"
 #include "Interlocuteur.h"
 #include "Literaux.h"
@@ -109,22 +110,21 @@ bool Comptoir::Verrouillee() const {
 // --- Sales and lines
 
 qint64 Comptoir::Creer_Nouvelle_Vente() {
-    qint64 id = 0;
-    QString code;
-    {
-        // The row and its stamp together: a refused completion leaves no half-made sale.
-        Transaction t;
-        id = Nouvel_ID(QStringLiteral("Vente_Table"));
-        code = Generer_Code_Vente(QString::number(id));
+    // The row and its stamp together, under a token: after an answer lost in the commit, the
+    // next try takes the row made then instead of leaving it empty and making another.
+    creation_vente_.enregistrer_avec_resultat(QByteArray::number(session_.utilisateur.id), [&] {
+        const qint64 nouvel_id = Nouvel_ID(QStringLiteral("Vente_Table"));
         Executer_SQL(QStringLiteral("Update Vente_Table set Code_Vente= '%1', User_ID=%2, Operation_Date=%3, "
                                     "Exercice_ID=%4 WHERE Vente_ID=%5")
-                         .arg(Echapper_Quotes(code))
+                         .arg(Echapper_Quotes(Generer_Code_Vente(QString::number(nouvel_id))))
                          .arg(session_.utilisateur.id)
                          .arg(Date_Valeur_Vers_SQL(QDate::currentDate()))
-                         .arg(session_.exercice.exercice_id)
-                         .arg(id));
-        t.valider();
-    }
+                         .arg(Exercice_En_Cours())
+                         .arg(nouvel_id));
+        return QVariant(nouvel_id);
+    });
+    const qint64 id = creation_vente_.resultat().toLongLong();
+    const QString code = Generer_Code_Vente(QString::number(id));
     ventes_.creer(id);
     Jeu_Resultats& v = ventes_.documents();
     v.definir_valeur(QStringLiteral("Code_Vente"), code);
@@ -360,7 +360,7 @@ bool Comptoir::Enregistrer() {
                                        .arg(ventes_.cle_courante()))
                 ->entier(0, 0);
     });
-    if (issue == Issue_Enregistrement::Deja_Applique) {
+    if (issue != Issue_Enregistrement::Applique) {
         Finir_Validation_Deja_Appliquee();
         return true;
     }
@@ -530,12 +530,18 @@ void Comptoir::Charger_Etat_Exercice() {
 }
 
 void Comptoir::Ouvrir_Exercice(const QDateTime& date_heure, double montant) {
-    Executer_SQL(
+    const QString sql =
         QStringLiteral("Insert into Exercice_Table (Ouverture_Date , Ouverture_Montant) VALUES (%1,%2)")
             .arg(Date_Heure_Vers_SQL(date_heure.date().toString(Format_Date),
                                      date_heure.time().toString(Format_Heure)))
-            .arg(Reel_Vers_SQL(std::trunc(montant))));
+            .arg(Reel_Vers_SQL(std::trunc(montant)));
+    // Under a token: an opening retried after an answer lost in its commit opens no second period.
+    const Issue_Enregistrement issue =
+        ouverture_exercice_.enregistrer(sql.toUtf8(), [&] { Executer_SQL(sql); });
     Charger_Etat_Exercice();
+    if (issue != Issue_Enregistrement::Applique)
+        interlocuteur_.message(Message_Deja_Enregistre(
+            issue, QStringLiteral("L'ouverture de la période avait déjà été enregistrée")));
 }
 
 void Comptoir::Cloturer_Exercice(double montant) {

@@ -128,4 +128,6 @@ private:
     Dialogues_Comptoir& dialogues_;
     Session& session_;
     Documents_En_Attente ventes_;
+    Enregistrement_En_Cours creation_vente_;     // the new empty sale row
+    Enregistrement_En_Cours ouverture_exercice_; // the opening of a cash period
 };

@@ -5,6 +5,9 @@
 #include "Sql.h"
 #include "Transaction.h"
 
+#include <QDataStream>
+#include <QIODevice>
+
 qint64 Ecrire_Ligne_Credit(const Ligne_Credit& l) {
     Transaction t;
     const qint64 id = Nouvel_ID(QStringLiteral("Credit_Table"));
@@ -68,4 +71,14 @@ qint64 Enregistrer_Mouvement_Proprietaire(Mouvement_Caisse sens, double montant,
     l.date = date;
     l.motif = motif;
     return Ecrire_Ligne_Credit(l);
+}
+
+Issue_Enregistrement Enregistrer_Mouvement_Proprietaire(Enregistrement_En_Cours& enregistrement,
+                                                        Mouvement_Caisse sens, double montant,
+                                                        const QDate& date, const QString& motif,
+                                                        const Session& session) {
+    QByteArray contenu;
+    QDataStream(&contenu, QIODevice::WriteOnly) << int(sens) << montant << date << motif;
+    return enregistrement.enregistrer(
+        contenu, [&] { Enregistrer_Mouvement_Proprietaire(sens, montant, date, motif, session); });
 }

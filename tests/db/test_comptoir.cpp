@@ -446,3 +446,31 @@ TEST_F(Comptoir_Test, TheFirstRunOpensOnePeriodOnly) {
     EXPECT_EQ(nb("SELECT COUNT(*) FROM Exercice_Table WHERE Ouverture_Date IS NOT NULL"), 1);
     EXPECT_NE(Session_Courante().exercice.exercice_id, 0);
 }
+
+TEST_F(Comptoir_Test, ANewSaleRowAndAPeriodOpeningRetriedAfterALostAnswerAreMadeOnce) {
+    Mandataire_Coupure relais(Serveur_Test::instance().port());
+    const Connexion::Parametres avant = Base_Donnees::Instructions().parametres();
+    Connexion::Parametres p = avant;
+    p.port = relais.port();
+    Base_Donnees::Instructions().definir_parametres(p);
+
+    relais.perdre_reponse_au_prochain_commit();
+    EXPECT_THROW(comptoir.Traiter_Saisie(QStringLiteral("6131234567890")), Erreur_BDD);
+    ASSERT_EQ(relais.coupures(), 1);
+    comptoir.Traiter_Saisie(QStringLiteral("6131234567890"));
+    EXPECT_EQ(nb("SELECT COUNT(*) FROM Vente_Table"), 1) << "no empty row left behind";
+    EXPECT_EQ(comptoir.Ventes().cle_courante(), base.entier("SELECT Vente_ID FROM Vente_Table"));
+
+    comptoir.Cloturer();
+    script.dits.clear();
+    relais.perdre_reponse_au_prochain_commit();
+    EXPECT_THROW(comptoir.Commencer(), Erreur_BDD);
+    ASSERT_EQ(relais.coupures(), 2);
+    comptoir.Commencer();
+    EXPECT_EQ(nb("SELECT COUNT(*) FROM Exercice_Table"), 2);
+    EXPECT_EQ(comptoir.Etat_Comptoir(), Comptoir::Etat::Modifiable);
+    ASSERT_EQ(script.dits.size(), 1);
+    EXPECT_TRUE(
+        script.dits[0].startsWith(QStringLiteral("L'ouverture de la période avait déjà été enregistrée")));
+    Base_Donnees::Instructions().definir_parametres(avant);
+}

@@ -108,15 +108,16 @@ void Serveur_Test::demarrer(bool durable) {
     int code = -1;
     for (int essai = 0; essai < 3 && code != 0; ++essai) {
         const int port = port_libre();
-        code =
-            lancer(dossier_->path(),
-                   QStringList{QStringLiteral("--port=%1").arg(port)} +
-                       (durable ? QStringList{QStringLiteral("--"), QStringLiteral("--performance-schema=0")}
-                                : options_rapides()) +
-                       QStringList{QStringLiteral("--tmpdir=") + temporaires},
-                   &sortie);
-        if (code == 0)
+        const QStringList arguments =
+            QStringList{QStringLiteral("--port=%1").arg(port)} +
+            (durable ? QStringList{QStringLiteral("--"), QStringLiteral("--performance-schema=0")}
+                     : options_rapides()) +
+            QStringList{QStringLiteral("--tmpdir=") + temporaires};
+        code = lancer(dossier_->path(), arguments, &sortie);
+        if (code == 0) {
             port_ = port;
+            arguments_ = arguments;
+        }
     }
     ASSERT_EQ(code, 0) << "Le serveur de test ne démarre pas:\n" << sortie.toStdString();
     // The shop's server gives the program's account the two shop databases only; the tests make
@@ -216,4 +217,13 @@ qint64 Base_Test::entier(const QString& sql) {
 }
 double Base_Test::reel(const QString& sql) {
     return valeur(sql).toDouble();
+}
+
+void Serveur_Test::redemarrer() {
+    ASSERT_TRUE(port_);
+    QString sortie;
+    ASSERT_EQ(lancer(dossier_->path(), {QStringLiteral("--arreter")}, &sortie), 0) << sortie.toStdString();
+    ASSERT_EQ(lancer(dossier_->path(), arguments_, &sortie), 0) << sortie.toStdString();
+    // The tests' own connection, not the program's: it must simply work afterwards.
+    connexion_admin().deconnecter();
 }
