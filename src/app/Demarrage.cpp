@@ -4,6 +4,7 @@
 #include "Base_Donnees.h"
 #include "Configuration.h"
 #include "Erreur_BDD.h"
+#include "Fin_De_Journee.h"
 #include "Interlocuteur_Fenetres.h"
 #include "Login_Form.h"
 #include "Main_Form.h"
@@ -152,6 +153,7 @@ int Demarrer_Zelvamor(QApplication& application) {
     auto login = std::make_unique<Login_Form>();
     auto fenetre_principale = std::make_unique<Main_Form>();
     fenetre_principale->Definir_Arret([arreter_a_la_sortie] {
+        Sauvegarder_A_La_Sortie();
         if (arreter_a_la_sortie)
             Arreter_Serveur_Local();
     });

@@ -417,6 +417,20 @@ void Convertir_En_InnoDB() {
 
 const QString Script_InnoDB = QStringLiteral("Moteur_InnoDB");
 
+// The statements of schema.sql that create a table of this version, with its triggers: a
+// database made by an older version gets the table exactly as a new one has it.
+QStringList Instructions_Table(const QString& table) {
+    QStringList r;
+    for (const QString& i : Instructions_Script(QStringLiteral("schema.sql"))) {
+        const QString t = i.simplified();
+        if (t.startsWith(QStringLiteral("CREATE TABLE %1 ").arg(table), Qt::CaseInsensitive) ||
+            (t.startsWith(QLatin1String("CREATE TRIGGER"), Qt::CaseInsensitive) &&
+             t.contains(QStringLiteral(" ON %1 ").arg(table), Qt::CaseInsensitive)))
+            r << i;
+    }
+    return r;
+}
+
 // Scripts of this version, recorded in the database alone: the workstation's flags know
 // nothing of them.
 const QList<Script>& Scripts_Propres() {
@@ -426,6 +440,10 @@ const QList<Script>& Scripts_Propres() {
          {QStringLiteral(
              "CREATE TABLE IF NOT EXISTS jeton_table (Jeton varchar(40) NOT NULL, Operation_Date "
              "datetime DEFAULT NULL, PRIMARY KEY (Jeton)) ENGINE=InnoDB DEFAULT CHARSET=latin1")}},
+        {QStringLiteral("Rapport_Cloture_Table"),
+         Instructions_Table(QStringLiteral("rapport_cloture_table"))},
+        {QStringLiteral("Journal_Actions_Table"),
+         Instructions_Table(QStringLiteral("journal_actions_table"))},
     };
     return s;
 }
