@@ -104,6 +104,9 @@ void Arreter_Sur_Signal() {
         // stopped; then every event loop ends, a modal dialog's too.
         // A dialog still open would block the main window's close: dismissed first, as if
         // cancelled.
+        // Nobody is there to read what a backup at exit would say, and its message would hold
+        // the exit up.
+        Permettre_Sauvegarde_A_La_Sortie(false);
         while (QWidget* modale = QApplication::activeModalWidget()) {
             if (auto* dialogue = qobject_cast<QDialog*>(modale))
                 dialogue->reject();

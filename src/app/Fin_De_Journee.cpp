@@ -18,9 +18,11 @@
 #include <QLabel>
 #include <QPointer>
 #include <QStatusBar>
+#include <QTimer>
 
 namespace {
 QPointer<QLabel> avertissement;
+bool sauvegarde_sortie_permise = true;
 
 void actualiser_avertissement() {
     if (!avertissement)
@@ -79,8 +81,12 @@ void Terminer_Cloture(qint64 exercice_id, QWidget* parent) {
     Sauvegarder_Boutique();
 }
 
+void Permettre_Sauvegarde_A_La_Sortie(bool permise) {
+    sauvegarde_sortie_permise = permise;
+}
+
 void Sauvegarder_A_La_Sortie() {
-    if (Session_Courante().utilisateur.id == 0)
+    if (!sauvegarde_sortie_permise || Session_Courante().utilisateur.id == 0)
         return;
     if (Sauvegardes::Due_A_La_Sortie(Sauvegardes::Dossier()))
         Sauvegarder_Boutique();
@@ -108,6 +114,11 @@ void Brancher_Fin_De_Journee(Main_Form& fenetre, Comptoir_Form& comptoir) {
     avertissement->hide();
     fenetre.statusBar()->addPermanentWidget(avertissement);
     fenetre.Sur_Entree([] { actualiser_avertissement(); });
+    // A backup taken from the command line (cron) clears the warning within a minute.
+    auto* veille = new QTimer(avertissement);
+    veille->setInterval(60000);
+    QObject::connect(veille, &QTimer::timeout, [] { actualiser_avertissement(); });
+    veille->start();
 
     fenetre.Brancher_Action(QStringLiteral("Dossier des sauvegardes"), [&fenetre] {
         const QString d = QFileDialog::getExistingDirectory(

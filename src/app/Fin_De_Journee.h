@@ -27,8 +27,10 @@ QString Sauvegarder_Boutique();
 // and the report is still shown), shown on screen, then the backup.
 void Terminer_Cloture(qint64 exercice_id, QWidget* parent);
 
-// At exit, once someone logged in: a backup when the last one is older than a day.
+// At exit, once someone logged in: a backup when the last one is older than a day. Not on an
+// exit the system asked for (a signal): nobody would see its outcome.
 void Sauvegarder_A_La_Sortie();
+void Permettre_Sauvegarde_A_La_Sortie(bool permise);
 
 // The warning text of the main window, empty when the last backup is recent.
 QString Avertissement_Sauvegarde(const QString& dossier);

@@ -22,6 +22,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -342,4 +343,23 @@ TEST_F(Sauvegarde_Test, TheReportTicketPrintsEveryFigure) {
     };
     for (const QString& a : attendus)
         EXPECT_TRUE(texte.contains(a)) << a.toStdString() << "\n" << texte.toStdString();
+    // The difference is printed in red, and only when there is one.
+    auto points_rouges = [&](const Issue_Impression& i) {
+        const QImage page(Image_Page(i.fichier_pdf, 1, dossier.path()));
+        int n = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x) {
+                const QColor c = page.pixelColor(x, y);
+                n += c.red() > 180 && c.green() < 90 && c.blue() < 90;
+            }
+        return n;
+    };
+    EXPECT_GT(points_rouges(issue), 100);
+    Rapport_Cloture juste = r;
+    juste.montant_declare = juste.Attendu();
+    const Issue_Impression sans_ecart =
+        Imprimer_Rapport_Cloture(juste, QStringLiteral("ÉPICERIE DU PARC"), script);
+    ASSERT_TRUE(sans_ecart.reussie);
+    EXPECT_TRUE(Texte_PDF(sans_ecart.fichier_pdf).contains(QStringLiteral("Écart:")));
+    EXPECT_EQ(points_rouges(sans_ecart), 0);
 }

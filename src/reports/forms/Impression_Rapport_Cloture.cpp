@@ -6,6 +6,19 @@
 namespace {
 constexpr double Largeur_Rouleau_Mm = 80;
 
+// Imprimer_Texte_Aligne in a colour of one's choice (it always draws in black).
+void texte_en_couleur(QPainter& peintre, const QString& texte, const QFont& police, int x, bool a_droite,
+                      int y, const QColor& couleur) {
+    peintre.setFont(police);
+    const QFontMetrics m(police, peintre.device());
+    const int largeur = m.horizontalAdvance(texte);
+    if (a_droite)
+        x -= largeur;
+    peintre.fillRect(QRect(x, y, largeur, m.height()), Qt::white);
+    peintre.setPen(couleur);
+    peintre.drawText(x, y + m.ascent(), texte);
+}
+
 // Without a painter it only measures, so that a PDF page is cut to the report's length.
 class Mise_En_Page {
 public:
@@ -51,17 +64,14 @@ private:
             y_ = Marge();
         }
         if (peintre_) {
-            const QPen avant = peintre_->pen();
-            if (rouge)
-                peintre_->setPen(Qt::red);
+            const QColor couleur = rouge ? QColor(Qt::red) : QColor(Qt::black);
             // A long label gives way to the value, never the reverse.
             const int place =
                 x_valeur_ - Largeur_Texte(appareil_, police, droite + QStringLiteral("  ")) - x0_;
-            Imprimer_Texte_Aligne(*peintre_, Debut_Qui_Tient(appareil_, police, gauche, place), police, x0_,
-                                  QLatin1Char('G'), y_);
+            texte_en_couleur(*peintre_, Debut_Qui_Tient(appareil_, police, gauche, place), police, x0_, false,
+                             y_, couleur);
             if (!droite.isEmpty())
-                Imprimer_Texte_Aligne(*peintre_, droite, police, x_valeur_, QLatin1Char('D'), y_);
-            peintre_->setPen(avant);
+                texte_en_couleur(*peintre_, droite, police, x_valeur_, true, y_, couleur);
         }
         y_ += h;
     }

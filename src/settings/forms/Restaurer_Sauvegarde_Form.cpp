@@ -51,6 +51,10 @@ Restaurer_Sauvegarde_Form::Restaurer_Sauvegarde_Form(const Sauvegardes::Acces& a
     avis->setWordWrap(true);
     restaurer_ = new QPushButton(QStringLiteral("Restaurer"));
     auto* fermer = new QPushButton(QStringLiteral("Fermer"));
+    // Enter closes; replacing the shop's data takes a click.
+    restaurer_->setAutoDefault(false);
+    fermer->setDefault(true);
+    restaurer_->setMinimumWidth(restaurer_->sizeHint().width() + 24);
     connect(restaurer_, &QPushButton::clicked, this, [this] {
         if (Restaurer_Selection())
             accept();
