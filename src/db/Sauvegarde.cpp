@@ -12,6 +12,7 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QThread>
 
 namespace Sauvegardes {
 namespace {
@@ -250,7 +251,15 @@ QString Restaurer(const QString& fichier, const Acces& acces, const QString& dos
     const QStringList bases = Bases_Du_Fichier(fichier);
     QStringList postes;
     try {
-        postes = Postes_Connectes(bases, acces, exclues);
+        // A connection closed a moment ago (the caller's own, a backup's) stays in the server's
+        // list until its thread has ended: asked again for a short while before refusing. A
+        // till that is really connected is still there.
+        for (int essai = 0; essai < 15; ++essai) {
+            postes = Postes_Connectes(bases, acces, exclues);
+            if (postes.isEmpty())
+                break;
+            QThread::msleep(200);
+        }
     } catch (const Erreur_BDD& e) {
         throw Erreur_Sauvegarde(
             QStringLiteral("La restauration est impossible: le serveur ne répond pas (%1).")
