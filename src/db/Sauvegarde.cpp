@@ -294,19 +294,25 @@ QString Restaurer(const QString& fichier, const Acces& acces, const QString& dos
         }
     }
 
-    QProcess gz, client;
-    gz.setStandardOutputProcess(&client);
+    // The dump names the account that created each trigger and procedure (root, when the
+    // launcher made the databases); the program's account may not create objects in another
+    // account's name, so the names are dropped and the objects become the restorer's.
+    QProcess gz, filtre, client;
+    gz.setStandardOutputProcess(&filtre);
+    filtre.setStandardOutputProcess(&client);
     client.setProcessEnvironment(environnement(acces));
     gz.start(nom_outil(QStringLiteral("gzip")), {QStringLiteral("-dc"), fichier});
+    filtre.start(nom_outil(QStringLiteral("sed")), {QStringLiteral("-E"), QStringLiteral("s/DEFINER=`[^`]*`@`[^`]*`//g")});
     client.start(nom_outil(QStringLiteral("mariadb")), arguments_connexion(acces));
-    if (!gz.waitForStarted() || !client.waitForStarted()) {
-        gz.kill();
-        client.kill();
-        gz.waitForFinished();
-        client.waitForFinished();
+    if (!gz.waitForStarted() || !filtre.waitForStarted() || !client.waitForStarted()) {
+        for (QProcess* p : {&gz, &filtre, &client}) {
+            p->kill();
+            p->waitForFinished();
+        }
         throw Erreur_Sauvegarde(QStringLiteral("La restauration a échoué: mariadb ou gzip est introuvable."));
     }
     gz.waitForFinished(-1);
+    filtre.waitForFinished(-1);
     client.waitForFinished(-1);
     if (gz.exitStatus() != QProcess::NormalExit || gz.exitCode() != 0)
         throw Erreur_Sauvegarde(QStringLiteral("La restauration a échoué: le fichier est abîmé (%1). L'état "

@@ -36,9 +36,14 @@ QString raison_du_lanceur(const QByteArray& erreurs) {
     return {};
 }
 
-// The launcher returns once the server answers or has failed, and gives a frozen server two
-// minutes before stopping it; this only bounds a launcher that hangs beyond that.
-constexpr int Attente_Demarrage_Ms = 200000;
+// The launcher returns once the server answers or has failed; each of its waits is bounded by
+// ZELVAMOR_ATTENTE (120 s), and a start may hold three of them (a frozen server found, ended,
+// a new one started). This only bounds a launcher that hangs beyond that.
+int attente_demarrage_ms() {
+    bool ok = false;
+    const int secondes = qEnvironmentVariableIntValue("ZELVAMOR_ATTENTE", &ok);
+    return ((ok && secondes >= 0 ? secondes : 120) * 3 + 30) * 1000;
+}
 // A server flushes its buffers before it ends; a large one needs time.
 constexpr int Attente_Arret_Ms = 120000;
 constexpr int Intervalle_Ms = 50;
@@ -167,7 +172,7 @@ bool Demarrer_Serveur_Local(int port) {
 
     // Watching the launcher rather than a clock: it ends as soon as the server answers or has
     // failed, and while it still works (a first start, a crash recovery) waiting on is right.
-    const QDeadlineTimer limite(Attente_Demarrage_Ms);
+    const QDeadlineTimer limite(attente_demarrage_ms());
     while (!p.waitForFinished(Intervalle_Ms) && p.state() != QProcess::NotRunning) {
         if (limite.hasExpired()) {
             p.kill();
