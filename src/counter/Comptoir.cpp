@@ -8,6 +8,7 @@
 #include "Exercice_En_Cours.h"
 #include "Formats.h"
 #include "Interlocuteur.h"
+#include "Journal_Actions.h"
 #include "Literaux.h"
 #include "Montants.h"
 #include "Saisie_Recherche.h"
@@ -413,6 +414,17 @@ void Comptoir::Ecrire_Vente(const Reglement_Vente& r, QStringList& alertes) {
                               Reel_Vers_SQL(l.reel(QStringLiteral("Prix_Achat"))))
                          .arg(l.entier(QStringLiteral("Article_Parent_ID")))
                          .arg(l.entier(QStringLiteral("Packet_Quantite_Unitaire"))));
+        // A price typed at the counter instead of the catalogue's is recorded with the sale
+        // that carries it.
+        const int original = l.indice_champ(u"PU_Original");
+        if (original >= 0 && !l.est_nul(QStringLiteral("PU_Original")) &&
+            l.reel(QStringLiteral("PU_Original")) != l.reel(QStringLiteral("PU")))
+            Journaliser_Action(Actions_Sensibles::Prix_Change,
+                               QStringLiteral("Vente %1, %2")
+                                   .arg(ventes_.documents().texte(QStringLiteral("Code_Vente")),
+                                        l.texte(QStringLiteral("Designation"))),
+                               Texte_Reel_Simple(l.reel(QStringLiteral("PU_Original"))),
+                               Texte_Reel_Simple(l.reel(QStringLiteral("PU"))), session_);
         if (Quantite_Inferieur_A_Seil(article, quantite))
             alertes << Message_Seuil_Alerte(l.texte(QStringLiteral("Designation")),
                                             l.texte(QStringLiteral("Marque")),
@@ -448,7 +460,13 @@ bool Comptoir::Modifier() {
         return false;
     const qint64 id = ventes_.cle_courante();
     const qint64 credit = ventes_.documents().entier(QStringLiteral("Credit_ID"));
+    const Jeu_Resultats& v = ventes_.documents();
+    const QString vente = QStringLiteral("Vente ") + v.texte(QStringLiteral("Code_Vente"));
+    const QString montant =
+        QStringLiteral("validée, ") + Texte_Reel_Simple(v.reel(QStringLiteral("Montant_Total")));
     ventes_.enregistrer([&] {
+        Journaliser_Action(Actions_Sensibles::Modifier_Vente, vente, montant, QStringLiteral("rouverte"),
+                           session_);
         Executer_SQL(QStringLiteral("call Annulation_Vente(%1)").arg(id));
         Annuler_Credit(credit);
         Executer_SQL(QStringLiteral("UPDATE Vente_Table SET Credit_ID=0 WHERE Vente_ID=%1").arg(id));
@@ -549,8 +567,11 @@ void Comptoir::Cloturer_Exercice(double montant) {
         QStringLiteral("UpDate Exercice_Table Set Cloture_Montant=%1, Cloture_Date=%2 WHERE Exercice_ID=%3")
             .arg(Reel_Vers_SQL(montant), Date_Valeur_Vers_SQL(QDate::currentDate()))
             .arg(session_.exercice.exercice_id));
+    const qint64 cloture = session_.exercice.exercice_id;
     ventes_.vider();
     Charger_Etat_Exercice();
+    if (cloture != 0 && !session_.exercice.ouvert)
+        emit Exercice_Cloture(cloture);
 }
 
 void Comptoir::Activation() {

@@ -116,6 +116,8 @@ signals:
     void Changement();
     // The lines shown changed (one added, removed, or moved to another sale).
     void Lignes_Changees();
+    // A period was closed and its closing stored: the closing report and the backup follow.
+    void Exercice_Cloture(qint64 exercice_id);
 
 private:
     void Stocker_Total();

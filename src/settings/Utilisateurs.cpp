@@ -3,6 +3,7 @@
 #include "Configuration.h"
 #include "Droits_Acces.h"
 #include "Interlocuteur.h"
+#include "Journal_Actions.h"
 #include "Literaux.h"
 #include "Session.h"
 #include "Sql.h"
@@ -136,9 +137,19 @@ bool Basculer_Activation(qint64 id, const QString& nom, bool actif_actuel, Inter
 bool Ecrire_Droit(qint64 id, int n, bool accorde, Interlocuteur& interlocuteur) {
     const QString sql =
         QStringLiteral("Update User_Table set D%1=%2 WHERE User_ID=%3").arg(n).arg(accorde ? -1 : 0).arg(id);
-    if (!accorde && (n == Droit::Parametres || n == Droit::Administration))
-        return Retirer_Si_Permis(id, sql, interlocuteur);
-    Executer_SQL(sql);
+    // The right and its record in one transaction.
+    Transaction t;
+    if (!accorde && (n == Droit::Parametres || n == Droit::Administration)) {
+        if (!Retirer_Si_Permis(id, sql, interlocuteur))
+            return false;
+    } else {
+        Executer_SQL(sql);
+    }
+    const QString oui = QStringLiteral("accordé"), non = QStringLiteral("refusé");
+    Journaliser_Action(Actions_Sensibles::Droit_Change,
+                       QStringLiteral("Utilisateur N° %1, droit D%2").arg(id).arg(n), accorde ? non : oui,
+                       accorde ? oui : non);
+    t.valider();
     return true;
 }
 

@@ -54,6 +54,10 @@ QString Preparer_Installation(const QString& dossier) {
     QFile::remove(lanceur);
     QFile::copy(QStringLiteral(ZV_STAGE_MYSQL "/bin/mysqld"), lanceur);
     QFile::setPermissions(lanceur, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // The backups' program beside it, copied: it finds its installation from its own path.
+    const QString sauvegarde = d.filePath(QStringLiteral("mysql/bin/zv_sauvegarde"));
+    QFile::remove(sauvegarde);
+    QFile::copy(QStringLiteral(ZV_STAGE_MYSQL "/bin/zv_sauvegarde"), sauvegarde);
     QFile::link(QStringLiteral(ZV_STAGE_MYSQL "/share/zelvamor"),
                 d.filePath(QStringLiteral("mysql/share/zelvamor")));
     return dossier;
