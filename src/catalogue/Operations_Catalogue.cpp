@@ -164,7 +164,7 @@ void Modifier_Article(qint64 article_id, const Saisie_Article& avant, const Sais
     if (sql.isEmpty())
         return;
     // The stock moves by a difference: applied twice after a lost answer, it would count twice.
-    Enregistrer_Une_Fois(jeton_ou_nouveau(jeton), [&] {
+    Enregistrer_Une_Fois(jeton.isEmpty() ? Nouveau_Jeton() : jeton, [&] {
         Executer_SQL(QStringLiteral("UpDate Article_Table Set ") + sql + QStringLiteral(" WHERE Article_ID=") +
                      QString::number(article_id));
     });
