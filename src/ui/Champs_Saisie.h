@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Garde_Scan.h"
+
 #include <QDate>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
@@ -10,6 +12,8 @@ class QCalendarWidget;
 // number of decimals. Both "." and "," type the decimal mark, so the numeric keypad works
 // on any layout. Clicking or tabbing into it selects its whole text, ready to be overtyped.
 // Typing beyond the largest amount it holds is refused with a message.
+// A scan (digits then Enter within a few milliseconds) is no amount: it is refused, the field
+// getting back its value from before it.
 class Champ_Montant : public QDoubleSpinBox {
     Q_OBJECT
 public:
@@ -27,8 +31,18 @@ protected:
     void mousePressEvent(QMouseEvent* evenement) override;
     bool eventFilter(QObject* objet, QEvent* evenement) override;
 
+signals:
+    void scan_refuse();
+
 private:
+    friend class Refus_Scan_Montant;
+    bool Touche_Avant_Tout(QKeyEvent* evenement);
+
     mutable bool trop_grand_signale_ = false;
+    QObject* refus_scan_ = nullptr;
+    Rafale_Scan rafale_;
+    double avant_rafale_ = 0;
+    int scans_refuses_ = 0;
 };
 
 // A date typed as "DD/MM/YYYY" or picked from a calendar that a click, F4 or Alt+Down opens.
