@@ -166,6 +166,12 @@ Main_Form::Main_Form(QWidget* parent) : QMainWindow(parent) {
     connect(zone_, &QMdiArea::subWindowActivated, this, &Main_Form::Enfant_Active);
 }
 
+Main_Form::~Main_Form() {
+    // The area reports its children's last activations while the base class destroys them,
+    // after the modules they would be looked up in.
+    disconnect(zone_, nullptr, this, nullptr);
+}
+
 QWidget* Main_Form::Creer_Entete() {
     auto* entete = new QWidget(this);
     entete->setObjectName(QStringLiteral("Entete"));

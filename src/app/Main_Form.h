@@ -32,6 +32,7 @@ public:
     };
 
     explicit Main_Form(QWidget* parent = nullptr);
+    ~Main_Form() override;
 
     // The thirteen module buttons, top to bottom.
     static const QStringList& Libelles_Modules();

@@ -138,7 +138,8 @@ TEST_F(Fenetre_Articles, TheSearchFieldTakesTheTopRowAsACodeAndListsPacketsOnceT
     EXPECT_EQ(r->text(), QStringLiteral("É&(")) << "kept as typed: only Enter tells a code from a word";
     EXPECT_EQ(lignes(), 3) << "a code on the top row: every article and packet";
     r->clear();
-    QTest::keyClicks(r, QStringLiteral("café"));
+    QTest::keyClicks(r, QStringLiteral("caf"));
+    appuyer(r, Qt::Key_Eacute, QStringLiteral("é"));
     EXPECT_EQ(r->text(), QStringLiteral("CAFÉ")) << "a word keeps its accent";
     r->clear();
     QTest::keyClicks(r, QStringLiteral("eau"));
