@@ -26,7 +26,7 @@ Resultat_Login Verification_Login::Valider(const QString& nom_utilisateur, const
 
     Donnees_Ptr d;
     try {
-        // The upgrade ignores its own statements' errors; a server it cannot reach is reported here.
+        // An upgrade that failed, or a server the upgrade cannot reach, is reported here.
         Creer_La_BDD();
         // A deleted user no longer logs in: the owner removed the account on purpose.
         d = Interroger_SQL(

@@ -1,9 +1,14 @@
 #pragma once
 
 #include "Donnees.h"
+#include "Erreur_Jeu_Resultats.h"
 #include "Filtre.h"
+#include "Formats_Colonnes.h"
+#include "Groupes_Lien.h"
+#include "Lignes_Editables.h"
+#include "Ordre_Lignes.h"
+#include "Registre_Requetes.h"
 
-#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -11,60 +16,16 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
-#include <stdexcept>
-#include <unordered_map>
 #include <vector>
 
-class Jeu_Resultats;
-
-// A misuse of a result set that the user may still meet (an unknown query, field or sort
-// order); the message is French and meant to be shown as it is.
-class Erreur_Jeu_Resultats : public std::runtime_error {
-public:
-    explicit Erreur_Jeu_Resultats(const QString& message)
-        : std::runtime_error(message.toStdString()), message_(message) {}
-    const QString& message() const { return message_; }
-
-private:
-    QString message_;
-};
-
-// The queries of one window, by name ("ArticleProvider", "SearchProvider"...): a SQL text
-// run on the reading connection, the visible rows of another result set (a search copy
-// reads the window's main list that way), or any function that returns rows. Names ignore
-// letter case.
-class Registre_Requetes {
-public:
-    using Fournisseur = std::function<Donnees_Ptr()>;
-
-    void definir_sql(const QString& nom, const QString& sql);
-    void definir_copie(const QString& nom, Jeu_Resultats* source);
-    void definir_fournisseur(const QString& nom, Fournisseur fournisseur);
-
-    bool contient(const QString& nom) const;
-    // The SQL text of a query given by definir_sql; empty for the other kinds.
-    QString sql(const QString& nom) const;
-    // Runs the query. Erreur_BDD from the server passes through; an unknown name raises
-    // Erreur_Jeu_Resultats.
-    Donnees_Ptr charger(const QString& nom) const;
-
-private:
-    struct Entree {
-        QString sql;
-        Fournisseur fournisseur;
-    };
-    QHash<QString, Entree> entrees_;
-};
-
-// The display text of a value: numbers through their display pattern (Formater_Nombre)
-// when they have one, dates "DD/MM/YYYY", date-times "DD/MM/YYYY hh:mm:ss", NULL empty.
-QString Texte_Affiche(const Donnees& donnees, int ligne, int champ, const QString& motif);
-
 // In-memory rows loaded by one named query and then detached from the database: later
-// changes in the database show only after a reload. The rows are shared read-only with
-// the grids (Donnees_Ptr) and never written once shared: an edit writes to a copy that
-// shares every column but the one written, then puts back only the edited row in the
-// order and tests only it against the filter.
+// changes in the database show only after a reload. A result set puts together its parts,
+// each with its own contract: the query it loads from (Registre_Requetes), the rows and
+// their edits (Lignes_Editables, with the calculated fields), the display patterns
+// (Formats_Colonnes), the order (Ordre_Lignes), the filter (Filtre) and the link to a
+// master (Groupes_Lien). What it owns itself is the visible rows, the current row and the
+// signals. After an edit only the edited row is put back in the order and tested against
+// the filter.
 //
 // Visible rows: the loaded rows that pass the filter (when it is switched on) and, for a
 // detail, whose link fields equal those of the master's current row, in the current order.
@@ -120,7 +81,7 @@ public:
 
     // --- Rows and navigation
     int nb_lignes() const { return int(visibles_->size()); }
-    int nb_lignes_chargees() const { return donnees_ ? donnees_->nb_lignes() : 0; }
+    int nb_lignes_chargees() const { return lignes_->nb_lignes(); }
     int numero() const { return courant_ + 1; }
     bool est_vide() const { return visibles_->empty(); }
     bool aller_a(int numero); // false (and nothing moves) when out of range
@@ -149,7 +110,7 @@ public:
     QString texte_affiche(int indice, int champ) const;
     int ligne_donnees(int indice) const; // its row in donnees()
 
-    Donnees_Ptr donnees() const { return donnees_; }
+    Donnees_Ptr donnees() const { return lignes_.partage(); }
     std::shared_ptr<const std::vector<int>> lignes_visibles() const { return visibles_; }
     // The visible rows as a block of their own (what a search copy loads).
     Donnees_Ptr copie_lignes_visibles() const;
@@ -165,12 +126,7 @@ public:
     Options_Filtre options_filtre() const { return options_; }
 
     // --- Order
-    struct Index_Tri {
-        QString nom;
-        QStringList champs;
-        bool descendant = false;
-        bool sans_casse = true; // texts ignore letter case (and accents)
-    };
+    using Index_Tri = ::Index_Tri;
     // False, and nothing added, when the name exists or a field is unknown or cannot be
     // ordered (pictures). Indexes and the chosen order outlive closing and reloading.
     bool ajouter_index(const Index_Tri& index);
@@ -178,11 +134,11 @@ public:
     QStringList noms_index() const;
     // "" for the order of the load. An unknown name raises Erreur_Jeu_Resultats.
     void selectionner_index(const QString& nom);
-    const QString& index_courant() const { return index_courant_; }
+    const QString& index_courant() const { return ordre_.index_courant(); }
     // Ascending order on fields separated by ";" ("Client_ID;Operation_Date"); replaces
     // the selected index. Empty for the order of the load.
     void trier_par(const QString& champs);
-    const QString& ordre_champs() const { return ordre_champs_; }
+    const QString& ordre_champs() const { return ordre_.ordre_champs(); }
 
     // --- Master and detail
     // Link fields, as lists separated by ";": this set's, then the master's.
@@ -212,26 +168,17 @@ signals:
 
 private:
     int champ_exige(const QString& nom) const;
-    int ligne_courante() const; // in donnees_, -1 when none
+    int ligne_courante() const; // in the rows, -1 when none
     void installer(Donnees_Ptr donnees);
-    Donnees& modifiable();
-    void calculer_champs(Donnees& d, int ligne) const;
-    void remplir_champs_calcules(Donnees& d);
     void lier_filtre();
     void donnees_changees();
     void recalculer(std::initializer_list<int> lignes_a_garder, int indice_sinon = 0);
     const std::vector<int>& ordre();
-    std::vector<int> champs_ordre(bool& descendant, bool& sans_casse) const;
-    struct Comparateur;
-    Comparateur comparateur() const;
-    void trier(std::vector<int>& lignes) const;
     void replacer_ligne(int ligne);
-    QString cle_lien(const Donnees& d, int ligne, const std::vector<int>& champs) const;
     QString cle_maitre() const;
     void suivre_maitre();
-    void grouper(const std::vector<int>& ordre);
-    std::vector<int> groupe(const QString& cle) const;
     void changer_courant(int indice);
+    void champs_calcules_ajoutes();
 
     QString nom_;
     Registre_Requetes* registre_ = nullptr;
@@ -239,22 +186,13 @@ private:
     bool ouvert_ = false;
     int tag_ = 0;
 
-    Donnees_Ptr donnees_;
-    std::shared_ptr<Donnees> propre_; // the same block as donnees_, when this set made it
+    Lignes_Editables lignes_;
+    Formats_Colonnes formats_;
+    Ordre_Lignes ordre_;
+    Groupes_Lien groupes_;
+
     std::shared_ptr<const std::vector<int>> visibles_;
     int courant_ = -1;
-
-    struct Champ_Calcule {
-        Champ champ;
-        std::function<QVariant(const Donnees&, int)> calcul;
-        QStringList parties; // a joined field: the fields it joins
-        QChar separateur;
-        int indice = -1; // its field in donnees_
-    };
-    void ajouter_calcule(Champ_Calcule calcule);
-    static bool remplir_champ_joint(Donnees& d, const Champ_Calcule& cc);
-    std::vector<Champ_Calcule> calcules_;
-    QHash<QString, QString> formats_; // upper-case field name -> pattern
 
     QString filtre_texte_;
     bool filtre_actif_ = false;
@@ -262,29 +200,8 @@ private:
     Options_Filtre options_;
     Filtre filtre_;
 
-    std::vector<Index_Tri> index_;
-    QString index_courant_;
-    QString ordre_champs_;
-    std::vector<int> ordre_;
-    bool ordre_valide_ = false;
-    struct Cle_Tri {
-        int champ = 0;
-        std::vector<quint64> prefixes; // texts: the first characters of each row's key
-    };
-    std::vector<Cle_Tri> cles_tri_;
-    bool ordre_descendant_ = false;
-    bool ordre_sans_casse_ = true;
-
-    QStringList lien_detail_, lien_maitre_;
     QPointer<Jeu_Resultats> maitre_;
     std::vector<QMetaObject::Connection> connexions_maitre_;
-    QHash<QString, std::vector<int>> groupes_; // link key -> rows in order
-    // A link on one whole-number field (an article's, a client's ID): the rows grouped by
-    // value, in order, one run per value, found through a table of (start, count).
-    bool groupes_entiers_ = false;
-    std::vector<int> lignes_groupees_;
-    std::unordered_map<qint64, std::pair<int, int>> groupes_par_entier_;
-    bool groupes_valides_ = false;
     QString cle_suivie_;
     bool cle_suivie_valide_ = false;
 };

@@ -17,41 +17,48 @@
 namespace {
 const QString Cle_Renumerotation = QStringLiteral("ARTICLECOD_1_4_4_1");
 
-struct Script {
-    QString nom;
-    QStringList instructions;
+// The server's answers that mean a statement's effect is already there. Any other error
+// stops the upgrade: the script is not recorded and the login shows the error.
+constexpr unsigned Code_Table_Existe = 1050;   // CREATE TABLE of a table that exists
+constexpr unsigned Code_Table_Inconnue = 1051; // DROP TABLE of a table already gone
+constexpr unsigned Code_Colonne_Existe = 1060; // ADD of a column that exists
+constexpr unsigned Code_Absent = 1305;         // DROP PROCEDURE/FUNCTION of one already gone
+
+// Where a script's flag is kept on each workstation, for the versions that read it. The
+// database's own record (maj_appliquee_table) is what decides.
+enum class Drapeau {
+    MAJ,       // Parametres.ini [MAJ]
+    Parametre, // Parametre.ini [Parametres]
+    Aucun,     // this version's scripts: recorded in the database alone
 };
 
-// Flags of Parametres.ini [MAJ], in the order the scripts are applied.
-const QList<Script>& Scripts_MAJ() {
-    static const QList<Script> s = {
-        {QStringLiteral("Modify_Vente_Table"),
-         {QStringLiteral("ALTER TABLE Vente_table MODIFY Vente_Date DateTime;"),
-          QStringLiteral("Alter table Vente_table add ( Ancien_Credit_Client Double default '0' , "
-                         "Nouveau_Credit_Client Double default '0' , Credit_ID int(11) , Verouille Int(1));"),
-          QStringLiteral("ALTER TABLE VenteArticle_table add ( PU_Original Double);"),
-          QStringLiteral("ALTER TABLE VenteArticle_table MODIFY PU_Original Double AFTER PU;")}},
-        {QStringLiteral("Contenance_String"),
-         {QStringLiteral("ALTER TABLE Article_table MODIFY Contenance VARCHAR(20);")}},
-        {QStringLiteral("MAJ_2891"),
-         {QStringLiteral("ALTER TABLE User_table MODIFY User_ID int not null Auto_Increment;")}},
-        {QStringLiteral("Ajout_Supprime_Article"),
-         {QStringLiteral("alter table article_table add ( Supprime int(1) default '0');"),
-          QStringLiteral("UPDATE Article_Table SET Supprime=0 WHERE Supprime IS NULL")}},
-        // Followed by the recomputation of every internal code.
-        {QStringLiteral("MAJ_1_4_4_1"),
-         {QStringLiteral("DROP PROCEDURE Validation_Vente;"),
-          QStringLiteral("DROP PROCEDURE Validation_Perte;"),
-          QStringLiteral("DROP PROCEDURE Validation_Retour;"),
-          QStringLiteral("DROP PROCEDURE Validation_Reception;"),
-          QStringLiteral("DROP FUNCTION Somme_Vente_Article;"),
-          QStringLiteral("DROP FUNCTION Somme_Perte_Article;"),
-          QStringLiteral("DROP FUNCTION Somme_Retour_Article;"),
-          QStringLiteral("DROP FUNCTION Somme_Reception_Article;")}},
-        // Followed by the creation of Annulation_Vente.
-        {QStringLiteral("Modif_Annul_Vent"), {QStringLiteral("DROP PROCEDURE Annulation_Vente")}},
-    };
-    return s;
+struct Script;
+// A step written in code, run in place of sending the statements one by one (it may send
+// them itself, see Envoyer_Tout).
+using Etape = void (*)(const Script&);
+
+// One upgrade, applied once per database: its statements are sent in order; an error whose
+// code is in deja_fait means the statement's effect is already there and is passed over.
+struct Script {
+    QString nom; // its flag and its record
+    Drapeau drapeau;
+    QStringList instructions;
+    QList<unsigned> deja_fait;
+    Etape etape = nullptr;
+};
+
+void Envoyer(const QString& sql, const QList<unsigned>& deja_fait) {
+    try {
+        Executer_SQL(sql);
+    } catch (const Erreur_BDD& e) {
+        if (!deja_fait.contains(e.code()))
+            throw;
+    }
+}
+
+void Envoyer_Tout(const Script& script) {
+    for (const QString& i : script.instructions)
+        Envoyer(i, script.deja_fait);
 }
 
 // A column added by a script and the statement that gives it a first value. Replaying
@@ -115,107 +122,8 @@ QString Creation_Article_BC_Table() {
                           "ENGINE=InnoDB AUTO_INCREMENT=1094 DEFAULT CHARSET=latin1;");
 }
 
-// Keys of Parametre.ini [Parametres], in the order the scripts are applied.
-const QList<Script>& Scripts_Parametre() {
-    static const QList<Script> s = {
-        {QStringLiteral("Modifier_Retour_Table_Memo"),
-         {QStringLiteral(
-             "ALTER TABLE retour_table ADD (Montant_Total double default NULL, Montant_Rembourse double "
-             "default NULL, Ancien_Credit_Client double default NULL, Nouveau_Credit_Client double "
-             "default NULL, Credit_ID int(11) default NULL, Verouille int(11) default NULL);")}},
-        {QStringLiteral("Vente_Par_Lots_Memo"),
-         {QStringLiteral(
-             "CREATE TABLE lot_table (Article_ID int(11) default NULL, Peremption_Date date default NULL, "
-             "Prix_Achat double default NULL, Prix_Vente double default NULL, Quantite double default "
-             "NULL, KEY Article (Article_ID)) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;")}},
-        {QStringLiteral("Montant_Total_Retour_Table_Memo"),
-         {QStringLiteral("ALTER TABLE retour_table ADD (Montant_Total double default NULL);")}},
-        {QStringLiteral("Article_BC_Table_Memo"),
-         {QStringLiteral("DROP Table article_bc_table;"), Creation_Article_BC_Table(),
-          QStringLiteral("TRUNCATE Table Article_BC_Table;"),
-          QStringLiteral(
-              "INSERT INTO Article_BC_Table(Article_ID, CodeBar) (SELECT Article_ID, Code_Externe FROM "
-              "Article_Table WHERE Code_Externe<>'');")}},
-        {QStringLiteral("Suppression_1_Memo"),
-         {QStringLiteral(
-             "DELETE from article_bc_table  where Article_ID in(SELECT Article_ID FROM Article_Table "
-             "WHERE Supprime<>0);")}},
-        {QStringLiteral("Date1899_Memo"),
-         {QStringLiteral(
-             "UPDATE Article_Table SET Peremption_Date=null WHERE Peremption_Date='1899-12-30'")}},
-        {QStringLiteral("User_Access_Memo"),
-         {QStringLiteral(
-             "ALTER TABLE User_Table ADD (D1 int Default -1, D2 int Default -1, D3 int Default -1, D4 int "
-             "Default -1, D5 int Default -1, D6 int Default -1, D7 int Default -1, D8 int Default -1, D9 "
-             "int Default -1, D10 int Default -1, D11 int Default -1, D12 int Default -1, D13 int "
-             "Default -1, D14 int Default -1, D15 int Default -1);")}},
-        {QStringLiteral("User_Access16_Memo"),
-         {QStringLiteral("ALTER TABLE User_Table ADD (D16 int Default -1);")}},
-        {QStringLiteral("Credit_Memo"),
-         {QStringLiteral("ALTER TABLE `Credit_Table` ADD(Motif varchar(100))")}},
-        // Its first values are copied table by table, see Colonnes_Operation_Date().
-        {QStringLiteral("Operation_Date_Memo"), Ajouts(Colonnes_Operation_Date())},
-        {QStringLiteral("Corriger_Operation_Date_Memo"),
-         {QStringLiteral("ALTER TABLE `Vente_Table`  CHANGE  `Operation_Date`  `Operation_Date` Date;"),
-          QStringLiteral("ALTER TABLE `Retour_Table`  CHANGE  `Operation_Date`  `Operation_Date` Date;"),
-          QStringLiteral("ALTER TABLE `Reception_Table`  CHANGE  `Operation_Date`  `Operation_Date` Date;"),
-          QStringLiteral("ALTER TABLE `Perte_Table`  CHANGE  `Operation_Date`  `Operation_Date` Date;"),
-          QStringLiteral("ALTER TABLE `Credit_Table`  CHANGE  `Operation_Date`  `Operation_Date` Date;")}},
-        {QStringLiteral("BC_ID_Type_ID_Memo"),
-         {QStringLiteral("ALTER TABLE `article_bc_table` ADD(BC_ID int);"),
-          QStringLiteral("ALTER TABLE `article_bc_table` ADD(Genre_ID int);"),
-          QStringLiteral("ALTER TABLE `article_bc_table` ADD(DateHeure varchar(24));"),
-          QStringLiteral("ALTER TABLE `article_table` ADD(BC_ID int);")}},
-        {QStringLiteral("Corriger_TotalArrivage_Memo"),
-         {QStringLiteral(
-             "UPDATE Reception_Table SET Total=(SELECT SUM(Quantite * Prix_Achat) FROM "
-             "ReceptionArticle_Table WHERE ReceptionArticle_Table.Reception_ID=Reception_Table.Reception_"
-             "ID)")}},
-        // Its first values are set table by table, see Colonnes_Supprime().
-        {QStringLiteral("Add_Suprime_Memo"), Ajouts(Colonnes_Supprime())},
-        {QStringLiteral("Adminstration_Memo"),
-         {QStringLiteral("ALTER TABLE User_Table ADD (D17 int Default 0);")}},
-    };
-    return s;
-}
-
-// A client-library error means the server went away during the run. Stepping over it
-// would mark scripts as applied that never reached the database.
-bool Erreur_De_Connexion(const Erreur_BDD& e) {
-    return e.code() >= 2000 && e.code() < 3000;
-}
-
-// Upgrade statements are expected to fail on a database that already has their effect
-// (a column that exists, an object already dropped); that failure is not an error.
-bool Executer_Ignorer_Erreur(const QString& sql) {
-    try {
-        Executer_SQL(sql);
-        return true;
-    } catch (const Erreur_BDD& e) {
-        if (Erreur_De_Connexion(e))
-            throw;
-        return false;
-    }
-}
-
-void Executer_Tout(const QStringList& instructions) {
-    for (const QString& i : instructions)
-        Executer_Ignorer_Erreur(i);
-}
-
-// CREATE PROCEDURE texts carry ";" inside their body: each goes whole, on the reading
-// connection.
-void Creer_Procedure(const QString& nom) {
-    try {
-        Base_Donnees::Lecture().executer(Texte_Procedure(nom));
-    } catch (const Erreur_BDD& e) {
-        if (Erreur_De_Connexion(e))
-            throw;
-    }
-}
-
 void Creer_Journal() {
-    Executer_Ignorer_Erreur(QStringLiteral(
+    Executer_SQL(QStringLiteral(
         "CREATE TABLE IF NOT EXISTS maj_appliquee_table (Script varchar(64) NOT NULL, DateHeure "
         "varchar(24) DEFAULT NULL, PRIMARY KEY (Script)) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4"));
 }
@@ -235,7 +143,7 @@ bool Est_Journalise(const QSet<QString>& journal, const QString& script) {
 
 void Journaliser(const QString& script) {
     // Another workstation may have recorded it meanwhile.
-    Executer_Ignorer_Erreur(
+    Executer_SQL(
         QStringLiteral("INSERT IGNORE INTO maj_appliquee_table (Script, DateHeure) VALUES ('%1', '%2')")
             .arg(Echapper_Quotes(script), Echapper_Quotes(Horodatage_DateHeure())));
 }
@@ -252,46 +160,50 @@ QSet<QString> Colonnes(const QString& table) {
     return s;
 }
 
-void Ajouter_Colonnes_Protege(const QList<Colonne_Ajoutee>& colonnes) {
+void Ajouter_Colonnes_Protege(const QList<Colonne_Ajoutee>& colonnes, const Script& script) {
     QList<bool> deja_la;
     for (const Colonne_Ajoutee& c : colonnes)
         deja_la << Colonnes(c.table).contains(c.colonne.toLower());
     for (const Colonne_Ajoutee& c : colonnes)
-        Executer_Ignorer_Erreur(c.ajout);
+        Envoyer(c.ajout, script.deja_fait);
     for (qsizetype i = 0; i < colonnes.size(); ++i)
         if (!deja_la[i])
-            Executer_Ignorer_Erreur(colonnes[i].premiere_valeur);
+            Executer_SQL(colonnes[i].premiere_valeur);
 }
 
-// Rebuilds the barcode table in its current shape, filled from Code_Externe. Returns
-// false when the script must wait for a later run.
-bool Reconstruire_Codes_Barres(const Script& script) {
+void Ajouter_Operation_Date(const Script& script) {
+    Ajouter_Colonnes_Protege(Colonnes_Operation_Date(), script);
+}
+
+void Ajouter_Supprime(const Script& script) {
+    Ajouter_Colonnes_Protege(Colonnes_Supprime(), script);
+}
+
+// Rebuilds the barcode table in its current shape, filled from Code_Externe.
+void Reconstruire_Codes_Barres(const Script& script) {
     const QSet<QString> colonnes = Colonnes(QStringLiteral("article_bc_table"));
     if (colonnes.contains(QStringLiteral("bc_id")))
-        return true; // already rebuilt: rebuilding again would lose every barcode added since
+        return; // already rebuilt: rebuilding again would lose every barcode added since
     // The old table holds barcodes typed by hand: they are kept beside those of Code_Externe.
+    // A failure to keep them stops here, before the table is dropped.
     const bool anciens =
         colonnes.contains(QStringLiteral("article_id")) && colonnes.contains(QStringLiteral("codebar"));
     if (anciens) {
-        Executer_Ignorer_Erreur(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS Anciens_Codes_Barres"));
+        Executer_SQL(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS Anciens_Codes_Barres"));
         const QString intitule = colonnes.contains(QStringLiteral("intitule")) ? QStringLiteral("Intitule")
                                                                                : QStringLiteral("NULL");
-        if (!Executer_Ignorer_Erreur(
-                QStringLiteral("CREATE TEMPORARY TABLE Anciens_Codes_Barres AS SELECT Article_ID, "
-                               "CodeBar, %1 AS Intitule FROM article_bc_table")
-                    .arg(intitule)))
-            return false; // never drop what could not be kept
+        Executer_SQL(QStringLiteral("CREATE TEMPORARY TABLE Anciens_Codes_Barres AS SELECT Article_ID, "
+                                    "CodeBar, %1 AS Intitule FROM article_bc_table")
+                         .arg(intitule));
     }
-    Executer_Tout(script.instructions);
+    Envoyer_Tout(script);
     if (anciens) {
-        Executer_Ignorer_Erreur(
-            QStringLiteral("INSERT INTO Article_BC_Table (Article_ID, CodeBar, Intitule) "
-                           "SELECT a.Article_ID, a.CodeBar, a.Intitule FROM Anciens_Codes_Barres a "
-                           "WHERE NOT EXISTS (SELECT 1 FROM Article_BC_Table b "
-                           "WHERE b.Article_ID <=> a.Article_ID AND b.CodeBar <=> a.CodeBar)"));
-        Executer_Ignorer_Erreur(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS Anciens_Codes_Barres"));
+        Executer_SQL(QStringLiteral("INSERT INTO Article_BC_Table (Article_ID, CodeBar, Intitule) "
+                                    "SELECT a.Article_ID, a.CodeBar, a.Intitule FROM Anciens_Codes_Barres a "
+                                    "WHERE NOT EXISTS (SELECT 1 FROM Article_BC_Table b "
+                                    "WHERE b.Article_ID <=> a.Article_ID AND b.CodeBar <=> a.CodeBar)"));
+        Executer_SQL(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS Anciens_Codes_Barres"));
     }
-    return true;
 }
 
 QString Mise_A_Jour_Code(qint64 article_id) {
@@ -300,56 +212,230 @@ QString Mise_A_Jour_Code(qint64 article_id) {
         .arg(Echapper_Quotes(Generer_Code_Article(id)), id);
 }
 
-QString Lecture_Ids_Articles() {
-    return QStringLiteral("SELECT Article_ID FROM Article_Table");
+// The old procedures go, then every article's internal code is computed again from its id.
+void Recalculer_Codes(const Script& script) {
+    Envoyer_Tout(script);
+    const Donnees_Ptr articles = Interroger_SQL(QStringLiteral("SELECT Article_ID FROM Article_Table"));
+    for (int l = 0; l < articles->nb_lignes(); ++l)
+        Executer_SQL(Mise_A_Jour_Code(articles->entier(l, 0)));
 }
 
-// Sends a script whose effect the database does not carry yet. Returns false when it
-// must wait for a later run.
-bool Appliquer(const Script& script) {
-    if (script.nom == QLatin1String("MAJ_1_4_4_1")) {
-        Executer_Tout(script.instructions);
-        Donnees_Ptr articles;
-        try {
-            articles = Interroger_SQL(Lecture_Ids_Articles());
-        } catch (const Erreur_BDD& e) {
-            if (Erreur_De_Connexion(e))
-                throw;
-            return true;
-        }
-        for (int l = 0; l < articles->nb_lignes(); ++l)
-            Executer_Ignorer_Erreur(Mise_A_Jour_Code(articles->entier(l, 0)));
-    } else if (script.nom == QLatin1String("Modif_Annul_Vent")) {
-        Executer_Tout(script.instructions);
-        Creer_Procedure(QStringLiteral("Annulation_Vente"));
-    } else if (script.nom == QLatin1String("Article_BC_Table_Memo")) {
-        return Reconstruire_Codes_Barres(script);
-    } else if (script.nom == QLatin1String("Operation_Date_Memo")) {
-        Ajouter_Colonnes_Protege(Colonnes_Operation_Date());
-    } else if (script.nom == QLatin1String("Add_Suprime_Memo")) {
-        Ajouter_Colonnes_Protege(Colonnes_Supprime());
-    } else {
-        Executer_Tout(script.instructions);
+// CREATE PROCEDURE texts carry ";" inside their body: each goes whole, on the reading
+// connection.
+void Recreer_Annulation_Vente(const Script& script) {
+    Envoyer_Tout(script);
+    Base_Donnees::Lecture().executer(Texte_Procedure(QStringLiteral("Annulation_Vente")));
+}
+
+// Older databases hold MyISAM tables (the barcode table at least): a crash can corrupt them and
+// they take no part in a transaction, so a document's barcode or line could outlive its
+// rollback. Converted once, like any script.
+void Convertir_En_InnoDB() {
+    const Donnees_Ptr d = Interroger_SQL(
+        QStringLiteral("SELECT TABLE_NAME FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_SCHEMA='%1' AND "
+                       "TABLE_TYPE='BASE TABLE' AND ENGINE<>'InnoDB'")
+            .arg(Echapper_Quotes(Base_Donnees::Nom_Base())));
+    for (int l = 0; l < d->nb_lignes(); ++l)
+        Executer_SQL(QStringLiteral("ALTER TABLE `%1` ENGINE=InnoDB").arg(d->texte(l, 0)));
+}
+
+void Passer_En_InnoDB(const Script&) {
+    Convertir_En_InnoDB();
+}
+
+// Every upgrade, in the order it is applied; a new one goes at the end. The names are the
+// workstations' flags and the database's records: they never change.
+const QList<Script>& Scripts() {
+    static const QList<Script> s = {
+        {QStringLiteral("Modify_Vente_Table"),
+         Drapeau::MAJ,
+         {QStringLiteral("ALTER TABLE Vente_table MODIFY Vente_Date DateTime;"),
+          QStringLiteral("Alter table Vente_table add ( Ancien_Credit_Client Double default '0' , "
+                         "Nouveau_Credit_Client Double default '0' , Credit_ID int(11) , Verouille Int(1));"),
+          QStringLiteral("ALTER TABLE VenteArticle_table add ( PU_Original Double);"),
+          QStringLiteral("ALTER TABLE VenteArticle_table MODIFY PU_Original Double AFTER PU;")},
+         {Code_Colonne_Existe}},
+        {QStringLiteral("Contenance_String"),
+         Drapeau::MAJ,
+         {QStringLiteral("ALTER TABLE Article_table MODIFY Contenance VARCHAR(20);")},
+         {}},
+        {QStringLiteral("MAJ_2891"),
+         Drapeau::MAJ,
+         {QStringLiteral("ALTER TABLE User_table MODIFY User_ID int not null Auto_Increment;")},
+         {}},
+        {QStringLiteral("Ajout_Supprime_Article"),
+         Drapeau::MAJ,
+         {QStringLiteral("alter table article_table add ( Supprime int(1) default '0');"),
+          QStringLiteral("UPDATE Article_Table SET Supprime=0 WHERE Supprime IS NULL")},
+         {Code_Colonne_Existe}},
+        // Followed by the recomputation of every internal code.
+        {QStringLiteral("MAJ_1_4_4_1"),
+         Drapeau::MAJ,
+         {QStringLiteral("DROP PROCEDURE Validation_Vente;"),
+          QStringLiteral("DROP PROCEDURE Validation_Perte;"),
+          QStringLiteral("DROP PROCEDURE Validation_Retour;"),
+          QStringLiteral("DROP PROCEDURE Validation_Reception;"),
+          QStringLiteral("DROP FUNCTION Somme_Vente_Article;"),
+          QStringLiteral("DROP FUNCTION Somme_Perte_Article;"),
+          QStringLiteral("DROP FUNCTION Somme_Retour_Article;"),
+          QStringLiteral("DROP FUNCTION Somme_Reception_Article;")},
+         {Code_Absent},
+         Recalculer_Codes},
+        // Followed by the creation of Annulation_Vente.
+        {QStringLiteral("Modif_Annul_Vent"),
+         Drapeau::MAJ,
+         {QStringLiteral("DROP PROCEDURE Annulation_Vente")},
+         {Code_Absent},
+         Recreer_Annulation_Vente},
+        {QStringLiteral("Modifier_Retour_Table_Memo"),
+         Drapeau::Parametre,
+         {QStringLiteral(
+             "ALTER TABLE retour_table ADD (Montant_Total double default NULL, Montant_Rembourse double "
+             "default NULL, Ancien_Credit_Client double default NULL, Nouveau_Credit_Client double "
+             "default NULL, Credit_ID int(11) default NULL, Verouille int(11) default NULL);")},
+         {Code_Colonne_Existe}},
+        {QStringLiteral("Vente_Par_Lots_Memo"),
+         Drapeau::Parametre,
+         {QStringLiteral(
+             "CREATE TABLE lot_table (Article_ID int(11) default NULL, Peremption_Date date default NULL, "
+             "Prix_Achat double default NULL, Prix_Vente double default NULL, Quantite double default "
+             "NULL, KEY Article (Article_ID)) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;")},
+         {Code_Table_Existe}},
+        {QStringLiteral("Montant_Total_Retour_Table_Memo"),
+         Drapeau::Parametre,
+         {QStringLiteral("ALTER TABLE retour_table ADD (Montant_Total double default NULL);")},
+         {Code_Colonne_Existe}},
+        {QStringLiteral("Article_BC_Table_Memo"),
+         Drapeau::Parametre,
+         {QStringLiteral("DROP Table article_bc_table;"), Creation_Article_BC_Table(),
+          QStringLiteral("TRUNCATE Table Article_BC_Table;"),
+          QStringLiteral(
+              "INSERT INTO Article_BC_Table(Article_ID, CodeBar) (SELECT Article_ID, Code_Externe FROM "
+              "Article_Table WHERE Code_Externe<>'');")},
+         {Code_Table_Inconnue},
+         Reconstruire_Codes_Barres},
+        {QStringLiteral("Suppression_1_Memo"),
+         Drapeau::Parametre,
+         {QStringLiteral(
+             "DELETE from article_bc_table  where Article_ID in(SELECT Article_ID FROM Article_Table "
+             "WHERE Supprime<>0);")},
+         {}},
+        {QStringLiteral("Date1899_Memo"),
+         Drapeau::Parametre,
+         {QStringLiteral("UPDATE Article_Table SET Peremption_Date=null WHERE Peremption_Date='1899-12-30'")},
+         {}},
+        {QStringLiteral("User_Access_Memo"),
+         Drapeau::Parametre,
+         {QStringLiteral(
+             "ALTER TABLE User_Table ADD (D1 int Default -1, D2 int Default -1, D3 int Default -1, D4 int "
+             "Default -1, D5 int Default -1, D6 int Default -1, D7 int Default -1, D8 int Default -1, D9 "
+             "int Default -1, D10 int Default -1, D11 int Default -1, D12 int Default -1, D13 int "
+             "Default -1, D14 int Default -1, D15 int Default -1);")},
+         {Code_Colonne_Existe}},
+        {QStringLiteral("User_Access16_Memo"),
+         Drapeau::Parametre,
+         {QStringLiteral("ALTER TABLE User_Table ADD (D16 int Default -1);")},
+         {Code_Colonne_Existe}},
+        {QStringLiteral("Credit_Memo"),
+         Drapeau::Parametre,
+         {QStringLiteral("ALTER TABLE `Credit_Table` ADD(Motif varchar(100))")},
+         {Code_Colonne_Existe}},
+        // Its first values are copied table by table, see Colonnes_Operation_Date().
+        {QStringLiteral("Operation_Date_Memo"),
+         Drapeau::Parametre,
+         Ajouts(Colonnes_Operation_Date()),
+         {Code_Colonne_Existe},
+         Ajouter_Operation_Date},
+        {QStringLiteral("Corriger_Operation_Date_Memo"),
+         Drapeau::Parametre,
+         {QStringLiteral("ALTER TABLE `Vente_Table`  CHANGE  `Operation_Date`  `Operation_Date` Date;"),
+          QStringLiteral("ALTER TABLE `Retour_Table`  CHANGE  `Operation_Date`  `Operation_Date` Date;"),
+          QStringLiteral("ALTER TABLE `Reception_Table`  CHANGE  `Operation_Date`  `Operation_Date` Date;"),
+          QStringLiteral("ALTER TABLE `Perte_Table`  CHANGE  `Operation_Date`  `Operation_Date` Date;"),
+          QStringLiteral("ALTER TABLE `Credit_Table`  CHANGE  `Operation_Date`  `Operation_Date` Date;")},
+         {}},
+        {QStringLiteral("BC_ID_Type_ID_Memo"),
+         Drapeau::Parametre,
+         {QStringLiteral("ALTER TABLE `article_bc_table` ADD(BC_ID int);"),
+          QStringLiteral("ALTER TABLE `article_bc_table` ADD(Genre_ID int);"),
+          QStringLiteral("ALTER TABLE `article_bc_table` ADD(DateHeure varchar(24));"),
+          QStringLiteral("ALTER TABLE `article_table` ADD(BC_ID int);")},
+         {Code_Colonne_Existe}},
+        {QStringLiteral("Corriger_TotalArrivage_Memo"),
+         Drapeau::Parametre,
+         {QStringLiteral(
+             "UPDATE Reception_Table SET Total=(SELECT SUM(Quantite * Prix_Achat) FROM "
+             "ReceptionArticle_Table WHERE ReceptionArticle_Table.Reception_ID=Reception_Table.Reception_"
+             "ID)")},
+         {}},
+        // Its first values are set table by table, see Colonnes_Supprime().
+        {QStringLiteral("Add_Suprime_Memo"),
+         Drapeau::Parametre,
+         Ajouts(Colonnes_Supprime()),
+         {Code_Colonne_Existe},
+         Ajouter_Supprime},
+        {QStringLiteral("Adminstration_Memo"),
+         Drapeau::Parametre,
+         {QStringLiteral("ALTER TABLE User_Table ADD (D17 int Default 0);")},
+         {Code_Colonne_Existe}},
+        {QStringLiteral("Moteur_InnoDB"), Drapeau::Aucun, {}, {}, Passer_En_InnoDB},
+        {QStringLiteral("Jeton_Table"),
+         Drapeau::Aucun,
+         {QStringLiteral("CREATE TABLE IF NOT EXISTS jeton_table (Jeton varchar(40) NOT NULL, Operation_Date "
+                         "datetime DEFAULT NULL, PRIMARY KEY (Jeton)) ENGINE=InnoDB DEFAULT CHARSET=latin1")},
+         {}},
+    };
+    return s;
+}
+
+// A client-library error means the server went away: it is reported as it is.
+bool Erreur_De_Connexion(const Erreur_BDD& e) {
+    return e.code() >= 2000 && e.code() < 3000;
+}
+
+void Poser_Drapeau(const Script& script) {
+    switch (script.drapeau) {
+    case Drapeau::MAJ:
+        Fichier_Ini(Config::Parametres).ecrire_booleen(Config::Section_MAJ, script.nom, true);
+        break;
+    case Drapeau::Parametre:
+        Fichier_Ini(Config::Parametre).ecrire_booleen(Config::Section_Parametres, script.nom, true);
+        break;
+    case Drapeau::Aucun:
+        break;
     }
-    return true;
 }
 
 // The database's own record decides: the workstation's flags say what it did to some database,
 // maybe another one ("Zelvamor_Gros" beside "Zelvamor") or a backup restored since. They are
-// still written, for the versions that read them.
-void Effectuer(const Script& script, const QSet<QString>& journal) {
-    Fichier_Ini ini(Config::Parametre);
-    if (!Est_Journalise(journal, script.nom)) {
-        if (!Appliquer(script))
-            return;
-        Journaliser(script.nom);
+// still written, for the versions that read them. A script is recorded only once every
+// statement has taken effect or was found already done; the first other error stops the
+// upgrade, so that no later script runs on a structure it does not expect.
+void Appliquer_Scripts(const QSet<QString>& journal) {
+    for (const Script& s : Scripts()) {
+        if (!Est_Journalise(journal, s.nom)) {
+            try {
+                if (s.etape)
+                    s.etape(s);
+                else
+                    Envoyer_Tout(s);
+            } catch (const Erreur_BDD& e) {
+                if (Erreur_De_Connexion(e))
+                    throw;
+                throw Erreur_BDD(e.code(),
+                                 QStringLiteral("La mise à jour « %1 » de la base de données a échoué : %2")
+                                     .arg(s.nom, e.message()));
+            }
+            Journaliser(s.nom);
+        }
+        Poser_Drapeau(s);
     }
-    ini.ecrire_booleen(Config::Section_Parametres, script.nom, true);
 }
 
-// The same file a new database gets its indexes from.
+// The same file a new database gets its indexes from; each statement says IF NOT EXISTS.
 void Creer_Index_Secondaires() {
-    Executer_Tout(Instructions_Script(QStringLiteral("index.sql")));
+    for (const QString& i : Instructions_Script(QStringLiteral("index.sql")))
+        Executer_SQL(i);
 }
 
 // The procedure as the server holds it, written as our own files write it; empty when absent.
@@ -367,7 +453,7 @@ QString Procedure_Installee(const QString& nom) {
         texte.replace(entete, QStringLiteral("CREATE PROCEDURE \\2"));
         return texte;
     } catch (const Erreur_BDD& e) {
-        if (Erreur_De_Connexion(e))
+        if (e.code() != Code_Absent)
             throw;
         return {};
     }
@@ -384,69 +470,17 @@ void Reinstaller_Procedure(const QString& nom) {
     remplacement.replace(
         QRegularExpression(QStringLiteral("^CREATE\\s+PROCEDURE"), QRegularExpression::CaseInsensitiveOption),
         QStringLiteral("CREATE OR REPLACE PROCEDURE"));
-    try {
-        Base_Donnees::Lecture().executer(remplacement);
-    } catch (const Erreur_BDD& e) {
-        if (Erreur_De_Connexion(e))
-            throw;
-    }
+    Base_Donnees::Lecture().executer(remplacement);
 }
 
 void Reinstaller_Procedures() {
     // The functions of older versions are gone for good.
-    Executer_Tout({QStringLiteral("DROP FUNCTION Somme_Vente_Article"),
-                   QStringLiteral("DROP FUNCTION Somme_Retour_Article"),
-                   QStringLiteral("DROP FUNCTION Somme_Reception_Article"),
-                   QStringLiteral("DROP FUNCTION Somme_Perte_Article")});
+    for (const char* nom :
+         {"Somme_Vente_Article", "Somme_Retour_Article", "Somme_Reception_Article", "Somme_Perte_Article"})
+        Envoyer(QStringLiteral("DROP FUNCTION %1").arg(QLatin1String(nom)), {Code_Absent});
     // Annulation_Vente too, so that a sale cancellation altered or lost by hand comes back.
     for (const QString& nom : Noms_Procedures())
         Reinstaller_Procedure(nom);
-}
-
-// Older databases hold MyISAM tables (the barcode table at least): a crash can corrupt them and
-// they take no part in a transaction, so a document's barcode or line could outlive its
-// rollback. Converted once, like any script.
-void Convertir_En_InnoDB() {
-    const Donnees_Ptr d = Interroger_SQL(
-        QStringLiteral("SELECT TABLE_NAME FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_SCHEMA='%1' AND "
-                       "TABLE_TYPE='BASE TABLE' AND ENGINE<>'InnoDB'")
-            .arg(Echapper_Quotes(Base_Donnees::Nom_Base())));
-    for (int l = 0; l < d->nb_lignes(); ++l)
-        Executer_SQL(QStringLiteral("ALTER TABLE `%1` ENGINE=InnoDB").arg(d->texte(l, 0)));
-}
-
-const QString Script_InnoDB = QStringLiteral("Moteur_InnoDB");
-
-// Scripts of this version, recorded in the database alone: the workstation's flags know
-// nothing of them.
-const QList<Script>& Scripts_Propres() {
-    static const QList<Script> s = {
-        {Script_InnoDB, {}},
-        {QStringLiteral("Jeton_Table"),
-         {QStringLiteral(
-             "CREATE TABLE IF NOT EXISTS jeton_table (Jeton varchar(40) NOT NULL, Operation_Date "
-             "datetime DEFAULT NULL, PRIMARY KEY (Jeton)) ENGINE=InnoDB DEFAULT CHARSET=latin1")}},
-    };
-    return s;
-}
-
-void Appliquer_Scripts_Propres(const QSet<QString>& journal) {
-    for (const Script& s : Scripts_Propres()) {
-        if (Est_Journalise(journal, s.nom))
-            continue;
-        if (s.nom == Script_InnoDB) {
-            try {
-                Convertir_En_InnoDB();
-            } catch (const Erreur_BDD& e) {
-                if (Erreur_De_Connexion(e))
-                    throw;
-                continue; // left unrecorded: tried again at the next login
-            }
-        } else {
-            Executer_Tout(s.instructions);
-        }
-        Journaliser(s.nom);
-    }
 }
 } // namespace
 
@@ -458,39 +492,9 @@ void Creer_La_BDD() {
     Base_Donnees::Instructions().deconnecter();
     Base_Donnees::Instructions().connecter();
     Creer_Journal();
-    const QSet<QString> journal = Lire_Journal();
-
-    Fichier_Ini parametres(Config::Parametres);
-    for (const Script& s : Scripts_MAJ()) {
-        if (!Est_Journalise(journal, s.nom)) {
-            Appliquer(s);
-            Journaliser(s.nom);
-        }
-        parametres.ecrire_booleen(Config::Section_MAJ, s.nom, true);
-    }
-
-    for (const Script& s : Scripts_Parametre())
-        Effectuer(s, journal);
-    Appliquer_Scripts_Propres(journal);
-
+    Appliquer_Scripts(Lire_Journal());
     Creer_Index_Secondaires();
     Reinstaller_Procedures();
-}
-
-void Effecture_MAJ(const QString& script) {
-    for (const Script& s : Scripts_Parametre()) {
-        if (s.nom == script) {
-            Creer_Journal();
-            Effectuer(s, Lire_Journal());
-            return;
-        }
-    }
-}
-
-void Metre_A_J_Code_A_Barre() {
-    const Donnees_Ptr articles = Interroger_SQL(Lecture_Ids_Articles());
-    for (int l = 0; l < articles->nb_lignes(); ++l)
-        Executer_SQL(Mise_A_Jour_Code(articles->entier(l, 0)));
 }
 
 void Renumeroter_Articles() {

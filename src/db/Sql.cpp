@@ -47,14 +47,3 @@ qint64 Nouvel_ID(const QString& table) {
         return Inserer_Et_Lire_ID(insertion);
     }
 }
-
-qint64 Corriger_Auto_Increment(const QString& table, const QString& base) {
-    const Donnees_Ptr d = Interroger_SQL(
-        QStringLiteral("(SELECT AUTO_INCREMENT + 2 AS AUTO_INCREMENT FROM INFORMATION_SCHEMA.TABLES WHERE "
-                       "TABLE_SCHEMA='%1' AND TABLE_NAME='%2')")
-            .arg(Echapper_Quotes(base), Echapper_Quotes(table)));
-    const int c = d->indice_champ(u"AUTO_INCREMENT");
-    const qint64 n = (d->nb_lignes() > 0 && c >= 0) ? d->entier(0, c) : 0;
-    Executer_SQL(QStringLiteral("ALTER TABLE %1 AUTO_INCREMENT = %2").arg(table).arg(n));
-    return n;
-}

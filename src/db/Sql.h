@@ -26,8 +26,5 @@ qint64 Inserer_Et_Lire_ID(const QString& insertion);
 // insert could store it twice.
 qint64 Nouvel_ID(const QString& table);
 
-// Moves the table's auto-increment counter 2 past the server's value; returns the new value.
-qint64 Corriger_Auto_Increment(const QString& table, const QString& base);
-
 // "DD/MM/YYYY hh:mm:ss:<ms>", the creation stamp kept in DateHeure.
 QString Horodatage_DateHeure();

@@ -338,6 +338,31 @@ TEST_F(Mise_A_Jour, AWorkstationWithoutFlagsReplaysNothingThatTheDatabaseCarries
     }
 }
 
+// Only "already done" is passed over: a statement failing for another reason (here a table
+// lost by hand) stops the upgrade there, records and flags nothing from that script on, and
+// reaches the login with the script's name.
+TEST_F(Mise_A_Jour, AScriptThatFailsIsNeitherRecordedNorFlaggedAndTheErrorReachesTheCaller) {
+    structure_actuelle();
+    oublier_drapeaux();
+    c.executer("DELETE FROM maj_appliquee_table WHERE Script IN ('Credit_Memo', 'Adminstration_Memo')");
+    c.executer("DROP TABLE Credit_Table");
+    try {
+        Creer_La_BDD();
+        ADD_FAILURE() << "the upgrade reported success";
+    } catch (const Erreur_BDD& e) {
+        EXPECT_EQ(e.code(), 1146u);
+        EXPECT_TRUE(e.message().contains(QStringLiteral("Credit_Memo"))) << s(e.message());
+    }
+    EXPECT_EQ(valeur("SELECT COUNT(*) FROM maj_appliquee_table WHERE Script IN ('Credit_Memo', "
+                     "'Adminstration_Memo')"),
+              "0");
+    EXPECT_EQ(drapeau(Config::Parametre, Config::Section_Parametres, "Credit_Memo"), "");
+    EXPECT_EQ(drapeau(Config::Parametre, Config::Section_Parametres, "Adminstration_Memo"), "")
+        << "no later script runs";
+    EXPECT_EQ(drapeau(Config::Parametre, Config::Section_Parametres, "User_Access16_Memo"), "1")
+        << "the scripts before it are done";
+}
+
 TEST_F(Mise_A_Jour, AConnectionDroppedSinceTheLastAttemptIsReopened) {
     structure_actuelle();
     Creer_La_BDD();

@@ -5,22 +5,14 @@
 #include "Jeu_Resultats.h"
 #include "Modele_Jeu_Resultats.h"
 #include "Operations_Jeu_Resultats.h"
+#include "Table_Test.h"
 
 #include <gtest/gtest.h>
-#include <numeric>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-Donnees_Ptr table(std::vector<Champ> champs, const std::vector<std::vector<QVariant>>& lignes) {
-    auto d = std::make_shared<Donnees>(std::move(champs));
-    for (const auto& v : lignes) {
-        const int l = d->ajouter_ligne();
-        for (size_t c = 0; c < v.size(); ++c)
-            d->definir(l, int(c), v[c]);
-    }
-    return d;
-}
+const auto table = Table_Test;
 
 // The values of a field over the visible rows, as "a b c".
 QString colonne(const Jeu_Resultats& jeu, const QString& champ) {
@@ -28,20 +20,6 @@ QString colonne(const Jeu_Resultats& jeu, const QString& champ) {
     for (int i = 0; i < jeu.nb_lignes(); ++i)
         r << jeu.texte(i, champ);
     return r.join(QLatin1Char(' '));
-}
-
-Donnees_Ptr clients() {
-    const QVariant nul;
-    return table({{"Client_ID", Type_Champ::Entier},
-                  {"Nom", Type_Champ::Texte},
-                  {"Photo", Type_Champ::Binaire},
-                  {"Credit", Type_Champ::Reel}},
-                 {{1, "martin", nul, 10.0},
-                  {2, "Émile", nul, nul},
-                  {3, "DUPONT", nul, 2500.5},
-                  {4, "dupont", nul, -3.0},
-                  {5, "Zoé", nul, 7.0},
-                  {6, nul, nul, 0.0}});
 }
 
 Donnees_Ptr credits() {
@@ -58,9 +36,10 @@ Donnees_Ptr credits() {
 }
 } // namespace
 
-TEST(Jeu_Resultats, SortOrdersAreNamedStableAndIgnoreCaseAndAccents) {
+// The order itself is Ordre_Lignes's; here, what the list makes of it.
+TEST(Jeu_Resultats, SortOrdersKeepTheCurrentRowAndOutliveAReload) {
     Jeu_Resultats jeu(QStringLiteral("Clients"));
-    jeu.charger_donnees(clients());
+    jeu.charger_donnees(Clients_Test());
     Ajouter_Index_Tri(jeu);
     EXPECT_EQ(jeu.noms_index(), QStringList({"CLIENT_ID_DESC", "CLIENT_ID_ASC", "NOM_DESC", "NOM_ASC",
                                              "CREDIT_DESC", "CREDIT_ASC"}))
@@ -69,74 +48,22 @@ TEST(Jeu_Resultats, SortOrdersAreNamedStableAndIgnoreCaseAndAccents) {
     EXPECT_EQ(jeu.noms_index().size(), 6) << "existing names are skipped";
 
     jeu.aller_a(2); // Émile
-    jeu.selectionner_index(QStringLiteral("NOM_ASC"));
-    EXPECT_EQ(colonne(jeu, "Client_ID"), "6 3 4 2 1 5")
-        << "NULL first, DUPONT/dupont in load order, É with E";
+    jeu.selectionner_index(QStringLiteral("nom_asc"));
+    EXPECT_EQ(jeu.index_courant(), "NOM_ASC");
+    EXPECT_EQ(colonne(jeu, "Client_ID"), "6 3 4 2 1 5");
     EXPECT_EQ(jeu.texte("Nom"), "Émile") << "the current row stays the same row";
-    jeu.selectionner_index(QStringLiteral("nom_desc"));
-    EXPECT_EQ(colonne(jeu, "Client_ID"), "5 1 2 3 4 6");
-    jeu.selectionner_index(QStringLiteral("CREDIT_ASC"));
-    EXPECT_EQ(colonne(jeu, "Client_ID"), "2 4 6 5 1 3");
+    EXPECT_EQ(jeu.numero(), 4);
     jeu.selectionner_index(QString());
     EXPECT_EQ(colonne(jeu, "Client_ID"), "1 2 3 4 5 6");
     EXPECT_THROW(jeu.selectionner_index(QStringLiteral("PRENOM_ASC")), Erreur_Jeu_Resultats);
 
     // The order survives a reload; a filter reuses it.
     jeu.selectionner_index(QStringLiteral("NOM_ASC"));
-    jeu.charger_donnees(clients());
+    jeu.charger_donnees(Clients_Test());
     EXPECT_EQ(colonne(jeu, "Client_ID"), "6 3 4 2 1 5");
     jeu.definir_filtre(QStringLiteral("Credit > 0"));
     jeu.activer_filtre(true);
     EXPECT_EQ(colonne(jeu, "Client_ID"), "3 1 5");
-}
-
-// Long shared beginnings, characters beyond one byte, negative numbers and -0: the order is
-// the one a plain comparison of the values gives, both ways, ties in the order of the load.
-TEST(Jeu_Resultats, OrdersAgreeWithAPlainComparisonOfTheValues) {
-    const QVariant nul;
-    const std::vector<std::pair<QVariant, QVariant>> valeurs = {
-        {"EAU MINERALE B", -1.5},
-        {"EAU MINERALE A", 0.0},
-        {"EAU MINERAL", 1e300},
-        {u"\u0100A"_s, -0.0},
-        {u"\u00ffB"_s, -1e300},
-        {u"Ωmega"_s, 2.0},
-        {nul, nul},
-        {"", 0.5},
-        {"eau minérale a", -1.5},
-        {u"\u0100A"_s, 2.0},
-        {"EAU MINERALE", nul},
-        {u"Ωmeg"_s, -0.25},
-    };
-    std::vector<std::vector<QVariant>> lignes;
-    for (size_t i = 0; i < valeurs.size(); ++i)
-        lignes.push_back({int(i), valeurs[i].first, valeurs[i].second});
-    const Donnees_Ptr source =
-        table({{"ID", Type_Champ::Entier}, {"Nom", Type_Champ::Texte}, {"Credit", Type_Champ::Reel}}, lignes);
-    for (const bool sur_nom : {true, false}) {
-        for (const bool descendant : {false, true}) {
-            std::vector<int> attendu(valeurs.size());
-            std::iota(attendu.begin(), attendu.end(), 0);
-            std::stable_sort(attendu.begin(), attendu.end(), [&](int a, int b) {
-                const QVariant& x = sur_nom ? valeurs[size_t(a)].first : valeurs[size_t(a)].second;
-                const QVariant& y = sur_nom ? valeurs[size_t(b)].first : valeurs[size_t(b)].second;
-                if (x.isNull() || y.isNull())
-                    return descendant ? !x.isNull() && y.isNull() : x.isNull() && !y.isNull();
-                const int r = sur_nom ? Texte_Recherche(x.toString()).compare(Texte_Recherche(y.toString()))
-                                      : (x.toDouble() < y.toDouble() ? -1 : x.toDouble() > y.toDouble());
-                return descendant ? r > 0 : r < 0;
-            });
-            QStringList ids;
-            for (const int i : attendu)
-                ids << QString::number(i);
-            Jeu_Resultats jeu(QStringLiteral("Liste"));
-            jeu.charger_donnees(source);
-            jeu.ajouter_index({QStringLiteral("ORDRE"), {sur_nom ? "Nom" : "Credit"}, descendant});
-            jeu.selectionner_index(QStringLiteral("ORDRE"));
-            EXPECT_EQ(colonne(jeu, "ID"), ids.join(QLatin1Char(' ')))
-                << (sur_nom ? "Nom" : "Credit") << (descendant ? " descending" : "");
-        }
-    }
 }
 
 TEST(Jeu_Resultats, OrderByAFieldListAndCurrentRowAcrossFilters) {
@@ -183,7 +110,7 @@ TEST(Jeu_Resultats, OrderByAFieldListAndCurrentRowAcrossFilters) {
 
 TEST(Jeu_Resultats, DetailFollowsItsMaster) {
     Jeu_Resultats maitre(QStringLiteral("Clients")), detail(QStringLiteral("Credits"));
-    maitre.charger_donnees(clients());
+    maitre.charger_donnees(Clients_Test());
     detail.charger_donnees(credits());
     detail.trier_par(QStringLiteral("Client_ID;Operation_Date"));
     detail.definir_filtre(QStringLiteral("Type_ID<>-1"));
@@ -221,38 +148,10 @@ TEST(Jeu_Resultats, DetailFollowsItsMaster) {
     EXPECT_EQ(colonne(detail, "Credit_ID"), "11 13 10 14 15");
 }
 
-// 5, 5.0 and "5" are one key whatever the type of either side; 5.5, " 5" and NULL match
-// no whole number.
-TEST(Jeu_Resultats, LinkKeysMatchAcrossTypes) {
-    const Donnees_Ptr lignes =
-        table({{"ID", Type_Champ::Entier}, {"Cle", Type_Champ::Entier}, {"Cle_Texte", Type_Champ::Texte}},
-              {{1, 5, "5"}, {2, 7, "7"}, {3, 5, "5"}, {4, QVariant(), QVariant()}});
-    const struct {
-        Type_Champ type;
-        QVariant valeur;
-        const char* attendu;
-    } cas[] = {
-        {Type_Champ::Entier, 5, "1 3"},       {Type_Champ::Reel, 5.0, "1 3"}, {Type_Champ::Texte, "5", "1 3"},
-        {Type_Champ::Reel, 5.5, ""},          {Type_Champ::Texte, " 5", ""},  {Type_Champ::Texte, "abc", ""},
-        {Type_Champ::Entier, QVariant(), ""}, {Type_Champ::Entier, 7, "2"},
-    };
-    for (const char* champ_detail : {"Cle", "Cle_Texte"}) {
-        for (const auto& c : cas) {
-            Jeu_Resultats maitre(QStringLiteral("Maitre")), detail(QStringLiteral("Detail"));
-            maitre.charger_donnees(table({{"Cle", c.type}}, {{c.valeur}}));
-            detail.charger_donnees(lignes);
-            detail.definir_champs_lien(QString::fromUtf8(champ_detail), QStringLiteral("Cle"));
-            detail.definir_maitre(&maitre);
-            EXPECT_EQ(colonne(detail, "ID"), c.attendu)
-                << champ_detail << " / " << c.valeur.toString().toStdString();
-        }
-    }
-}
-
 TEST(Jeu_Resultats, SearchCopyReadsTheVisibleRowsOfItsList) {
     Registre_Requetes requetes;
     Jeu_Resultats liste(QStringLiteral("Inventaire"), &requetes), copie(QStringLiteral("Search"), &requetes);
-    requetes.definir_fournisseur(QStringLiteral("InventaireProvider"), [] { return clients(); });
+    requetes.definir_fournisseur(QStringLiteral("InventaireProvider"), [] { return Clients_Test(); });
     requetes.definir_copie(QStringLiteral("SearchProvider"), &liste);
     liste.definir_filtre(QStringLiteral("Client_ID <> 6"));
     liste.activer_filtre(true);
@@ -306,7 +205,7 @@ TEST(Jeu_Resultats, OperationsFollowTheirSteps) {
             throw Erreur_BDD(2013, QStringLiteral("Lost connection to server during query"));
         return donnees;
     });
-    requetes.definir_fournisseur(QStringLiteral("ClientProvider"), [] { return clients(); });
+    requetes.definir_fournisseur(QStringLiteral("ClientProvider"), [] { return Clients_Test(); });
     Jeu_Resultats jeu(QStringLiteral("Credits"), &requetes), maitre(QStringLiteral("Clients"), &requetes);
     maitre.attacher_requete(QStringLiteral("ClientProvider"));
     maitre.ouvrir();
@@ -423,7 +322,7 @@ TEST(Jeu_Resultats, CalculatedFieldsAndEditsInMemory) {
 
 TEST(Jeu_Resultats, GridModelShowsASnapshotAndFreezesWhileUnlinked) {
     Jeu_Resultats jeu(QStringLiteral("Clients"));
-    jeu.charger_donnees(clients());
+    jeu.charger_donnees(Clients_Test());
     jeu.definir_format(QStringLiteral("credit"), QStringLiteral("# ### ##0.00 DA"));
     Modele_Jeu_Resultats modele;
     int resets = 0, changements = 0;
@@ -481,7 +380,7 @@ TEST(Jeu_Resultats, GridModelShowsASnapshotAndFreezesWhileUnlinked) {
 
     // The snapshot outlives the set.
     auto temporaire = std::make_unique<Jeu_Resultats>(QStringLiteral("Temporaire"));
-    temporaire->charger_donnees(clients());
+    temporaire->charger_donnees(Clients_Test());
     modele.lier(temporaire.get());
     temporaire.reset();
     EXPECT_FALSE(modele.est_lie());
@@ -546,7 +445,7 @@ TEST(Jeu_Resultats, EditsGiveTheRowsOfAFreshSortAndFilter) {
 // grid held before stay as they were.
 TEST(Jeu_Resultats, AnEditInPlaceKeepsTheGridsSnapshot) {
     Jeu_Resultats jeu(QStringLiteral("Clients"));
-    jeu.charger_donnees(clients());
+    jeu.charger_donnees(Clients_Test());
     jeu.trier_par(QStringLiteral("Nom"));
     Modele_Jeu_Resultats modele(&jeu);
     int resets = 0, changements = 0;
