@@ -54,6 +54,10 @@ QString Preparer_Installation(const QString& dossier) {
     QFile::remove(lanceur);
     QFile::copy(QStringLiteral(ZV_STAGE_MYSQL "/bin/mysqld"), lanceur);
     QFile::setPermissions(lanceur, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // The backups' program beside it, copied: it finds its installation from its own path.
+    const QString sauvegarde = d.filePath(QStringLiteral("mysql/bin/zv_sauvegarde"));
+    QFile::remove(sauvegarde);
+    QFile::copy(QStringLiteral(ZV_STAGE_MYSQL "/bin/zv_sauvegarde"), sauvegarde);
     QFile::link(QStringLiteral(ZV_STAGE_MYSQL "/share/zelvamor"),
                 d.filePath(QStringLiteral("mysql/share/zelvamor")));
     return dossier;
@@ -66,6 +70,22 @@ int Serveur_Test::lancer(const QString& dossier_installation, const QStringList&
     p.start(QDir(dossier_installation).filePath(QStringLiteral("mysql/bin/mysqld")), arguments);
     if (!p.waitForStarted(10000))
         return -1;
+    p.waitForFinished(180000);
+    if (sortie)
+        *sortie = QString::fromUtf8(p.readAll());
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+int Serveur_Test::administrer(const QString& dossier_installation, const QString& sql, QString* sortie) {
+    QProcess p;
+    p.setWorkingDirectory(dossier_installation);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QDir(dossier_installation).filePath(QStringLiteral("mysql/bin/mysqld")),
+            {QStringLiteral("--sql")});
+    if (!p.waitForStarted(10000))
+        return -1;
+    p.write(sql.toUtf8());
+    p.closeWriteChannel();
     p.waitForFinished(180000);
     if (sortie)
         *sortie = QString::fromUtf8(p.readAll());
@@ -92,17 +112,26 @@ void Serveur_Test::demarrer(bool durable) {
     int code = -1;
     for (int essai = 0; essai < 3 && code != 0; ++essai) {
         const int port = port_libre();
-        code =
-            lancer(dossier_->path(),
-                   QStringList{QStringLiteral("--port=%1").arg(port)} +
-                       (durable ? QStringList{QStringLiteral("--"), QStringLiteral("--performance-schema=0")}
-                                : options_rapides()) +
-                       QStringList{QStringLiteral("--tmpdir=") + temporaires},
-                   &sortie);
-        if (code == 0)
+        const QStringList arguments =
+            QStringList{QStringLiteral("--port=%1").arg(port)} +
+            (durable ? QStringList{QStringLiteral("--"), QStringLiteral("--performance-schema=0")}
+                     : options_rapides()) +
+            QStringList{QStringLiteral("--tmpdir=") + temporaires};
+        code = lancer(dossier_->path(), arguments, &sortie);
+        if (code == 0) {
             port_ = port;
+            arguments_ = arguments;
+        }
     }
     ASSERT_EQ(code, 0) << "Le serveur de test ne démarre pas:\n" << sortie.toStdString();
+    // The shop's server gives the program's account the two shop databases only; the tests make
+    // a database each, under names of their own, through that account.
+    ASSERT_EQ(administrer(dossier_->path(),
+                          QStringLiteral("GRANT ALL PRIVILEGES ON *.* TO 'kadorune'@'127.0.0.1';\n"
+                                         "GRANT ALL PRIVILEGES ON *.* TO 'kadorune'@'localhost';\n"),
+                          &sortie),
+              0)
+        << sortie.toStdString();
 }
 
 void Serveur_Test::arreter() {
@@ -192,4 +221,13 @@ qint64 Base_Test::entier(const QString& sql) {
 }
 double Base_Test::reel(const QString& sql) {
     return valeur(sql).toDouble();
+}
+
+void Serveur_Test::redemarrer() {
+    ASSERT_TRUE(port_);
+    QString sortie;
+    ASSERT_EQ(lancer(dossier_->path(), {QStringLiteral("--arreter")}, &sortie), 0) << sortie.toStdString();
+    ASSERT_EQ(lancer(dossier_->path(), arguments_, &sortie), 0) << sortie.toStdString();
+    // The tests' own connection, not the program's: it must simply work afterwards.
+    connexion_admin().deconnecter();
 }

@@ -15,6 +15,9 @@ public:
     // rather than the faster ones of the tests.
     void demarrer(bool durable = false);
     void arreter();
+    // Stops the server and starts it again on the same port and data, leaving the program's
+    // connections as they are: they find out by themselves, as after a restart in the shop.
+    void redemarrer();
     bool en_marche() const { return port_ != 0; }
 
     int port() const { return port_; }
@@ -24,12 +27,17 @@ public:
     // Runs the launcher of an installation folder; returns its exit code, output in sortie.
     static int lancer(const QString& dossier_installation, const QStringList& arguments,
                       QString* sortie = nullptr);
+    // Runs SQL as the server's administrator (through the launcher, over the Unix socket);
+    // returns the client's exit code, its output in sortie.
+    static int administrer(const QString& dossier_installation, const QString& sql,
+                           QString* sortie = nullptr);
     static int port_libre();
     static QStringList options_rapides();
 
 private:
     std::unique_ptr<QTemporaryDir> dossier_;
     int port_ = 0;
+    QStringList arguments_;
 };
 
 // A fresh database of the current structure for one test, on the test server; both

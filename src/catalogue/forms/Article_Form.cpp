@@ -86,7 +86,7 @@ Article_Form::Article_Form(QWidget* parent) : QWidget(parent) {
                 colonne("Contenance", QStringLiteral("Contenance"), 90),
                 colonne("Code_Externe", QStringLiteral("Code a barre"), 130, Centre),
                 colonne("Pays_Origine", QStringLiteral("Pays d'origine"), 110),
-                colonne("Packet_Quantite_Unitaire", QStringLiteral("Packet Unitaire"), 100, Droite),
+                colonne("Packet_Quantite_Unitaire", QStringLiteral("Packet Unitaire"), 125, Droite),
                 colonne("Prix_Detail", QStringLiteral("Prix Détail"), 90, Droite),
                 colonne("Peremption_Date", QStringLiteral("Peremption_Date"), 115)},
                QStringLiteral("Article_DBGrid"));
@@ -431,9 +431,11 @@ void Article_Form::Ajouter_CodeBar_ButtonClick() {
     Ajout_Article_Form& f = Ajout_Article_Form::Instance();
     f.Preparer_Ajout_Code_Barre(logique_.Saisie_Article_Courant(),
                                 logique_.Article().texte(QStringLiteral("Code_Article")), id);
-    const QString jeton = Nouveau_Jeton();
+    Enregistrement_En_Cours enregistrement;
     if (!Executer_Jusqu_A_Enregistrement(
-            f, [&f] { return f.Valide(); }, [&] { Ajouter_Code_Barre(id, f.Saisie().code_barre, jeton); }))
+            f, [&f] { return f.Valide(); },
+            [&] { Ajouter_Code_Barre(id, f.Saisie().code_barre, &enregistrement); }, &enregistrement,
+            QStringLiteral("Ce code à barres avait déjà été enregistré")))
         return;
     recherche_->setFocus();
     logique_.Calculer_Capital();
