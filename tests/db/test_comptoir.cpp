@@ -505,6 +505,6 @@ TEST_F(Comptoir_Test, APriceChangedAndASaleReopenedAreRecordedWithTheirStatement
     ASSERT_TRUE(comptoir.Modifier());
     EXPECT_EQ(journal(),
               QStringLiteral("Prix changé au comptoir|Vente %1, LAIT CANDIA|100|90|%2 ## "
-                             "Modification d'une vente validée|Vente %1|validée, 120.25|rouverte|%2")
+                             "Modification d'une vente validée|Vente %1|validée, 120,25|rouverte|%2")
                   .arg(code, admin));
 }
