@@ -158,12 +158,12 @@ TEST(Jeu_Resultats, SearchCopyReadsTheVisibleRowsOfItsList) {
     copie.definir_options_filtre({true, false});
     copie.definir_filtre(QStringLiteral("Nom LIKE '%DUP%'"));
 
-    QObject champ;
-    champ.setProperty("text", QStringLiteral("dup"));
+    QString champ = QStringLiteral("dup");
+    const Vider_Recherche vider = [&] { champ.clear(); };
     liste.attacher_requete(QStringLiteral("InventaireProvider")); // as the window builds it
     Fermer_Jeu_Resultats(liste, nullptr, QStringLiteral("InventaireProvider"));
-    Ouvrir_Jeu_Resultats(liste, nullptr, nullptr, &champ, &copie);
-    EXPECT_EQ(champ.property("text").toString(), QString()) << "the search field is emptied";
+    Ouvrir_Jeu_Resultats(liste, nullptr, nullptr, vider, &copie);
+    EXPECT_EQ(champ, QString()) << "the search field is emptied";
     EXPECT_TRUE(copie.est_ouvert());
     EXPECT_TRUE(copie.filtre_actif());
     EXPECT_TRUE(copie.requete().isEmpty()) << "detached";
@@ -180,7 +180,7 @@ TEST(Jeu_Resultats, SearchCopyReadsTheVisibleRowsOfItsList) {
     // Errors of the copy are ignored by the operation that opens the list.
     Jeu_Resultats orpheline(QStringLiteral("Orpheline"), nullptr);
     Fermer_Jeu_Resultats(liste, nullptr, QStringLiteral("InventaireProvider"));
-    EXPECT_NO_THROW(Ouvrir_Jeu_Resultats(liste, nullptr, nullptr, &champ, &orpheline));
+    EXPECT_NO_THROW(Ouvrir_Jeu_Resultats(liste, nullptr, nullptr, vider, &orpheline));
     EXPECT_TRUE(liste.est_ouvert());
     EXPECT_THROW(Recharger_Copie_Recherche(orpheline, QStringLiteral("SearchProvider"), nullptr),
                  Erreur_Jeu_Resultats);
