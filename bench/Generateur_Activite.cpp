@@ -4,10 +4,12 @@
 #include "Literaux.h"
 #include "Sql.h"
 #include "Tampon_Insertion.h"
+#include "Transaction.h"
 
 #include <QTime>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <vector>
@@ -57,6 +59,43 @@ qint64 maximum(const QString& table, const QString& cle) {
     return d->nb_lignes() ? d->entier(0, 0) : 0;
 }
 
+// The rows of a document table. In the fast path the ids are counted here and the rows go
+// out with the others in batches; otherwise each row is inserted at once and numbered by the
+// server. valeurs is the row without its id, between parentheses.
+struct Entetes {
+    Tampon_Insertion tampon; // its columns: the id, then those of `colonnes`
+    QString insertion;       // "INSERT INTO T (colonnes) VALUES "
+    qint64 dernier = 0;
+    bool rapide = false;
+
+    Entetes(const QString& table, const QString& cle, const QString& colonnes, int limite, bool rapide_)
+        : tampon(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + cle + QStringLiteral(", ") +
+                     colonnes + QStringLiteral(") VALUES "),
+                 limite),
+          insertion(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + colonnes +
+                    QStringLiteral(") VALUES ")),
+          rapide(rapide_) {
+        if (rapide)
+            dernier = maximum(table, cle);
+    }
+    qint64 ajouter(const QString& valeurs) {
+        if (!rapide)
+            return Inserer_Et_Lire_ID(insertion + valeurs);
+        ++dernier;
+        tampon.ajouter(QStringLiteral("(") + QString::number(dernier) + QLatin1Char(',') + valeurs.mid(1));
+        return dernier;
+    }
+};
+
+// "(a,b,c)" from the values given, each already a literal.
+QString rangee(std::initializer_list<QString> valeurs) {
+    return QLatin1Char('(') + QStringList(valeurs).join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
+QString nombre(qint64 n) {
+    return QString::number(n);
+}
+
 // Creates named rows from the list until `voulus` exist; returns the ids.
 template <size_t N>
 std::vector<qint64> completer(const QString& lecture, const char* const (&noms)[N], size_t voulus,
@@ -101,100 +140,84 @@ Activite_Generee Generer_Activite(const Parametres_Activite& p) {
                                         "Supprime) VALUES (%1, %2, PASSWORD('1234'), 1, 2, 0)")
                              .arg(Litteral_Texte(nom), Litteral_Texte(nom.section(QLatin1Char(' '), 0, 0))));
         });
+    // The server's own ids: a second run, or a till, creating a client meanwhile takes another.
     const std::vector<qint64> clients = completer(
         QStringLiteral("SELECT Client_ID FROM Client_Table WHERE COALESCE(Supprime,0)=0 ORDER BY Client_ID"),
         Clients, 6, [](const QString& nom) {
-            Executer_SQL(
-                QStringLiteral("INSERT INTO Client_Table (Nom, Ville, Supprime) VALUES (%1, 'ALGER', 0)")
-                    .arg(Litteral_Texte(nom)));
-            const qint64 id = maximum(QStringLiteral("Client_Table"), QStringLiteral("Client_ID"));
-            Executer_SQL(QStringLiteral("UPDATE Client_Table SET Code_Client='%1' WHERE Client_ID=%2")
-                             .arg(Generer_Code_Client(QString::number(id)))
-                             .arg(id));
+            const qint64 id = Inserer_Et_Lire_ID(
+                QStringLiteral("INSERT INTO Client_Table (Nom, Ville, Supprime) VALUES (") +
+                Litteral_Texte(nom) + QStringLiteral(", 'ALGER', 0)"));
+            Executer_SQL(QStringLiteral("UPDATE Client_Table SET Code_Client=") +
+                         Litteral_Texte(Generer_Code_Client(nombre(id))) +
+                         QStringLiteral(" WHERE Client_ID=") + nombre(id));
         });
-    const std::vector<qint64> fournisseurs = completer(
-        QStringLiteral("SELECT Fournisseur_ID FROM Fournisseur_Table WHERE COALESCE(Supprime,0)=0 "
-                       "ORDER BY Fournisseur_ID"),
-        Fournisseurs, 4, [](const QString& nom) {
-            Executer_SQL(
-                QStringLiteral("INSERT INTO Fournisseur_Table (Nom, Ville, Supprime) VALUES (%1, 'ALGER', 0)")
-                    .arg(Litteral_Texte(nom)));
-            const qint64 id = maximum(QStringLiteral("Fournisseur_Table"), QStringLiteral("Fournisseur_ID"));
-            Executer_SQL(QStringLiteral("UPDATE Fournisseur_Table SET Code_Fournisseur='%1' WHERE "
-                                        "Fournisseur_ID=%2")
-                             .arg(Generer_Code_Fournisseur(QString::number(id)))
-                             .arg(id));
-        });
+    const std::vector<qint64> fournisseurs =
+        completer(QStringLiteral("SELECT Fournisseur_ID FROM Fournisseur_Table WHERE COALESCE(Supprime,0)=0 "
+                                 "ORDER BY Fournisseur_ID"),
+                  Fournisseurs, 4, [](const QString& nom) {
+                      const qint64 id = Inserer_Et_Lire_ID(
+                          QStringLiteral("INSERT INTO Fournisseur_Table (Nom, Ville, Supprime) VALUES (") +
+                          Litteral_Texte(nom) + QStringLiteral(", 'ALGER', 0)"));
+                      Executer_SQL(QStringLiteral("UPDATE Fournisseur_Table SET Code_Fournisseur=") +
+                                   Litteral_Texte(Generer_Code_Fournisseur(nombre(id))) +
+                                   QStringLiteral(" WHERE Fournisseur_ID=") + nombre(id));
+                  });
     auto tirer = [&](const std::vector<qint64>& v) { return v[size_t(entre(0, int(v.size()) - 1))]; };
 
-    qint64 vente_id = maximum(QStringLiteral("Vente_Table"), QStringLiteral("Vente_ID"));
-    qint64 retour_id = maximum(QStringLiteral("Retour_Table"), QStringLiteral("Retour_ID"));
-    qint64 reception_id = maximum(QStringLiteral("Reception_Table"), QStringLiteral("Reception_ID"));
-    qint64 perte_id = maximum(QStringLiteral("Perte_Table"), QStringLiteral("Perte_ID"));
-    qint64 exercice_id = maximum(QStringLiteral("Exercice_Table"), QStringLiteral("Exercice_ID"));
-    qint64 credit_id = maximum(QStringLiteral("Credit_Table"), QStringLiteral("Credit_ID"));
-
     const int n = p.lignes_par_insertion;
-    Tampon_Insertion exercices{QStringLiteral("INSERT INTO Exercice_Table (Exercice_ID, Ouverture_Date, "
-                                              "Ouverture_Montant, Cloture_Date, Cloture_Montant) VALUES "),
-                               n};
-    Tampon_Insertion ventes{
-        QStringLiteral(
-            "INSERT INTO Vente_Table (Vente_ID, Code_Vente, User_ID, Exercice_ID, Operation_Date, "
-            "Vente_Date, Client_ID, Montant_Total, Montant_Recu, Montant_Rendu, Credit_ID, Verouille, "
-            "DateHeure) VALUES "),
-        n};
+    const bool rapide = p.chemin_rapide;
+    Entetes exercices{QStringLiteral("Exercice_Table"), QStringLiteral("Exercice_ID"),
+                      QStringLiteral("Ouverture_Date, Ouverture_Montant, Cloture_Date, Cloture_Montant"), n,
+                      rapide};
+    // The sale's code is made from its id: in the safe path it is written once the id is known.
+    Entetes ventes{
+        QStringLiteral("Vente_Table"), QStringLiteral("Vente_ID"),
+        QStringLiteral("Code_Vente, User_ID, Exercice_ID, Operation_Date, Vente_Date, Client_ID, "
+                       "Montant_Total, Montant_Recu, Montant_Rendu, Credit_ID, Verouille, DateHeure"),
+        n, rapide};
     Tampon_Insertion lignes_vente{
         QStringLiteral("INSERT INTO VenteArticle_Table (Vente_ID, Article_ID, Quantite, PU, "
                        "PU_Original, Prix_Achat, Article_Parent_ID, "
                        "Packet_Quantite_Unitaire) VALUES "),
         n};
-    Tampon_Insertion retours{
-        QStringLiteral(
-            "INSERT INTO Retour_Table (Retour_ID, User_ID, Exercice_ID, Operation_Date, Retour_Date, "
-            "Client_ID, Montant_Total, Montant_Rembourse, Credit_ID, Verouille, DateHeure) VALUES "),
-        n};
+    Entetes retours{
+        QStringLiteral("Retour_Table"), QStringLiteral("Retour_ID"),
+        QStringLiteral("User_ID, Exercice_ID, Operation_Date, Retour_Date, Client_ID, Montant_Total, "
+                       "Montant_Rembourse, Credit_ID, Verouille, DateHeure"),
+        n, rapide};
     Tampon_Insertion lignes_retour{
         QStringLiteral("INSERT INTO RetourArticle_Table (Retour_ID, Article_ID, Quantite, "
                        "PU, Prix_Achat, Article_Parent_ID, Packet_Quantite_Unitaire) "
                        "VALUES "),
         n};
-    Tampon_Insertion receptions{
-        QStringLiteral("INSERT INTO Reception_Table (Reception_ID, User_ID, Exercice_ID, Fournisseur_ID, "
-                       "Fournisseur, Total, Operation_Date, Reception_Date, DateHeure) VALUES "),
-        n};
+    Entetes receptions{
+        QStringLiteral("Reception_Table"), QStringLiteral("Reception_ID"),
+        QStringLiteral("User_ID, Exercice_ID, Fournisseur_ID, Fournisseur, Total, Operation_Date, "
+                       "Reception_Date, DateHeure"),
+        n, rapide};
     Tampon_Insertion lignes_reception{
         QStringLiteral("INSERT INTO ReceptionArticle_Table (Reception_ID, Article_ID, Quantite, Prix_Vente, "
                        "Prix_Achat, Article_Parent_ID, Packet_Quantite_Unitaire) VALUES "),
         n};
-    Tampon_Insertion pertes{
-        QStringLiteral("INSERT INTO Perte_Table (Perte_ID, User_ID, Exercice_ID, Operation_Date, "
-                       "Perte_Date, DateHeure) VALUES "),
-        n};
+    Entetes pertes{QStringLiteral("Perte_Table"), QStringLiteral("Perte_ID"),
+                   QStringLiteral("User_ID, Exercice_ID, Operation_Date, Perte_Date, DateHeure"), n, rapide};
     Tampon_Insertion lignes_perte{
         QStringLiteral("INSERT INTO PerteArticle_Table (Perte_ID, Article_ID, Quantite, PU, "
                        "Prix_Achat, Article_Parent_ID, Packet_Quantite_Unitaire) VALUES "),
         n};
-    Tampon_Insertion credits{
-        QStringLiteral(
-            "INSERT INTO Credit_Table (Credit_ID, Exercice_ID, User_ID, Type_Person_ID, Client_ID, "
-            "Type_ID, Montant, Motif, Operation_Date, DateHeure) VALUES "),
-        n};
+    Entetes credits{
+        QStringLiteral("Credit_Table"), QStringLiteral("Credit_ID"),
+        QStringLiteral("Exercice_ID, User_ID, Type_Person_ID, Client_ID, Type_ID, Montant, Motif, "
+                       "Operation_Date, DateHeure"),
+        n, rapide};
+    qint64 exercice_id = 0;
 
     auto credit = [&](const QDate& jour, const QTime& heure, qint64 user, int personne, qint64 qui, int sens,
                       double montant, const QString& motif) {
-        ++credit_id;
         ++r.credits;
-        credits.ajouter(QStringLiteral("(%1,%2,%3,%4,%5,%6,%7,%8,%9,'%10')")
-                            .arg(credit_id)
-                            .arg(exercice_id)
-                            .arg(user)
-                            .arg(personne)
-                            .arg(qui)
-                            .arg(sens)
-                            .arg(Reel_Vers_SQL(montant), Litteral_Texte(motif), Date_Valeur_Vers_SQL(jour),
-                                 horodatage(jour, heure)));
-        return credit_id;
+        return credits.ajouter(rangee({nombre(exercice_id), nombre(user), nombre(personne), nombre(qui),
+                                       nombre(sens), Reel_Vers_SQL(montant), Litteral_Texte(motif),
+                                       Date_Valeur_Vers_SQL(jour), Litteral_Texte(horodatage(jour, heure))}));
     };
     // Lines of a document: article, quantity (a few units, packets one at a time), price.
     struct Ligne {
@@ -212,12 +235,8 @@ Activite_Generee Generer_Activite(const Parametres_Activite& p) {
         return l;
     };
     auto valeurs_ligne = [](qint64 doc, const Ligne& l, double prix_achat) {
-        return QStringLiteral("(%1,%2,%3,%4,%5,%6,%7)")
-            .arg(doc)
-            .arg(l.a->id)
-            .arg(Reel_Vers_SQL(l.quantite), Reel_Vers_SQL(l.pu), Reel_Vers_SQL(prix_achat))
-            .arg(l.a->parent)
-            .arg(l.a->unites);
+        return rangee({nombre(doc), nombre(l.a->id), Reel_Vers_SQL(l.quantite), Reel_Vers_SQL(l.pu),
+                       Reel_Vers_SQL(prix_achat), nombre(l.a->parent), nombre(l.a->unites)});
     };
     // Opening hours 08:00 to 20:00, moments in order through the day.
     auto heures = [&](int nombre) {
@@ -237,37 +256,29 @@ Activite_Generee Generer_Activite(const Parametres_Activite& p) {
         const int dow = jour.dayOfWeek();
         const double affluence = dow == 5 ? 0.35 : (dow == 4 || dow == 6) ? 1.3 : 1.0;
         const bool dernier = j == p.nb_jours - 1;
+        // A day is stored whole or not at all.
+        std::optional<Transaction> journee;
+        if (!rapide)
+            journee.emplace();
 
-        ++exercice_id;
         ++r.exercices;
         const double ouverture = 1000.0 * entre(5, 20);
-        exercices.ajouter(
-            QStringLiteral("(%1,%2,%3,%4,%5)")
-                .arg(exercice_id)
-                .arg(date_heure(jour, QTime(7, 55)), Reel_Vers_SQL(ouverture),
-                     dernier ? QStringLiteral("NULL") : Date_Valeur_Vers_SQL(jour),
-                     dernier ? QStringLiteral("NULL") : Reel_Vers_SQL(ouverture + 1000.0 * entre(10, 60))));
+        exercice_id = exercices.ajouter(
+            rangee({date_heure(jour, QTime(7, 55)), Reel_Vers_SQL(ouverture),
+                    dernier ? QStringLiteral("NULL") : Date_Valeur_Vers_SQL(jour),
+                    dernier ? QStringLiteral("NULL") : Reel_Vers_SQL(ouverture + 1000.0 * entre(10, 60))}));
 
         const int nb_ventes =
             std::max(1, int(std::lround(p.ventes_par_jour * affluence * (0.8 + 0.4 * u(g)))));
         int lignes_du_jour = 0;
         for (const QTime& heure : heures(nb_ventes)) {
-            ++vente_id;
             ++r.ventes;
             const qint64 user = tirer(utilisateurs);
             const int nb_lignes = std::max(1, entre(1, int(std::lround(2 * p.lignes_par_vente - 1))));
             double total = 0;
-            for (const Ligne& l : lignes_tirees(nb_lignes, 4)) {
+            const std::vector<Ligne> lignes = lignes_tirees(nb_lignes, 4);
+            for (const Ligne& l : lignes)
                 total += l.quantite * l.pu;
-                lignes_vente.ajouter(
-                    QStringLiteral("(%1,%2,%3,%4,%4,%5,%6,%7)")
-                        .arg(vente_id)
-                        .arg(l.a->id)
-                        .arg(Reel_Vers_SQL(l.quantite), Reel_Vers_SQL(l.pu), Reel_Vers_SQL(l.a->achat))
-                        .arg(l.a->parent)
-                        .arg(l.a->unites));
-                ++r.lignes_vente;
-            }
             lignes_du_jour += nb_lignes;
             qint64 client = 0, credit_vente = 0;
             double recu = std::ceil(total / 100.0) * 100.0;
@@ -279,17 +290,26 @@ Activite_Generee Generer_Activite(const Parametres_Activite& p) {
                     credit_vente = credit(jour, heure, user, 1, client, 1, total - recu, QString());
                 }
             }
-            ventes.ajouter(QStringLiteral("(%1,'%2',%3,%4,%5,%6,%7,%8,%9,%10,%11,1,'%12')")
-                               .arg(vente_id)
-                               .arg(Generer_Code_Vente(QString::number(vente_id)))
-                               .arg(user)
-                               .arg(exercice_id)
-                               .arg(Date_Valeur_Vers_SQL(jour), date_heure(jour, heure))
-                               .arg(client)
-                               .arg(Reel_Vers_SQL(total), Reel_Vers_SQL(recu),
-                                    Reel_Vers_SQL(std::max(0.0, recu - total)))
-                               .arg(credit_vente)
-                               .arg(horodatage(jour, heure)));
+            // The code is the id's: known here in the fast path, written after the insertion
+            // otherwise.
+            const QString code = rapide ? Litteral_Texte(Generer_Code_Vente(nombre(ventes.dernier + 1)))
+                                        : QStringLiteral("''");
+            const qint64 vente_id = ventes.ajouter(
+                rangee({code, nombre(user), nombre(exercice_id), Date_Valeur_Vers_SQL(jour),
+                        date_heure(jour, heure), nombre(client), Reel_Vers_SQL(total), Reel_Vers_SQL(recu),
+                        Reel_Vers_SQL(std::max(0.0, recu - total)), nombre(credit_vente), QStringLiteral("1"),
+                        Litteral_Texte(horodatage(jour, heure))}));
+            if (!rapide)
+                Executer_SQL(QStringLiteral("UPDATE Vente_Table SET Code_Vente=") +
+                             Litteral_Texte(Generer_Code_Vente(nombre(vente_id))) +
+                             QStringLiteral(" WHERE Vente_ID=") + nombre(vente_id));
+            for (const Ligne& l : lignes) {
+                lignes_vente.ajouter(
+                    rangee({nombre(vente_id), nombre(l.a->id), Reel_Vers_SQL(l.quantite), Reel_Vers_SQL(l.pu),
+                            Reel_Vers_SQL(l.pu), Reel_Vers_SQL(l.a->achat), nombre(l.a->parent),
+                            nombre(l.a->unites)}));
+                ++r.lignes_vente;
+            }
         }
 
         // Clients paying back, now and then.
@@ -301,54 +321,50 @@ Activite_Generee Generer_Activite(const Parametres_Activite& p) {
         const double attendus = lignes_du_jour * p.part_lignes_retour;
         int nb_retours = int(attendus) + (u(g) < attendus - int(attendus) ? 1 : 0);
         for (const QTime& heure : heures(nb_retours)) {
-            ++retour_id;
             ++r.retours;
             double total = 0;
-            for (const Ligne& l : lignes_tirees(u(g) < 0.8 ? 1 : 2, 2)) {
+            const std::vector<Ligne> lignes = lignes_tirees(u(g) < 0.8 ? 1 : 2, 2);
+            for (const Ligne& l : lignes)
                 total += l.quantite * l.pu;
+            const qint64 retour_id = retours.ajouter(rangee(
+                {nombre(tirer(utilisateurs)), nombre(exercice_id), Date_Valeur_Vers_SQL(jour),
+                 date_heure(jour, heure), QStringLiteral("0"), Reel_Vers_SQL(total), Reel_Vers_SQL(total),
+                 QStringLiteral("0"), QStringLiteral("1"), Litteral_Texte(horodatage(jour, heure))}));
+            for (const Ligne& l : lignes) {
                 lignes_retour.ajouter(valeurs_ligne(retour_id, l, l.a->achat));
                 ++r.lignes_retour;
             }
-            retours.ajouter(QStringLiteral("(%1,%2,%3,%4,%5,0,%6,%6,0,1,'%7')")
-                                .arg(retour_id)
-                                .arg(tirer(utilisateurs))
-                                .arg(exercice_id)
-                                .arg(Date_Valeur_Vers_SQL(jour), date_heure(jour, heure),
-                                     Reel_Vers_SQL(total), horodatage(jour, heure)));
         }
 
         // Receptions in the morning, a supplier each; some left partly unpaid.
         const double rj = p.receptions_par_jour * (dow == 5 ? 0 : 1);
         const int nb_receptions = int(rj) + (u(g) < rj - int(rj) ? 1 : 0);
         for (int i = 0; i < nb_receptions; ++i) {
-            ++reception_id;
             ++r.receptions;
             const QTime heure(entre(8, 11), entre(0, 59), entre(0, 59));
             const qint64 fournisseur = tirer(fournisseurs);
             const qint64 user = tirer(utilisateurs);
             double total = 0;
             const int nb = std::max(1, entre(p.lignes_par_reception / 2, p.lignes_par_reception * 3 / 2));
+            std::vector<std::pair<const Article*, double>> recues;
             for (int k = 0; k < nb; ++k) {
                 const Article& a = article_tire();
                 const double q = a.parent ? entre(1, 10) : 6.0 * entre(1, 8);
                 total += q * a.achat;
+                recues.emplace_back(&a, q);
+            }
+            const qint64 reception_id = receptions.ajouter(
+                rangee({nombre(user), nombre(exercice_id), nombre(fournisseur),
+                        QStringLiteral("(SELECT Nom FROM Fournisseur_Table WHERE Fournisseur_ID=") +
+                            nombre(fournisseur) + QLatin1Char(')'),
+                        Reel_Vers_SQL(total), Date_Valeur_Vers_SQL(jour), date_heure(jour, heure),
+                        Litteral_Texte(horodatage(jour, heure))}));
+            for (const auto& [a, q] : recues) {
                 lignes_reception.ajouter(
-                    QStringLiteral("(%1,%2,%3,%4,%5,%6,%7)")
-                        .arg(reception_id)
-                        .arg(a.id)
-                        .arg(Reel_Vers_SQL(q), Reel_Vers_SQL(a.vente), Reel_Vers_SQL(a.achat))
-                        .arg(a.parent)
-                        .arg(a.unites));
+                    rangee({nombre(reception_id), nombre(a->id), Reel_Vers_SQL(q), Reel_Vers_SQL(a->vente),
+                            Reel_Vers_SQL(a->achat), nombre(a->parent), nombre(a->unites)}));
                 ++r.lignes_reception;
             }
-            receptions.ajouter(QStringLiteral("(%1,%2,%3,%4,(SELECT Nom FROM Fournisseur_Table WHERE "
-                                              "Fournisseur_ID=%4),%5,%6,%7,'%8')")
-                                   .arg(reception_id)
-                                   .arg(user)
-                                   .arg(exercice_id)
-                                   .arg(fournisseur)
-                                   .arg(Reel_Vers_SQL(total), Date_Valeur_Vers_SQL(jour),
-                                        date_heure(jour, heure), horodatage(jour, heure)));
             if (u(g) < 0.5)
                 credit(jour, heure, user, 2, fournisseur, 1, std::round(total * (0.2 + 0.6 * u(g))),
                        QString());
@@ -362,19 +378,16 @@ Activite_Generee Generer_Activite(const Parametres_Activite& p) {
         const int nb_pertes =
             int(p.pertes_par_jour) + (u(g) < p.pertes_par_jour - int(p.pertes_par_jour) ? 1 : 0);
         for (int i = 0; i < nb_pertes; ++i) {
-            ++perte_id;
             ++r.pertes;
             const QTime heure(entre(9, 19), entre(0, 59), entre(0, 59));
-            for (const Ligne& l : lignes_tirees(entre(1, 3), 3)) {
+            const std::vector<Ligne> lignes = lignes_tirees(entre(1, 3), 3);
+            const qint64 perte_id = pertes.ajouter(
+                rangee({nombre(tirer(utilisateurs)), nombre(exercice_id), Date_Valeur_Vers_SQL(jour),
+                        date_heure(jour, heure), Litteral_Texte(horodatage(jour, heure))}));
+            for (const Ligne& l : lignes) {
                 lignes_perte.ajouter(valeurs_ligne(perte_id, l, l.a->achat));
                 ++r.lignes_perte;
             }
-            pertes.ajouter(
-                QStringLiteral("(%1,%2,%3,%4,%5,'%6')")
-                    .arg(perte_id)
-                    .arg(tirer(utilisateurs))
-                    .arg(exercice_id)
-                    .arg(Date_Valeur_Vers_SQL(jour), date_heure(jour, heure), horodatage(jour, heure)));
         }
 
         // The owner's movements of the drawer.
@@ -384,9 +397,16 @@ Activite_Generee Generer_Activite(const Parametres_Activite& p) {
         if (u(g) < 0.2)
             credit(jour, QTime(8, entre(0, 30)), utilisateurs.front(), 0, 0, -1, 1000.0 * entre(1, 5),
                    QString::fromUtf8(Motifs_Versement[entre(0, 2)]));
+
+        if (journee) {
+            for (Tampon_Insertion* t : {&lignes_vente, &lignes_retour, &lignes_reception, &lignes_perte})
+                t->vider();
+            journee->valider();
+        }
     }
-    for (Tampon_Insertion* t : {&exercices, &ventes, &lignes_vente, &retours, &lignes_retour, &receptions,
-                                &lignes_reception, &pertes, &lignes_perte, &credits})
+    for (Tampon_Insertion* t :
+         {&exercices.tampon, &ventes.tampon, &lignes_vente, &retours.tampon, &lignes_retour,
+          &receptions.tampon, &lignes_reception, &pertes.tampon, &lignes_perte, &credits.tampon})
         t->vider();
     return r;
 }

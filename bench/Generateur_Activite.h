@@ -9,6 +9,12 @@
 // clients buying on credit and paying back, of suppliers, and of the owner's deposits and
 // withdrawals. Deterministic for a given seed. The documents are written as validated ones;
 // the stock is not moved (the history reads the documents, not the stock).
+//
+// On a shop's database each day is one transaction and every row takes the id the server
+// gives it, as the program's own saves do: a run stopped at any moment leaves whole days or
+// nothing, and tills (or a second run) writing meanwhile never collide with it. The fast path
+// numbers the rows itself from the largest ids read at the start and sends them in large
+// batches outside any transaction: only for a private server nobody else writes to.
 struct Parametres_Activite {
     QDate debut = QDate::currentDate().addDays(-27);
     int nb_jours = 28;
@@ -22,6 +28,7 @@ struct Parametres_Activite {
     int nb_utilisateurs = 3;          // cashiers created when fewer are active
     quint32 graine = 20240305;
     int lignes_par_insertion = 1000;
+    bool chemin_rapide = false; // a private server only, see above
 };
 
 struct Activite_Generee {

@@ -222,6 +222,7 @@ int main(int argc, char** argv) {
         p.receptions_par_jour *= echelle;
         p.pertes_par_jour *= echelle;
         p.nb_utilisateurs = 5;
+        p.chemin_rapide = true; // the benchmark's own server: nobody else writes to it
         QElapsedTimer chrono;
         chrono.start();
         const Activite_Generee a = Generer_Activite(p);

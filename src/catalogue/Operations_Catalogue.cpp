@@ -4,6 +4,7 @@
 #include "Enregistrement_Unique.h"
 #include "Formats.h"
 #include "Literaux.h"
+#include "Montants.h"
 #include "Sql.h"
 #include "Transaction.h"
 
@@ -130,18 +131,37 @@ qint64 Creer_Article(const Saisie_Article& s, const QString& jeton) {
             texte(s.contenance));
 }
 
-void Modifier_Article(qint64 article_id, const Saisie_Article& s) {
-    Executer_SQL(mise_a_jour(article_id, {{"Code_Externe", texte(s.code_barre)},
-                                          {"Designation", texte(s.designation)},
-                                          {"Intitule", texte(s.intitule)},
-                                          {"Marque", texte(s.marque)},
-                                          {"Contenance", texte(s.contenance)},
-                                          {"Quantite", entier(s.quantite)},
-                                          {"Stock_Min", entier(s.stock_min)},
-                                          {"Prix_Achat", Reel_Vers_SQL(s.prix_achat)},
-                                          {"Prix_Vente", Reel_Vers_SQL(s.prix_vente)},
-                                          {"Peremption_Date", Date_Valeur_Vers_SQL(s.peremption)},
-                                          {"Photo", Image_Vers_SQL(s.photo)}}));
+void Modifier_Article(qint64 article_id, const Saisie_Article& avant, const Saisie_Article& s) {
+    // Only what the user changed: the window's values are minutes old, and writing them back
+    // would undo what another till (or this one) stored since, a sale's stock above all.
+    QString sql;
+    const auto ajouter = [&sql](const char* colonne, const QString& valeur) {
+        sql += (sql.isEmpty() ? QString() : QStringLiteral(", ")) + QLatin1String(colonne) +
+               QLatin1Char('=') + valeur;
+    };
+    const auto si_change = [&](const char* colonne, const auto& a, const auto& b, const QString& valeur) {
+        if (a != b)
+            ajouter(colonne, valeur);
+    };
+    si_change("Code_Externe", avant.code_barre, s.code_barre, texte(s.code_barre));
+    si_change("Designation", avant.designation, s.designation, texte(s.designation));
+    si_change("Intitule", avant.intitule, s.intitule, texte(s.intitule));
+    si_change("Marque", avant.marque, s.marque, texte(s.marque));
+    si_change("Contenance", avant.contenance, s.contenance, texte(s.contenance));
+    // The stock moves by what the user added or took away, from the value he was shown; the
+    // dialog shows its whole part, so an untouched field leaves a fraction alone.
+    if (s.quantite != std::trunc(avant.quantite))
+        ajouter("Quantite", QStringLiteral("IFNULL(Quantite, 0) + ") +
+                                Reel_Vers_SQL(Au_Centime(s.quantite - avant.quantite)));
+    si_change("Stock_Min", std::trunc(avant.stock_min), std::trunc(s.stock_min), entier(s.stock_min));
+    si_change("Prix_Achat", avant.prix_achat, s.prix_achat, Reel_Vers_SQL(s.prix_achat));
+    si_change("Prix_Vente", avant.prix_vente, s.prix_vente, Reel_Vers_SQL(s.prix_vente));
+    si_change("Peremption_Date", avant.peremption, s.peremption, Date_Valeur_Vers_SQL(s.peremption));
+    si_change("Photo", avant.photo, s.photo, Image_Vers_SQL(s.photo));
+    if (sql.isEmpty())
+        return;
+    Executer_SQL(QStringLiteral("UpDate Article_Table Set ") + sql + QStringLiteral(" WHERE Article_ID=") +
+                 QString::number(article_id));
 }
 
 qint64 Ajouter_Code_Barre(qint64 article_id, const QString& code, const QString& jeton) {

@@ -21,7 +21,7 @@ struct Saisie_Article {
     QString contenance;
     double prix_vente = 0;
     double prix_achat = 0;
-    double quantite = 0;  // a creation writes it as it is, a modification its whole part
+    double quantite = 0;  // a creation writes it as it is; the dialog shows its whole part
     double stock_min = 0; // its whole part is written
     QDate peremption;     // invalid: no expiry date
     QByteArray photo;     // empty: no photo
@@ -55,8 +55,11 @@ QString Refus_Code_Barre(const QString& code);
 // barcode list (when recordable). Returns its Article_ID. A retry with the token of an
 // attempt that did commit returns the article that attempt created.
 qint64 Creer_Article(const Saisie_Article& saisie, const QString& jeton = {});
-// Rewrites the article's values; its internal code and its barcode list are left alone.
-void Modifier_Article(qint64 article_id, const Saisie_Article& saisie);
+// Writes the values the user changed: avant is what the dialog showed when it opened (its
+// quantity as the window read it, of which the dialog shows the whole part), saisie what it
+// holds at "Valider". The stock moves by the difference the user typed, so that what was sold
+// or received meanwhile stays counted. Its internal code and its barcode list are left alone.
+void Modifier_Article(qint64 article_id, const Saisie_Article& avant, const Saisie_Article& saisie);
 // Adds a code to an article's barcode list; returns its BC_ID, 0 when the code is too short
 // to be recorded (nothing is sent then).
 qint64 Ajouter_Code_Barre(qint64 article_id, const QString& code, const QString& jeton = {});

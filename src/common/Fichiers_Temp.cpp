@@ -40,8 +40,9 @@ std::optional<QString> Reserver_Fichier_Temp(const QString& nom, const QString& 
     const QString base = nom_de_fichier(nom);
     QString raison;
     for (int n = 1; n < 10000; ++n) {
-        const QString fichier = n == 1 ? QStringLiteral("%1.%2").arg(base, extension)
-                                       : QStringLiteral("%1 (%2).%3").arg(base).arg(n).arg(extension);
+        const QString fichier = n == 1
+                                    ? QStringLiteral("%1.%2").arg(base, extension)
+                                    : QStringLiteral("%1 (%2).%3").arg(base, QString::number(n), extension);
         const QString chemin = QDir(dossier).filePath(fichier);
         if (QFileInfo::exists(chemin))
             continue;

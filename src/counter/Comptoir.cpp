@@ -8,6 +8,7 @@
 #include "Formats.h"
 #include "Interlocuteur.h"
 #include "Literaux.h"
+#include "Montants.h"
 #include "Saisie_Recherche.h"
 #include "Sql.h"
 #include "Transaction.h"
@@ -78,7 +79,7 @@ Comptoir::Comptoir(Interlocuteur& interlocuteur, Dialogues_Comptoir& dialogues, 
         return d.reel(ligne, d.indice_champ(nom));
     };
     l.ajouter_champ_calcule({QStringLiteral("Montant"), Type_Champ::Reel}, [col](const Donnees& d, int i) {
-        return col(d, i, u"PU") * col(d, i, u"Quantite");
+        return Montant_Ligne(col(d, i, u"PU"), col(d, i, u"Quantite"));
     });
     l.ajouter_champ_calcule({QStringLiteral("Remise"), Type_Champ::Entier}, [col](const Donnees& d, int i) {
         return qint64(
@@ -449,10 +450,9 @@ bool Comptoir::Modifier() {
 void Comptoir::Appliquer_Client(const Choix_Client& c) {
     if (ventes_.est_vide())
         return;
-    Executer_SQL(QStringLiteral("UpDate Vente_Table SET Client_ID=%1,Client='%2' WHERE Vente_ID=%3")
-                     .arg(c.id)
-                     .arg(Echapper_Quotes(c.nom))
-                     .arg(ventes_.cle_courante()));
+    Executer_SQL(
+        QStringLiteral("UpDate Vente_Table SET Client_ID=%1,Client='%2' WHERE Vente_ID=%3")
+            .arg(QString::number(c.id), Echapper_Quotes(c.nom), QString::number(ventes_.cle_courante())));
     Jeu_Resultats& v = ventes_.documents();
     v.definir_valeur(QStringLiteral("Client_ID"), c.id);
     v.definir_valeur(QStringLiteral("Client"), c.nom);

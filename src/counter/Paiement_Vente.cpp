@@ -2,7 +2,9 @@
 
 #include "Formats.h"
 #include "Interlocuteur.h"
+#include "Montants.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -10,7 +12,7 @@ const QString Format_Credit = QStringLiteral("# ### ### ##0.00 DA");
 }
 
 Paiement_Vente::Paiement_Vente(const Vente_A_Payer& v)
-    : du_(std::round(v.total)), recu_(std::round(v.total)), client_{v.client_id, v.client, 0},
+    : du_(Montant_A_Regler(v.total)), recu_(du_), client_{v.client_id, v.client, 0},
       ancien_credit_(v.ancien_credit) {}
 
 void Paiement_Vente::Definir_Montant_Recu(double montant) {
@@ -23,8 +25,26 @@ void Paiement_Vente::Choisir_Client(const Choix_Client& choix) {
     client_choisi_ = true;
 }
 
+double Paiement_Vente::Excedent_Credite() const {
+    if (client_.id == 0 || recu_ <= du_)
+        return 0;
+    // The balance shown when the client was chosen: the one the cashier tells the client.
+    return std::min(recu_ - du_, std::max(ancien_credit_.value_or(0), 0.0));
+}
+
+double Paiement_Vente::Montant_Rendu() const {
+    return recu_ - du_ - Excedent_Credite();
+}
+
 double Paiement_Vente::Nouveau_Credit() const {
-    return du_ + ancien_credit_.value_or(0) - recu_;
+    return du_ + ancien_credit_.value_or(0) - recu_ + std::max(Montant_Rendu(), 0.0);
+}
+
+QString Paiement_Vente::Ligne_Excedent() const {
+    const double credite = Excedent_Credite();
+    if (credite <= 0)
+        return QString();
+    return QStringLiteral("Porté au crédit du client: ") + Formater_Nombre(credite, Format_Credit);
 }
 
 QString Paiement_Vente::Ligne_Nom() const {
@@ -65,6 +85,6 @@ Reglement_Vente Paiement_Vente::Resultat() const {
     r.client = client_;
     r.ancien_credit = ancien_credit_;
     r.nouveau_credit = Nouveau_Credit();
-    r.ecart_credit = client_.id != 0 ? du_ - recu_ : 0;
+    r.ecart_credit = client_.id != 0 ? du_ - recu_ + std::max(r.montant_rendu, 0.0) : 0;
     return r;
 }

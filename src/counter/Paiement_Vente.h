@@ -24,14 +24,15 @@ struct Reglement_Vente {
     bool confirme = false;
     double montant_du = 0;    // the total rounded to whole dinars (halves away from zero)
     double montant_recu = 0;  // whole dinars
-    double montant_rendu = 0; // recu - du
+    double montant_rendu = 0; // what is handed back: the excess not credited
     // A client chosen with the dialog's own button: the sale takes it even when the payment
     // was cancelled.
     bool client_choisi = false;
     Choix_Client client;
     std::optional<double> ancien_credit;
-    double nouveau_credit = 0; // du + ancien - recu
-    // The ledger difference the save writes: du - recu for a named client, 0 for the walk-in one.
+    double nouveau_credit = 0; // du + ancien - (recu - rendu)
+    // The ledger difference the save writes: du - (recu - rendu) for a named client, 0 for the
+    // walk-in one. The money handed back never reaches the ledger too.
     double ecart_credit = 0;
 };
 
@@ -42,7 +43,12 @@ public:
 
     double Montant_Du() const { return du_; }
     double Montant_Recu() const { return recu_; }
-    double Montant_Rendu() const { return recu_ - du_; }
+    // What a named client pays above the amount due settles his earlier debt first (up to his
+    // previous balance); only the rest is handed back. Each dinar of the excess is counted once:
+    // either handed back or credited, never both. Below the amount due the change is
+    // negative (recu - du) and the whole difference goes to the ledger.
+    double Montant_Rendu() const;
+    double Excedent_Credite() const;           // the part of the excess that pays off the earlier debt
     void Definir_Montant_Recu(double montant); // whole dinars, as the field shows them
 
     void Choisir_Client(const Choix_Client& choix);
@@ -54,6 +60,8 @@ public:
     QString Ligne_Nom() const;
     QString Ligne_Ancien_Credit() const;
     QString Ligne_Nouveau_Credit() const;
+    // Says where the excess went, empty when nothing of it was credited.
+    QString Ligne_Excedent() const;
 
     // "Ok": the walk-in client ("PASSAGER" by name) may not pay less than the total; refused
     // with its message. True when the payment is confirmed.

@@ -199,22 +199,16 @@ QString message_connexion(unsigned code, const Connexion::Parametres& p, const Q
                               "Quand il est sur un autre poste, ce poste doit être allumé, Zelvamor y "
                               "être lancé et « Partager ce serveur sur le réseau local » y être coché "
                               "(Paramètres > Serveur).\n\n%3")
-            .arg(p.hote)
-            .arg(p.port)
-            .arg(detail);
+            .arg(p.hote, QString::number(p.port), detail);
     case 1130: // ER_HOST_NOT_PRIVILEGED
         return QStringLiteral(
                    "Le serveur de base de données (%1, port %2) refuse les connexions de ce poste : "
                    "il n'admet que les postes des réseaux privés du magasin.\n\n%3")
-            .arg(p.hote)
-            .arg(p.port)
-            .arg(detail);
+            .arg(p.hote, QString::number(p.port), detail);
     case 1045: // ER_ACCESS_DENIED_ERROR
         return QStringLiteral(
                    "Le serveur de base de données (%1, port %2) a refusé le compte de connexion.\n\n%3")
-            .arg(p.hote)
-            .arg(p.port)
-            .arg(detail);
+            .arg(p.hote, QString::number(p.port), detail);
     case 1049: // ER_BAD_DB_ERROR
         return QStringLiteral("La base de données « %1 » n'existe pas sur le serveur.\n\n%2")
             .arg(p.base, detail);

@@ -1,5 +1,7 @@
 #include "Documents_En_Attente.h"
 
+#include "Montants.h"
+
 #include <cmath>
 
 Documents_En_Attente::Documents_En_Attente(Definition definition) : definition_(std::move(definition)) {
@@ -61,8 +63,9 @@ Documents_En_Attente::ajouter_article(qint64 article_id, const std::function<voi
 }
 
 void Documents_En_Attente::definir_quantite(double quantite) {
-    lignes_.definir_valeur(QStringLiteral("Quantite"),
-                           definition_.quantites_entieres ? std::round(quantite) : quantite);
+    // The quantity dialog takes two decimals: the line keeps them, the stock procedures move
+    // them and the amount is charged on them, so what is charged is what moves.
+    lignes_.definir_valeur(QStringLiteral("Quantite"), Au_Centime(quantite));
 }
 
 void Documents_En_Attente::supprimer_ligne() {
@@ -105,7 +108,7 @@ double Documents_En_Attente::total() const {
     double somme = 0;
     for (int i = 0; i < lignes_.nb_lignes(); ++i)
         somme += d->reel(lignes_.ligne_donnees(i), c);
-    return somme;
+    return Au_Centime(somme);
 }
 
 void Documents_En_Attente::pour_chaque_ligne(const std::function<void(const Jeu_Resultats&)>& f) {

@@ -20,10 +20,6 @@ public:
         std::vector<Champ> champs_document;                // the key among them
         std::vector<Champ> champs_ligne;                   // the key, Article_ID and Quantite among them
         QString champ_montant = QStringLiteral("Montant"); // summed into the total
-        // Quantities of stock documents: the stock procedures count whole units, so a line
-        // holds what they will move (nearest whole number, halves away from zero) and its
-        // amount agrees with the stock change.
-        bool quantites_entieres = false;
     };
 
     explicit Documents_En_Attente(Definition definition);

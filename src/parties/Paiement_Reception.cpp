@@ -3,6 +3,7 @@
 #include "Credit.h"
 #include "Formats.h"
 #include "Interlocuteur.h"
+#include "Montants.h"
 
 #include <cmath>
 
@@ -11,7 +12,7 @@ const QString Format_Credit = QStringLiteral("# ### ### ##0.00 DA");
 }
 
 Paiement_Reception::Paiement_Reception(const Reception_A_Payer& r)
-    : montant_du_(std::round(r.total)), fournisseur_id_(r.fournisseur_id), fournisseur_(r.fournisseur),
+    : montant_du_(Montant_A_Regler(r.total)), fournisseur_id_(r.fournisseur_id), fournisseur_(r.fournisseur),
       ancien_credit_(r.ancien_credit) {
     // Without its balance the new one shown would leave out what the shop already owes.
     if (!ancien_credit_ && fournisseur_id_ != 0)

@@ -43,8 +43,7 @@ bool User_Name_Pris(const QString& user_name, qint64 sauf_id) {
     const Donnees_Ptr d = Interroger_SQL(
         QStringLiteral("SELECT COUNT(*) FROM User_Table WHERE UserName='%1' AND (Supprime IS NULL OR "
                        "Supprime<>1) AND User_ID<>%2")
-            .arg(Echapper_Quotes(user_name))
-            .arg(sauf_id));
+            .arg(Echapper_Quotes(user_name), QString::number(sauf_id)));
     return d->nb_lignes() > 0 && d->entier(0, 0) > 0;
 }
 
@@ -94,16 +93,14 @@ qint64 Creer_Utilisateur(const Fiche_Utilisateur& fiche) {
         QStringLiteral("Insert INTO User_table (Nom, UserName, PassWord, Type_ID, Actif, Supprime) "
                        "VALUES('%1','%2',PassWord('%3'),'%4' , 1 , 0)")
             .arg(Echapper_Quotes(fiche.nom), Echapper_Quotes(fiche.user_name),
-                 Echapper_Quotes(fiche.mot_de_passe))
-            .arg(Type_Utilisateur_Par_Defaut));
+                 Echapper_Quotes(fiche.mot_de_passe), QString::number(Type_Utilisateur_Par_Defaut)));
 }
 
 bool Modifier_Utilisateur(qint64 id, const Fiche_Utilisateur& fiche) {
     if (fiche.mot_de_passe == Mot_De_Passe_Inchange && fiche.confirmation == Mot_De_Passe_Inchange)
         return false;
     Executer_SQL(QStringLiteral("Update User_table set PassWord= PassWord('%1') WHERE User_ID=%2")
-                     .arg(Echapper_Quotes(fiche.mot_de_passe))
-                     .arg(id));
+                     .arg(Echapper_Quotes(fiche.mot_de_passe), QString::number(id)));
     return true;
 }
 
@@ -160,8 +157,7 @@ bool Changer_Mot_De_Passe(Session& session, const QString& user_name, const QStr
     }
     Executer_SQL(
         QStringLiteral("update User_Table set UserName='%1', password=password('%2') WHERE User_ID=%3")
-            .arg(Echapper_Quotes(user_name), Echapper_Quotes(nouveau))
-            .arg(u.id));
+            .arg(Echapper_Quotes(user_name), Echapper_Quotes(nouveau), QString::number(u.id)));
     u.mot_de_passe = nouveau;
     if (user_name != u.nom_utilisateur) {
         u.nom_utilisateur = user_name;

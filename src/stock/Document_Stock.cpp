@@ -5,6 +5,7 @@
 #include "Fiche_Article.h"
 #include "Interlocuteur.h"
 #include "Literaux.h"
+#include "Montants.h"
 #include "Saisie_Recherche.h"
 #include "Sql.h"
 
@@ -29,7 +30,6 @@ Documents_En_Attente::Definition Definition_Depuis(const Document_Stock::Modele&
     };
     if (m.peremption)
         d.champs_ligne.push_back({QStringLiteral("Peremption_Date"), Type_Champ::Date});
-    d.quantites_entieres = true;
     return d;
 }
 
@@ -74,7 +74,7 @@ Document_Stock::Document_Stock(Modele modele, Demandes_Stock& demandes)
     const QString prix = modele_.champ_prix_montant;
     docs_.lignes().ajouter_champ_calcule(
         {QStringLiteral("Montant"), Type_Champ::Reel}, [prix](const Donnees& d, int l) {
-            return d.reel(l, d.indice_champ(prix)) * d.reel(l, d.indice_champ(u"Quantite"));
+            return Montant_Ligne(d.reel(l, d.indice_champ(prix)), d.reel(l, d.indice_champ(u"Quantite")));
         });
 }
 

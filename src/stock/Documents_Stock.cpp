@@ -4,6 +4,7 @@
 #include "Formats.h"
 #include "Interlocuteur.h"
 #include "Literaux.h"
+#include "Montants.h"
 #include "Session.h"
 #include "Sql.h"
 
@@ -221,7 +222,7 @@ void Retour::Ecrire() {
 }
 
 Remboursement_Retour::Remboursement_Retour(const Retour_A_Rembourser& r)
-    : total_(std::round(r.total)), rembourse_(total_), client_id_(r.client_id), client_(r.client),
+    : total_(Montant_A_Regler(r.total)), rembourse_(total_), client_id_(r.client_id), client_(r.client),
       ancien_credit_(r.ancien_credit) {}
 
 void Remboursement_Retour::Definir_Montant_Rembourse(double montant) {

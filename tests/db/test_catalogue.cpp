@@ -132,24 +132,67 @@ TEST_F(Catalogue, APacketIsWordedFromItsParentAndShownUnderIt) {
     EXPECT_EQ(liste.Packet().texte("Intitule"), "EAU 1L FARDEAU de 24");
 }
 
-TEST_F(Catalogue, AModificationSavesTheWholeQuantityAndLeavesCodesAlone) {
+TEST_F(Catalogue, AModificationWritesWhatChangedAndLeavesCodesAlone) {
     Liste_Articles liste;
     liste.Ouvrir();
     ASSERT_TRUE(liste.Article().localiser("Article_ID", 2));
-    Saisie_Article s = liste.Saisie_Article_Courant();
-    EXPECT_EQ(s.quantite, 12.75);
+    const Saisie_Article avant = liste.Saisie_Article_Courant();
+    EXPECT_EQ(avant.quantite, 12.75);
+    Saisie_Article s = avant;
+    s.quantite = 12; // what the dialog shows of 12.75
     s.code_barre = QStringLiteral("6130000000048");
     s.prix_vente = 115;
     s.peremption = QDate();
-    Modifier_Article(2, s);
+    Modifier_Article(2, avant, s);
     EXPECT_EQ(base.valeur("SELECT CONCAT_WS('|', Quantite, Prix_Vente, Code_Externe, Code_Article, "
                           "IFNULL(Peremption_Date, 'aucune')) FROM Article_Table WHERE Article_ID=2"),
-              QStringLiteral("12|115|6130000000048|%1|aucune").arg(code(2)));
+              QStringLiteral("12.75|115|6130000000048|%1|aucune").arg(code(2)))
+        << "an untouched quantity keeps its fraction";
     EXPECT_EQ(codes_de(2), "6139876543210") << "the barcode list is not changed by a modification";
 
     liste.Recharger_Articles(2);
     EXPECT_EQ(liste.Article().entier("Article_ID"), 2);
     EXPECT_EQ(liste.Article().reel("Prix_Vente"), 115);
+}
+
+TEST_F(Catalogue, AModificationKeepsTheStockMovedSinceTheWindowLoaded) {
+    Liste_Articles liste;
+    liste.Ouvrir();
+    ASSERT_TRUE(liste.Article().localiser("Article_ID", 2));
+    const Saisie_Article avant = liste.Saisie_Article_Courant();
+    ASSERT_EQ(avant.quantite, 12.75);
+
+    // Another till sells 5 and changes the purchase price while this window shows its rows.
+    Connexion autre;
+    Connexion::Parametres p;
+    p.hote = QStringLiteral("127.0.0.1");
+    p.port = Serveur_Test::instance().port();
+    p.base = base.nom();
+    autre.definir_parametres(p);
+    autre.executer(QStringLiteral("INSERT INTO VenteArticle_Table (Vente_ID, Article_ID, Quantite, PU, "
+                                  "Prix_Achat, Article_Parent_ID, Packet_Quantite_Unitaire) "
+                                  "VALUES (900, 2, 5, 100, 60, 0, 0)"));
+    autre.executer(QStringLiteral("call Validation_Vente(900)"));
+    autre.executer(QStringLiteral("UPDATE Article_Table SET Prix_Achat=77 WHERE Article_ID=2"));
+
+    // The owner fixes the selling price only: the sale stays counted, the other price stays.
+    Saisie_Article s = avant;
+    s.quantite = 12;
+    s.prix_vente = 150;
+    Modifier_Article(2, avant, s);
+    EXPECT_EQ(base.valeur("SELECT CONCAT_WS('|', Quantite, Prix_Vente, Prix_Achat) FROM Article_Table "
+                          "WHERE Article_ID=2"),
+              "7.75|150|77");
+
+    // He sets the count he sees (12.75) to 20: 7.25 more than he was shown, on top of the sale.
+    s.quantite = 20;
+    Modifier_Article(2, avant, s);
+    EXPECT_EQ(base.valeur("SELECT Quantite FROM Article_Table WHERE Article_ID=2"), "15");
+
+    // Nothing changed: nothing is sent, not even the values shown.
+    autre.executer(QStringLiteral("UPDATE Article_Table SET Designation='AUTRE' WHERE Article_ID=2"));
+    Modifier_Article(2, avant, avant);
+    EXPECT_EQ(base.valeur("SELECT Designation FROM Article_Table WHERE Article_ID=2"), "AUTRE");
 }
 
 TEST_F(Catalogue, QuotesAndBackslashesAreStoredAndFoundAsTyped) {

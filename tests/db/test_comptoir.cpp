@@ -193,37 +193,70 @@ TEST_F(Comptoir_Test, InsufficientStockStopsBeforeTheDialogWithOneMessagePerLine
 }
 
 TEST_F(Comptoir_Test, ANamedClientsPaymentWritesTheLedgerDifference) {
+    // A total of 1 500. Paid above it, the excess settles the earlier debt first and only the
+    // rest is handed back: each dinar is either handed back or credited, never both, and the
+    // ledger, the sale row and the ticket say the same.
     struct Cas {
+        double solde; // the client's balance when chosen
         double recu;
         const char* credit; // ledger row, empty for none
         double rendu;
+        double nouveau;
     };
-    const Cas cas[] = {{0, "1 7 1 1500", -1500}, {1500, "", 0}, {2000, "1 7 -1 500", 500}};
+    const Cas cas[] = {{250, 0, "1 7 1 1500", -1500, 1750}, {250, 1500, "", 0, 250},
+                       {250, 2000, "1 7 -1 250", 250, 0},   {0, 2000, "", 500, 0},
+                       {-100, 2000, "", 500, -100},         {1000, 2000, "1 7 -1 500", 0, 500}};
+    Session_Courante().impression.ticket = true;
     for (const Cas& c : cas) {
         base.executer(QStringLiteral("DELETE FROM Credit_Table"));
+        base.executer(QStringLiteral("UPDATE Article_Table SET Quantite=50 WHERE Article_ID=1"));
+        script.imprimees.clear();
         comptoir.Traiter_Saisie(QStringLiteral("6131234567890"));
         comptoir.Traiter_Saisie(QStringLiteral("15"));
-        script.clients = {Choix_Client{7, QStringLiteral("L'ÉPICIER"), 250}};
+        script.clients = {Choix_Client{7, QStringLiteral("L'ÉPICIER"), c.solde}};
         comptoir.Choisir_Client();
         script.recus = {c.recu};
         ASSERT_TRUE(comptoir.Enregistrer()) << c.recu;
         const Jeu_Resultats& v = comptoir.Vente();
-        const QString attendu = *c.credit ? QStringLiteral("%1 %2")
-                                                .arg(QLatin1String(c.credit))
-                                                .arg(Session_Courante().exercice.exercice_id)
+        const QString attendu = *c.credit ? QLatin1String(c.credit) + QLatin1Char(' ') +
+                                                QString::number(Session_Courante().exercice.exercice_id)
                                           : QString();
-        EXPECT_EQ(credits(), attendu) << c.recu;
+        EXPECT_EQ(credits(), attendu) << c.solde << " " << c.recu;
         const qint64 credit_id =
             base.entier(QStringLiteral("SELECT IFNULL(MAX(Credit_ID), 0) FROM Credit_Table"));
         EXPECT_EQ(v.entier("Credit_ID"), credit_id);
-        EXPECT_EQ(v.reel("Montant_Rendu"), c.rendu);
-        EXPECT_EQ(v.reel("Nouveau_Credit_Client"), 250 + 1500 - c.recu) << "the balance counts what was paid";
-        EXPECT_EQ(base.valeur(
-                      QStringLiteral("SELECT CONCAT_WS(' ', Client_ID, Client, Montant_Total, Montant_Recu) "
-                                     "FROM Vente_Table WHERE Vente_ID=%1")
-                          .arg(comptoir.Ventes().cle_courante())),
-                  QStringLiteral("7 L'ÉPICIER 1500 %1").arg(c.recu));
+        EXPECT_EQ(v.reel("Montant_Rendu"), c.rendu) << c.solde << " " << c.recu;
+        EXPECT_EQ(v.reel("Nouveau_Credit_Client"), c.nouveau) << "the balance counts what was paid";
+        EXPECT_EQ(
+            base.valeur(QStringLiteral("SELECT CONCAT_WS(' ', Client_ID, Client, Montant_Total, "
+                                       "Montant_Recu, Montant_Rendu) FROM Vente_Table WHERE Vente_ID=") +
+                        QString::number(comptoir.Ventes().cle_courante())),
+            QStringLiteral("7 L'ÉPICIER 1500 ") + QString::number(c.recu) + QLatin1Char(' ') +
+                QString::number(c.rendu));
+        ASSERT_EQ(script.imprimees.size(), 1u);
+        EXPECT_EQ(script.imprimees[0].montant_rendu, c.rendu) << "the ticket hands back what the row says";
     }
+    Session_Courante().impression.ticket = false;
+}
+
+TEST(Paiement_Vente_Regle, TheDialogSaysWhereANamedClientsExcessGoes) {
+    Vente_A_Payer a;
+    a.total = 140;
+    a.client_id = 7;
+    a.client = QStringLiteral("L'ÉPICIER");
+    a.ancien_credit = 1000;
+    Paiement_Vente p(a);
+    p.Definir_Montant_Recu(500);
+    EXPECT_EQ(p.Montant_Rendu(), 0) << "credited, so not handed back";
+    EXPECT_EQ(p.Ligne_Excedent(), QStringLiteral("Porté au crédit du client: 360.00 DA"));
+    EXPECT_EQ(p.Resultat().ecart_credit, -360);
+
+    a.ancien_credit = 0;
+    Paiement_Vente q(a);
+    q.Definir_Montant_Recu(500);
+    EXPECT_EQ(q.Montant_Rendu(), 360);
+    EXPECT_EQ(q.Ligne_Excedent(), QString());
+    EXPECT_EQ(q.Resultat().ecart_credit, 0) << "handed back, so not credited";
 }
 
 TEST_F(Comptoir_Test, TheWalkInClientMayNotPayLessAndTheTotalIsStoredRounded) {
@@ -253,6 +286,39 @@ TEST_F(Comptoir_Test, TheWalkInClientMayNotPayLessAndTheTotalIsStoredRounded) {
     EXPECT_EQ(stock(1), 48);
     EXPECT_EQ(script.dits.value(1),
               QStringLiteral("La quantité de l'article LAIT CANDIA  1L arrive à un seil alerte!"));
+}
+
+TEST_F(Comptoir_Test, AFractionalQuantityIsChargedToTheCentAndMovesExactly) {
+    // 0.35 × 90 is 31.499999999999996 in doubles: the till shows 31.50, so 32 is due, and the
+    // stock loses 0.35, not nothing.
+    comptoir.Traiter_Saisie(QStringLiteral("2000001000008"));
+    script.quantites = {0.35};
+    comptoir.Modifier_Quantite();
+    script.prix = {90.0};
+    comptoir.Modifier_Le_PU_Temporairement();
+    EXPECT_EQ(comptoir.Total(), 31.5);
+    EXPECT_EQ(comptoir.Texte_Total(), QStringLiteral("31.50"));
+    script.recus = {32.0};
+    ASSERT_TRUE(comptoir.Enregistrer());
+    EXPECT_EQ(base.valeur(QStringLiteral("SELECT CONCAT_WS(' ', Montant_Total, Montant_Recu, Montant_Rendu) "
+                                         "FROM Vente_Table WHERE Vente_ID=") +
+                          QString::number(comptoir.Ventes().cle_courante())),
+              "32 32 0");
+    EXPECT_EQ(lignes_stockees(), "1x0.35@90");
+    EXPECT_DOUBLE_EQ(stock(1), 49.65);
+}
+
+TEST_F(Comptoir_Test, MarkersInAClientsNameAreStoredAsTyped) {
+    // A client "A%3" was stored on the sale as "A<sale id>", and "x%1" broke the statement.
+    const QString noms[] = {QStringLiteral("A%3"), QStringLiteral("x%1"), QStringLiteral("%2'%1 \\%3")};
+    comptoir.Traiter_Saisie(QStringLiteral("2000001000008"));
+    for (const QString& nom : noms) {
+        script.clients = {Choix_Client{7, nom, 0}};
+        comptoir.Choisir_Client();
+        EXPECT_EQ(base.valeur(QStringLiteral("SELECT Client FROM Vente_Table WHERE Vente_ID=") +
+                              QString::number(comptoir.Ventes().cle_courante())),
+                  nom);
+    }
 }
 
 TEST_F(Comptoir_Test, ModifierThenValidatingAgainKeepsOneSetOfRows) {

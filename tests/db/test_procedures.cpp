@@ -63,11 +63,97 @@ TEST_F(Procedures, SalesLossesReturnsMoveStockPacketsMoveTheirParent) {
     EXPECT_EQ(stock(a), 67);
 }
 
-TEST_F(Procedures, FractionalQuantitiesAreRoundedByTheServer) {
+TEST_F(Procedures, FractionalQuantitiesMoveExactly) {
+    // What a line charges is what moves: 1.5 is 1.5, 0.35 is 0.35, in every direction.
     const qint64 a = article(10);
+    const qint64 p = paquet(a, 12);
     ligne("VenteArticle_Table", "Vente_ID", 1, a, 1.5);
     Executer_SQL(QStringLiteral("call Validation_Vente(1)"));
-    EXPECT_EQ(stock(a), 8) << "1.5 copied into an integer column becomes 2";
+    EXPECT_DOUBLE_EQ(stock(a), 8.5);
+    ligne("VenteArticle_Table", "Vente_ID", 2, a, 0.35);
+    Executer_SQL(QStringLiteral("call Validation_Vente(2)"));
+    EXPECT_DOUBLE_EQ(stock(a), 8.15);
+    Executer_SQL(QStringLiteral("call Annulation_Vente(2)"));
+    EXPECT_DOUBLE_EQ(stock(a), 8.5);
+    ligne("PerteArticle_Table", "Perte_ID", 3, a, 0.25);
+    Executer_SQL(QStringLiteral("call Validation_Perte(3)"));
+    EXPECT_DOUBLE_EQ(stock(a), 8.25);
+    ligne("RetourArticle_Table", "Retour_ID", 4, p, 0.5, a, 12); // half a packet of 12
+    Executer_SQL(QStringLiteral("call Validation_Retour(4)"));
+    EXPECT_DOUBLE_EQ(stock(a), 14.25);
+    Executer_SQL(QStringLiteral("INSERT INTO Reception_Table (Reception_ID) VALUES (5)"));
+    Executer_SQL(QStringLiteral("INSERT INTO ReceptionArticle_Table (Reception_ID, Article_ID, Quantite, "
+                                "Prix_Vente, Prix_Achat, Article_Parent_ID, Packet_Quantite_Unitaire) "
+                                "VALUES (5, ") +
+                 QString::number(a) + QStringLiteral(", 2.75, 100, 60, 0, 0)"));
+    Executer_SQL(QStringLiteral("Call Validation_Reception(5)"));
+    EXPECT_DOUBLE_EQ(stock(a), 17);
+}
+
+TEST_F(Procedures, LinesOfOneArticleAreAllCounted) {
+    // The same article twice and through its packet in one sale: every line moves its part.
+    const qint64 a = article(100);
+    const qint64 p = paquet(a, 6);
+    ligne("VenteArticle_Table", "Vente_ID", 1, a, 2);
+    ligne("VenteArticle_Table", "Vente_ID", 1, p, 1, a, 6);
+    ligne("VenteArticle_Table", "Vente_ID", 1, a, 0.5);
+    Executer_SQL(QStringLiteral("call Validation_Vente(1)"));
+    EXPECT_DOUBLE_EQ(stock(a), 91.5);
+    Executer_SQL(QStringLiteral("call Annulation_Vente(1)"));
+    EXPECT_DOUBLE_EQ(stock(a), 100);
+}
+
+TEST_F(Procedures, TwoTillsMovingTheSameArticlesInOppositeOrderDoNotDeadlock) {
+    // Till 1 holds A in its transaction; till 2 validates a sale listing B then A and waits;
+    // till 1 then moves B. Locking in the order of the lines, till 2 would hold B while it
+    // waits for A: a deadlock, and one of the two documents refused.
+    const qint64 a = article(50);
+    const qint64 b = article(50);
+    ligne("VenteArticle_Table", "Vente_ID", 1, a, 1);
+    ligne("VenteArticle_Table", "Vente_ID", 2, b, 1);
+    ligne("VenteArticle_Table", "Vente_ID", 2, a, 1);
+    ligne("VenteArticle_Table", "Vente_ID", 3, b, 1);
+    auto connexion = [&](Connexion& c) {
+        Connexion::Parametres p;
+        p.hote = QStringLiteral("127.0.0.1");
+        p.port = Serveur_Test::instance().port();
+        p.base = base.nom();
+        c.definir_parametres(p);
+    };
+    Connexion c1;
+    connexion(c1);
+    c1.executer(QStringLiteral("START TRANSACTION"));
+    c1.executer(QStringLiteral("call Validation_Vente(1)"));
+    QString erreur2;
+    std::unique_ptr<QThread> t2(QThread::create([&] {
+        try {
+            Connexion c2;
+            connexion(c2);
+            c2.executer(QStringLiteral("START TRANSACTION"));
+            c2.executer(QStringLiteral("call Validation_Vente(2)"));
+            c2.executer(QStringLiteral("COMMIT"));
+        } catch (const Erreur_BDD& e) {
+            erreur2 = e.message();
+        }
+    }));
+    t2->start();
+    // Until till 2 waits for a lock (no time limit here: the test's own timeout bounds it).
+    while (base.entier("SELECT COUNT(*) FROM information_schema.innodb_trx WHERE trx_state='LOCK WAIT'") ==
+               0 &&
+           !t2->isFinished())
+        QThread::msleep(10);
+    QString erreur1;
+    try {
+        c1.executer(QStringLiteral("call Validation_Vente(3)"));
+        c1.executer(QStringLiteral("COMMIT"));
+    } catch (const Erreur_BDD& e) {
+        erreur1 = e.message();
+    }
+    t2->wait();
+    EXPECT_EQ(erreur1, QString());
+    EXPECT_EQ(erreur2, QString());
+    EXPECT_EQ(stock(a), 48);
+    EXPECT_EQ(stock(b), 48);
 }
 
 TEST_F(Procedures, CancellingASaleRestoresStockAndDeletesItsLinesOnly) {

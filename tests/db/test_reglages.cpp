@@ -103,6 +103,37 @@ TEST_F(Reglages, ModifyingWithThePresetPasswordWritesNothing) {
         << "the type nothing uses is kept as it is";
 }
 
+TEST_F(Reglages, MarkersTypedInNamesAndPasswordsAreStoredAsTyped) {
+    // A "%2" in a password once came back as the user's id: its owner was locked out.
+    const QString textes[] = {QStringLiteral("%1"), QStringLiteral("%2"), QStringLiteral("a%3b"),
+                              QStringLiteral("%1%2%3%4"), QStringLiteral("x%1'%2")};
+    Session& s = Session_Courante();
+    int n = 0;
+    for (const QString& t : textes) {
+        const QString user_name = QStringLiteral("U") + QString::number(++n) + t;
+        const qint64 id = Creer_Utilisateur({t, user_name, t, t});
+        EXPECT_TRUE(mot_de_passe_est(id, t)) << t.toStdString();
+        EXPECT_EQ(base.valeur(QStringLiteral("SELECT CONCAT_WS('|', Nom, UserName) FROM User_Table WHERE "
+                                             "User_ID=") +
+                              QString::number(id)),
+                  t + QLatin1Char('|') + user_name);
+
+        const QString autre = t + QStringLiteral("!");
+        EXPECT_TRUE(Modifier_Utilisateur(id, {t, user_name, autre, autre}));
+        EXPECT_TRUE(mot_de_passe_est(id, autre)) << t.toStdString();
+
+        s.utilisateur.id = id;
+        s.utilisateur.nom_utilisateur = user_name;
+        s.utilisateur.mot_de_passe = autre;
+        const QString nouveau_nom = user_name + QStringLiteral("%2");
+        ASSERT_TRUE(Changer_Mot_De_Passe(s, nouveau_nom, autre, t, t, script)) << t.toStdString();
+        EXPECT_TRUE(mot_de_passe_est(id, t)) << t.toStdString();
+        EXPECT_EQ(base.valeur(QStringLiteral("SELECT UserName FROM User_Table WHERE User_ID=") +
+                              QString::number(id)),
+                  nouveau_nom);
+    }
+}
+
 TEST_F(Reglages, PasswordChangeRefusesInOrderThenASecondChangeAsksForTheNewOne) {
     const qint64 id = creer("CAISSIER", "CAISSE", QStringLiteral("un"));
     creer("AUTRE", "AUTRE", QStringLiteral("x"));

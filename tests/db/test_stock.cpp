@@ -155,15 +155,16 @@ TEST_F(Stock, TheReceptionPriceDialogFollowsEachAdditionAndSetsTheQuantity) {
     EXPECT_EQ(r.Lignes().reel("Quantite"), 5) << "replaced, not added";
     EXPECT_EQ(r.Total(), 130);
 
-    // F2 on the line; a fractional quantity becomes the whole units the stock moves.
+    // F2 on the line; a fractional quantity is kept to the cent, charged and moved as it is.
     demandes.prix = {Prix_Reception{26, 32, 2.6, QDate(2027, 3, 1)}};
     r.F2();
-    EXPECT_EQ(r.Lignes().reel("Quantite"), 3);
+    EXPECT_EQ(r.Lignes().reel("Quantite"), 2.6);
+    EXPECT_EQ(r.Total(), 67.6);
     ASSERT_TRUE(r.Enregistrer());
     EXPECT_EQ(base.valeur("SELECT CONCAT_WS(' ', Quantite, Prix_Achat, Prix_Vente, Peremption_Date) FROM "
                           "ReceptionArticle_Table"),
-              "3 26 32 2027-03-01");
-    EXPECT_EQ(stock(1), 123);
+              "2.6 26 32 2027-03-01");
+    EXPECT_DOUBLE_EQ(stock(1), 122.6);
 }
 
 TEST_F(Stock, ASupplierPaidInPartOwesTheRestInTheLedger) {

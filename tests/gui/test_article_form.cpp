@@ -243,7 +243,7 @@ TEST_F(Fenetre_Articles, AnUnknownBarcodeCanBeAttachedToAnExistingArticle) {
         << "closing empties the search field";
 }
 
-TEST_F(Fenetre_Articles, ScanningAnArticlesCodeOpensItsModificationWhichSavesTheWholeQuantity) {
+TEST_F(Fenetre_Articles, ScanningAnArticlesCodeOpensItsModificationWhichLeavesAnUntouchedStockAlone) {
     Quand<Ajout_Article_Form>([](Ajout_Article_Form* d) {
         EXPECT_FALSE(d->Bouton_Associer_Article()->isEnabled());
         EXPECT_EQ(d->Code_Interne_Edit()->text(), code(2));
@@ -257,7 +257,8 @@ TEST_F(Fenetre_Articles, ScanningAnArticlesCodeOpensItsModificationWhichSavesThe
     EXPECT_EQ(
         base.valeur("SELECT CONCAT_WS('|', Quantite, Prix_Vente, Code_Article) FROM Article_Table WHERE "
                     "Article_ID=2"),
-        QStringLiteral("12|115.5|%1").arg(code(2)));
+        QStringLiteral("12.75|115.5|%1").arg(code(2)))
+        << "the field shows 12, but the user did not change it";
     EXPECT_EQ(f.Logique().Article().reel("Prix_Vente"), 115.5);
     EXPECT_EQ(f.focusWidget(), f.Search_Edit());
 

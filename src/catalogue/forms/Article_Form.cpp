@@ -396,10 +396,13 @@ void Article_Form::Modifier_ButtonClick() {
     if (Verifier_Acces(Droit::Modifier_Articles, true)) {
         const qint64 id = logique_.Article_Courant_ID();
         Ajout_Article_Form& f = Ajout_Article_Form::Instance();
-        f.Preparer_Modification(logique_.Saisie_Article_Courant(),
-                                logique_.Article().texte(QStringLiteral("Code_Article")));
+        const Saisie_Article lue = logique_.Saisie_Article_Courant();
+        f.Preparer_Modification(lue, logique_.Article().texte(QStringLiteral("Code_Article")));
+        // What the dialog shows, as it reads its own fields back, with the quantity read.
+        Saisie_Article montree = f.Saisie();
+        montree.quantite = lue.quantite;
         if (Executer_Jusqu_A_Enregistrement(
-                f, [&f] { return f.Valide(); }, [&] { Modifier_Article(id, f.Saisie()); })) {
+                f, [&f] { return f.Valide(); }, [&] { Modifier_Article(id, montree, f.Saisie()); })) {
             logique_.Recharger_Articles(id);
             logique_.Calculer_Capital();
             Rafraichir();

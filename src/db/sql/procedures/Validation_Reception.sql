@@ -5,7 +5,7 @@ BEGIN
   CREATE TEMPORARY TABLE ReceptionArticle (
     i int auto_increment,
     Article_ID int,
-    Quantite int,
+    Quantite double,
     Prix_Vente Real,
     Prix_Achat Real,
     Article_Parent_ID int,
@@ -15,6 +15,29 @@ BEGIN
   INSERT INTO ReceptionArticle (Article_ID, Quantite, Prix_Vente, Prix_Achat, Article_Parent_ID, Packet_Quantite_Unitaire)
     SELECT Article_ID, Quantite, Prix_Vente, Prix_Achat, Article_Parent_ID, Packet_Quantite_Unitaire
     FROM ReceptionArticle_Table WHERE ReceptionArticle_Table.Reception_ID = Reception_id;
+  -- Every article the reception touches (its packets' parents too) is locked first, in the
+  -- order of the ids, as the other stock procedures do: two tills cannot deadlock.
+  BEGIN
+    DECLARE Fin int DEFAULT 0;
+    DECLARE Id_Verrou int;
+    DECLARE Verrous CURSOR FOR
+      SELECT Article_ID FROM ReceptionArticle_Table
+        WHERE ReceptionArticle_Table.Reception_ID = Reception_id
+      UNION
+      SELECT Article_Parent_ID FROM ReceptionArticle_Table
+        WHERE ReceptionArticle_Table.Reception_ID = Reception_id AND Article_Parent_ID <> 0
+      ORDER BY 1;
+    DECLARE CONTINUE HANDLER FOR NOT FOUND SET Fin = 1;
+    OPEN Verrous;
+    Verrouillage: LOOP
+      FETCH Verrous INTO Id_Verrou;
+      IF Fin = 1 THEN
+        LEAVE Verrouillage;
+      END IF;
+      SELECT COUNT(*) INTO @Verrou FROM Article_Table WHERE Article_ID = Id_Verrou FOR UPDATE;
+    END LOOP;
+    CLOSE Verrous;
+  END;
   SET @i = 1;
   SELECT COUNT(*) INTO @RecordCount FROM ReceptionArticle;
   IF @RecordCount > 0 THEN
