@@ -305,9 +305,11 @@ void Comptoir::Modifier_Le_PU_Temporairement() {
 bool Comptoir::Quantites_Suffisantes() {
     bool suffisantes = true;
     ventes_.pour_chaque_ligne([&](const Jeu_Resultats& l) {
-        if (Quantite_Pas_Suffisante(l.entier(QStringLiteral("Article_ID")),
-                                    l.reel(QStringLiteral("Quantite")), interlocuteur_))
+        if (const std::optional<QString> message = Quantite_Pas_Suffisante(
+                l.entier(QStringLiteral("Article_ID")), l.reel(QStringLiteral("Quantite")))) {
+            interlocuteur_.message(*message);
             suffisantes = false;
+        }
     });
     return suffisantes;
 }

@@ -18,8 +18,7 @@ void recharger_copie_sans_erreur(Jeu_Resultats* copie, const Vider_Recherche& vi
 }
 } // namespace
 
-void Fermer_Jeu_Resultats(Jeu_Resultats& jeu, Modele_Jeu_Resultats* source, const QString& requete) {
-    Q_UNUSED(source)
+void Fermer_Jeu_Resultats(Jeu_Resultats& jeu, const QString& requete) {
     if (jeu.est_ouvert())
         Reinitialiser_Jeu_Resultats(jeu, requete);
 }

@@ -14,7 +14,7 @@ using Vider_Recherche = std::function<void()>;
 
 // Only when the set is open: close it, set its tag to 0, attach it to the query, drop its
 // master link.
-void Fermer_Jeu_Resultats(Jeu_Resultats& jeu, Modele_Jeu_Resultats* source, const QString& requete);
+void Fermer_Jeu_Resultats(Jeu_Resultats& jeu, const QString& requete);
 // The same, whether the set is open or not.
 void Reinitialiser_Jeu_Resultats(Jeu_Resultats& jeu, const QString& requete);
 
