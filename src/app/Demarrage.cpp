@@ -15,6 +15,7 @@
 #include "Show_Message_Form.h"
 
 #include <QDialog>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPainter>
@@ -34,6 +35,9 @@ Application_Zelvamor::Application_Zelvamor(int& argc, char** argv) : QApplicatio
                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         installTranslator(traduction);
     Installer_Interlocuteur_Fenetres();
+    // Installed by the package, the desktop ties the windows to the menu entry and its icon.
+    setDesktopFileName(QStringLiteral("zelvamor"));
+    setWindowIcon(QIcon::fromTheme(QStringLiteral("zelvamor")));
 }
 
 bool Application_Zelvamor::notify(QObject* destinataire, QEvent* evenement) {
@@ -82,9 +86,11 @@ QWidget* Fenetre_Principale() {
 
 namespace {
 int tube_signal[2] = {-1, -1};
+volatile sig_atomic_t arret_demande = 0;
 
 void sur_signal(int) {
     // Only what a signal handler may do: the event loop does the rest.
+    arret_demande = 1;
     const char octet = 1;
     [[maybe_unused]] const auto n = ::write(tube_signal[1], &octet, 1);
 }
@@ -123,12 +129,18 @@ void Arreter_Sur_Signal() {
     ::sigaction(SIGINT, &action, nullptr);
 }
 
+bool Arret_Demande() {
+    return arret_demande != 0;
+}
+
 int Demarrer_Zelvamor(QApplication& application) {
     Appliquer_Apparence(application);
     const Parametres_Demarrage parametres = Lire_Parametres_Demarrage();
     Definir_Mode_Developpement(parametres.en_developpement);
     const Role_Serveur_Local serveur = Role_Du_Serveur_Local(parametres);
     const bool arreter_a_la_sortie = serveur.arreter_a_la_sortie;
+    // Before the server is started: a stop asked for meanwhile must not leave it behind.
+    Arreter_Sur_Signal();
     bool serveur_demarre = true;
     if (serveur.demarrer) {
         // The first start creates the databases, which takes a while: say what is going on.
@@ -138,6 +150,11 @@ int Demarrer_Zelvamor(QApplication& application) {
         attente.show();
         application.processEvents();
         serveur_demarre = Demarrer_Serveur_Local(parametres.port);
+    }
+    if (Arret_Demande()) {
+        if (arreter_a_la_sortie)
+            Arreter_Serveur_Local();
+        return 0;
     }
     // A server that does not answer is not fatal here: its cause is said now, rather than as a
     // connection error after the login, which can be retried once it is mended.
@@ -163,7 +180,6 @@ int Demarrer_Zelvamor(QApplication& application) {
 
     Definir_Fenetre_Principale(login.get());
     login->show();
-    Arreter_Sur_Signal();
     const int code = application.exec();
 
     fenetre_principale.reset();

@@ -19,6 +19,9 @@ QWidget* Fenetre_Principale();
 // SIGTERM and SIGINT end the program as closing its main window does (the local server
 // stopped the same way), instead of killing it on the spot.
 void Arreter_Sur_Signal();
+// Whether SIGTERM or SIGINT came since Arreter_Sur_Signal: a start that is not yet in its
+// event loop looks here.
+bool Arret_Demande();
 
 // Start-up: settings, local server, title, every window once and in order, the event loop,
 // then the exit. Returns the program's exit code.

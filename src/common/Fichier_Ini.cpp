@@ -10,11 +10,6 @@
 #include <QStringDecoder>
 
 namespace {
-QString& dossier_force() {
-    static QString d;
-    return d;
-}
-
 bool meme_nom(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
@@ -29,20 +24,8 @@ QString decoder(const QByteArray& octets) {
 }
 } // namespace
 
-QString Dossier_Programme() {
-    if (!dossier_force().isEmpty())
-        return dossier_force();
-    if (QCoreApplication::instance())
-        return QCoreApplication::applicationDirPath();
-    return QDir::currentPath();
-}
-
-void Definir_Dossier_Programme(const QString& dossier) {
-    dossier_force() = dossier;
-}
-
 Fichier_Ini::Fichier_Ini(const QString& nom_fichier)
-    : chemin_(QDir(Dossier_Programme()).filePath(nom_fichier)) {
+    : chemin_(QDir(Dossier_Reglages()).filePath(nom_fichier)) {
     sections_ = lire(chemin_);
 }
 

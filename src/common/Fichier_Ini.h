@@ -1,15 +1,12 @@
 #pragma once
 
+#include "Emplacements.h"
+
 #include <QString>
 #include <QStringList>
 #include <vector>
 
-// Settings files live beside the executable. Tests point this folder elsewhere so that
-// they never touch a real workstation's settings.
-QString Dossier_Programme();
-void Definir_Dossier_Programme(const QString& dossier);
-
-// An INI file of the program's folder, read when the object is made. Section and key names
+// An INI file of the settings folder (Dossier_Reglages), read when the object is made. Section and key names
 // are compared without letter case and values are kept exactly as written (a printer name
 // may hold commas), as the files of other workstations expect. Booleans are stored as 1/0
 // and read as integers; a missing file, section or key gives the caller's default. Every

@@ -5,9 +5,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <sys/stat.h>
 
 QString Dossier_Temp() {
-    return QDir(Dossier_Programme()).filePath(QStringLiteral("Temp"));
+    return QDir(Dossier_Documents()).filePath(QStringLiteral("Temp"));
 }
 
 namespace {
@@ -59,4 +60,11 @@ std::optional<QString> Reserver_Fichier_Temp(const QString& nom, const QString& 
         *erreur = QStringLiteral("Impossible de créer un fichier dans le dossier Temp :\n%1\n%2")
                       .arg(QDir::toNativeSeparators(dossier), raison);
     return std::nullopt;
+}
+
+bool Donner_Permissions_Ordinaires(const QString& chemin) {
+    // umask can only be read by setting it: put back at once. The program sets it nowhere else.
+    const mode_t masque = ::umask(022);
+    ::umask(masque);
+    return ::chmod(QFile::encodeName(chemin).constData(), 0666 & ~masque) == 0;
 }

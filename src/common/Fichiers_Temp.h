@@ -14,3 +14,8 @@ QString Dossier_Temp();
 // nothing is returned and erreur (when given) receives a French message.
 std::optional<QString> Reserver_Fichier_Temp(const QString& nom, const QString& extension,
                                              QString* erreur = nullptr);
+
+// Gives a file the permissions of a file the user creates by hand (0666 less the umask).
+// A file written through a temporary name (QTemporaryFile, mkstemp) is born 0600: renamed
+// into place it stays unreadable to the shop's other accounts. False when it cannot be set.
+bool Donner_Permissions_Ordinaires(const QString& chemin);

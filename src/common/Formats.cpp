@@ -1,6 +1,5 @@
 #include "Formats.h"
 
-#include <QLocale>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -102,13 +101,12 @@ void arrondir(double valeur, int decimales, QString& entiers, QString& fraction)
 }
 } // namespace
 
-QChar Separateur_Decimal_Systeme() {
-    const QString s = QLocale::system().decimalPoint();
-    return s.isEmpty() ? QLatin1Char('.') : s.at(0);
+QChar Separateur_Decimal() {
+    return QLatin1Char(',');
 }
 
 QString Texte_Reel_Simple(double valeur) {
-    return Texte_Reel_Simple(valeur, Separateur_Decimal_Systeme());
+    return Texte_Reel_Simple(valeur, Separateur_Decimal());
 }
 
 QString Texte_Reel_Simple(double valeur, QChar separateur_decimal) {
@@ -120,7 +118,7 @@ QString Texte_Reel_Simple(double valeur, QChar separateur_decimal) {
 }
 
 QString Formater_Nombre(double valeur, const QString& motif) {
-    return Formater_Nombre(valeur, motif, Separateur_Decimal_Systeme());
+    return Formater_Nombre(valeur, motif, Separateur_Decimal());
 }
 
 QString Formater_Nombre(double valeur, const QString& motif, QChar separateur_decimal) {

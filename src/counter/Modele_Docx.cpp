@@ -1,5 +1,7 @@
 #include "Modele_Docx.h"
 
+#include "Fichiers_Temp.h"
+
 #include <QFile>
 #include <QHash>
 #include <QSaveFile>
@@ -174,14 +176,17 @@ private:
 
     // Rows the row of [debut, fin] gives: the longest list whose bookmark it holds, or 0
     // when it holds none.
-    int lignes_de_la_rangee(size_t debut, size_t fin, bool& a_liste) const {
+    int lignes_de_la_rangee(size_t debut, size_t fin, bool& a_liste, bool& retiree) const {
         int n = 0;
         a_liste = false;
+        retiree = false;
         for (size_t i = debut; i <= fin; ++i) {
             const Lexeme_Xml& j = d_.lexemes[i];
             if (!est(j, QXmlStreamReader::StartElement, "w:bookmarkStart"))
                 continue;
             const Signet_Docx* s = par_id_.value(j.attributs.value(QStringLiteral("w:id")).toString());
+            if (s && s->sans_rangee)
+                retiree = true;
             if (s && s->liste) {
                 a_liste = true;
                 n = std::max(n, int(s->textes.size()));
@@ -196,8 +201,12 @@ private:
             const Lexeme_Xml& j = d_.lexemes[i];
             if (copie < 0 && est(j, QXmlStreamReader::StartElement, "w:tr")) {
                 const size_t f = fin_element(i);
-                bool a_liste = false;
-                const int n = lignes_de_la_rangee(i, f, a_liste);
+                bool a_liste = false, retiree = false;
+                const int n = lignes_de_la_rangee(i, f, a_liste, retiree);
+                if (retiree) {
+                    i = f;
+                    continue;
+                }
                 if (a_liste) {
                     for (int c = 0; c < std::max(n, 1); ++c)
                         emettre(i, f + 1, c);
@@ -488,4 +497,6 @@ void Remplir_Modele_Docx(const QString& modele, const QString& sortie,
     if (!f.open(QIODevice::WriteOnly) || f.write(octets) != octets.size() || !f.commit())
         throw Erreur_Modele(QStringLiteral("Le document « %1 » ne peut pas être enregistré : %2")
                                 .arg(sortie, f.errorString()));
+    // QSaveFile writes through a temporary file of mode 0600.
+    Donner_Permissions_Ordinaires(sortie);
 }

@@ -21,6 +21,9 @@ struct Signet_Docx {
     QString nom;
     QStringList textes; // one text, or one per line for a list
     bool liste = false;
+    // The table row that holds the bookmark is left out, its caption with it: a walk-in
+    // sale's invoice has no balances to print, and empty "Ancien solde" rows read as missing.
+    bool sans_rangee = false;
 };
 
 // A template that cannot be read or a copy that cannot be written; the text is French.

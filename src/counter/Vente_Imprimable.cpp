@@ -33,7 +33,7 @@ QDateTime Vente_Imprimable::Date_Heure_Impression() const {
 }
 
 QString Formater_Montant_Ticket(int decimales, bool groupes, double valeur) {
-    return Formater_Montant_Ticket(decimales, groupes, valeur, Separateur_Decimal_Systeme());
+    return Formater_Montant_Ticket(decimales, groupes, valeur, Separateur_Decimal());
 }
 
 QString Formater_Montant_Ticket(int decimales, bool groupes, double valeur, QChar separateur_decimal) {
@@ -92,7 +92,9 @@ std::vector<Signet_Docx> Signets_Document_Vente(const Vente_Imprimable& v) {
     int n = 0;
     for (const Ligne_Imprimable& l : v.lignes) {
         sequence << QString::number(++n);
-        designation << l.designation;
+        // The wording tells the variants of one article apart: a line of its own under the name.
+        designation << (l.intitule.trimmed().isEmpty() ? l.designation
+                                                       : l.designation + QLatin1Char('\n') + l.intitule);
         quantite << Texte_Reel_Simple(l.quantite);
         pu << Formater_Nombre(l.pu, format_ligne);
         montant << Formater_Nombre(l.montant, format_ligne);
@@ -129,8 +131,8 @@ std::vector<Signet_Docx> Signets_Document_Vente(const Vente_Imprimable& v) {
         un(QStringLiteral("REMISE"),
            Formater_Nombre(v.Remise_Totale(), format_total) + QStringLiteral(" DA")),
         un(QStringLiteral("CAISSIER"), v.caissier),
-        un(QStringLiteral("ANCIEN_SOLDE"), solde(v.ancien_solde)),
-        un(QStringLiteral("NOUVEAU_SOLDE"), solde(v.nouveau_solde)),
+        Signet_Docx{QStringLiteral("ANCIEN_SOLDE"), {solde(v.ancien_solde)}, false, !v.ancien_solde},
+        Signet_Docx{QStringLiteral("NOUVEAU_SOLDE"), {solde(v.nouveau_solde)}, false, !v.nouveau_solde},
         un(QStringLiteral("VERSEMENT"), Formater_Nombre(v.Versement(), format_solde)),
     };
 }

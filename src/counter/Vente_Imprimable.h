@@ -64,7 +64,7 @@ struct Vente_Imprimable {
 };
 
 // An amount as the till ticket prints it: rounded to the decimals (halves away from zero),
-// the system's decimal mark, thousands grouped by a blank when asked; then every character
+// the program's decimal mark, thousands grouped by a blank when asked; then every character
 // other than a digit, ",", "." or a minus sign becomes a blank, except the last one. The
 // minus sign is kept: a change left on a client's account prints as "-1 500".
 QString Formater_Montant_Ticket(int decimales, bool groupes, double valeur);

@@ -18,7 +18,7 @@ QString Texte_Affiche(const Donnees& d, int ligne, int champ, const QString& mot
         if (!motif.isEmpty())
             return Formater_Nombre(v, motif);
         QString t = QString::number(v, 'g', 15);
-        t.replace(QLatin1Char('.'), Separateur_Decimal_Systeme());
+        t.replace(QLatin1Char('.'), Separateur_Decimal());
         return t;
     }
     case Type_Champ::Date:

@@ -1,5 +1,6 @@
 #include "Serveur_Local.h"
 
+#include "Emplacements.h"
 #include "Fichier_Ini.h"
 #include "Interlocuteur.h"
 #include "Processus.h"
@@ -20,6 +21,8 @@ bool mode_developpement = false;
 // The installation whose server this run started (or reused): the one to stop at exit.
 QString installation_retenue;
 QString dernier_echec;
+// The server of this run is the system's service: the system starts and stops it, never we.
+bool serveur_du_service = false;
 
 // The launcher's reason, in French, from its last words ("mysqld: <reason>").
 QString raison_du_lanceur(const QByteArray& erreurs) {
@@ -36,9 +39,14 @@ QString raison_du_lanceur(const QByteArray& erreurs) {
     return {};
 }
 
-// The launcher returns once the server answers or has failed, and gives a frozen server two
-// minutes before stopping it; this only bounds a launcher that hangs beyond that.
-constexpr int Attente_Demarrage_Ms = 200000;
+// The launcher returns once the server answers or has failed; each of its waits is bounded by
+// ZELVAMOR_ATTENTE (120 s), and a start may hold three of them (a frozen server found, ended,
+// a new one started). This only bounds a launcher that hangs beyond that.
+int attente_demarrage_ms() {
+    bool ok = false;
+    const int secondes = qEnvironmentVariableIntValue("ZELVAMOR_ATTENTE", &ok);
+    return ((ok && secondes >= 0 ? secondes : 120) * 3 + 30) * 1000;
+}
 // A server flushes its buffers before it ends; a large one needs time.
 constexpr int Attente_Arret_Ms = 120000;
 constexpr int Intervalle_Ms = 50;
@@ -48,7 +56,25 @@ QString lanceur(const QString& installation) {
 }
 
 QString dossier_donnees(const QString& installation) {
-    return QDir(installation).absoluteFilePath(QStringLiteral("mysql/data"));
+    return QDir(Emplacements_Pour(installation, {}).serveur).absoluteFilePath(QStringLiteral("mysql/data"));
+}
+
+// Whether the server till's database runs as the system's service (zelvamor-base.service, which
+// only the package installs), asked of systemd itself. "activating" counts: at boot a cashier
+// may log in while the service still starts its server. Without systemd, there is no service.
+bool service_en_marche(const QString& installation) {
+    if (!Emplacements_Pour(installation, {}).systeme)
+        return false;
+    QProcess p;
+    p.start(QStringLiteral("systemctl"),
+            {QStringLiteral("is-active"), QStringLiteral("zelvamor-base.service")});
+    if (!p.waitForFinished(10000)) {
+        p.kill();
+        p.waitForFinished();
+        return false;
+    }
+    const QByteArray etat = p.readAllStandardOutput().trimmed();
+    return etat == "active" || etat == "activating" || etat == "reloading";
 }
 
 QString trouver_installation() {
@@ -147,6 +173,19 @@ bool Demarrer_Serveur_Local(int port) {
     // system server): nothing to start.
     if (installation.isEmpty())
         return false;
+    serveur_du_service = service_en_marche(installation);
+    if (serveur_du_service) {
+        for (const QDeadlineTimer limite(Attente_Demarrage_Ms); !limite.hasExpired(); ::usleep(500000)) {
+            if (serveur_accueille(port, 1000))
+                return true;
+            if (!service_en_marche(installation))
+                break; // it failed: waiting on would only delay the reason
+        }
+        dernier_echec = QStringLiteral("Le service zelvamor-base.service ne répond pas sur le port %1 "
+                                       "(systemctl status zelvamor-base.service dit pourquoi)")
+                            .arg(port);
+        return false;
+    }
 
     // The launcher's error output carries its reason; the server it starts holds none of its
     // pipes, so its end is the launcher's end.
@@ -167,7 +206,7 @@ bool Demarrer_Serveur_Local(int port) {
 
     // Watching the launcher rather than a clock: it ends as soon as the server answers or has
     // failed, and while it still works (a first start, a crash recovery) waiting on is right.
-    const QDeadlineTimer limite(Attente_Demarrage_Ms);
+    const QDeadlineTimer limite(attente_demarrage_ms());
     while (!p.waitForFinished(Intervalle_Ms) && p.state() != QProcess::NotRunning) {
         if (limite.hasExpired()) {
             p.kill();
@@ -210,6 +249,8 @@ void Arreter_Serveur_Local() {
     const QString installation =
         installation_retenue.isEmpty() ? trouver_installation() : installation_retenue;
     if (installation.isEmpty())
+        return;
+    if (serveur_du_service || service_en_marche(installation))
         return;
     if (autre_instance_de(installation))
         return;

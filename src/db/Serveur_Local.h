@@ -8,7 +8,8 @@
 
 // Runs the launcher and waits until a server on 127.0.0.1:port greets clients, for as long
 // as the launcher works on it. True when the server answers; false, quietly, when no
-// launcher is installed.
+// launcher is installed. An installed program whose server runs as the system's service
+// (zelvamor-base.service) only waits for it to answer, and never stops it.
 bool Demarrer_Serveur_Local(int port);
 // Why the last start failed, in French, for the user ("" after a success or without a
 // launcher): the launcher's own reason when it gave one.

@@ -48,6 +48,27 @@ public:
     }
 };
 
+// Typed letters are put in upper case as they are typed; a text the window loads (a shop
+// address written in mixed case elsewhere) is shown and saved back as it is. A validator
+// would do the typing's work too, but QLineEdit also runs it over setText, and saving an
+// unchanged address stored it upper-cased.
+class Majuscules_Frappe : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* objet, QEvent* evenement) override {
+        if (evenement->type() != QEvent::KeyPress)
+            return false;
+        auto* champ = qobject_cast<QLineEdit*>(objet);
+        const auto* k = static_cast<QKeyEvent*>(evenement);
+        const QString t = k->text();
+        if (!champ || champ->isReadOnly() || t.isEmpty() || t == t.toUpper() ||
+            (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+            return false;
+        champ->insert(t.toUpper());
+        return true;
+    }
+};
+
 class Selection_Au_Clic : public QObject {
 public:
     using QObject::QObject;
@@ -83,19 +104,50 @@ bool Champ_Montant::eventFilter(QObject* objet, QEvent* evenement) {
     return QDoubleSpinBox::eventFilter(objet, evenement);
 }
 
-QValidator::State Champ_Montant::validate(QString& texte, int& position) const {
-    const QValidator::State etat = QDoubleSpinBox::validate(texte, position);
-    if (etat != QValidator::Invalid)
-        return etat;
-    // Digits beyond the largest amount are refused by the spin box without a word: say why.
+std::optional<double> Champ_Montant::Lire(const QString& texte) const {
     QString chiffres = texte;
     chiffres.remove(locale().groupSeparator())
         .remove(QLatin1Char(' '))
         .remove(QChar(0x00A0))
         .remove(QChar(0x202F));
+    if (chiffres.endsWith(locale().decimalPoint()))
+        chiffres.chop(1);
     bool nombre = false;
     const double v = locale().toDouble(chiffres, &nombre);
-    if (nombre && std::fabs(v) > maximum() && !trop_grand_signale_) {
+    if (!nombre)
+        return std::nullopt;
+    return v;
+}
+
+double Champ_Montant::valueFromText(const QString& texte) const {
+    const std::optional<double> v = Lire(texte);
+    if (!v)
+        return QDoubleSpinBox::valueFromText(texte);
+    // Rounded as the program prints amounts, so that the value and its text agree.
+    const QString motif =
+        decimals() > 0 ? QStringLiteral("0.") + QString(decimals(), QLatin1Char('0')) : QStringLiteral("0");
+    return Formater_Nombre(*v, motif, QLatin1Char('.')).toDouble();
+}
+
+QValidator::State Champ_Montant::validate(QString& texte, int& position) const {
+    const QValidator::State etat = QDoubleSpinBox::validate(texte, position);
+    if (etat != QValidator::Invalid)
+        return etat;
+    const std::optional<double> v = Lire(texte);
+    if (v && std::fabs(*v) <= maximum()) {
+        // More decimals than the field keeps: taken, and rounded in the value at once. The
+        // spin box refused the digit silently, and "2000,75" was stored as 2000,7.
+        const QString virgule = locale().decimalPoint();
+        const qsizetype point = texte.indexOf(virgule);
+        if (point >= 0 && texte.size() - point - 1 > decimals())
+            return QValidator::Acceptable;
+        // "2000," on its way to "2000,75": the decimals are still to come.
+        if (point >= 0 && point == texte.size() - virgule.size())
+            return QValidator::Intermediate;
+        return etat;
+    }
+    // Digits beyond the largest amount are refused by the spin box without a word: say why.
+    if (v && std::fabs(*v) > maximum() && !trop_grand_signale_) {
         trop_grand_signale_ = true;
         QTimer::singleShot(0, this, [this] {
             Afficher_Message(
@@ -225,4 +277,8 @@ void Selectionner_Au_Clic(QLineEdit* champ) {
 
 void Saisir_En_Majuscules(QLineEdit* champ) {
     champ->setValidator(new Majuscules(champ));
+}
+
+void Taper_En_Majuscules(QLineEdit* champ) {
+    champ->installEventFilter(new Majuscules_Frappe(champ));
 }

@@ -3,13 +3,17 @@
 #include <QDate>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <optional>
 
 class QCalendarWidget;
 
 // An amount typed at the keyboard: right-aligned, blank thousands separators, a fixed
 // number of decimals. Both "." and "," type the decimal mark, so the numeric keypad works
 // on any layout. Clicking or tabbing into it selects its whole text, ready to be overtyped.
-// Typing beyond the largest amount it holds is refused with a message.
+// Typing beyond the largest amount it holds is refused with a message. Decimals beyond the
+// field's are taken while typing and rounded (halves away from zero) when the field is left
+// or Enter is pressed: the field then shows the value it holds, and value() is that rounded
+// value from the first keystroke on, so what is seen is what is stored.
 class Champ_Montant : public QDoubleSpinBox {
     Q_OBJECT
 public:
@@ -20,6 +24,7 @@ public:
     void Tout_Selectionner();
 
     QValidator::State validate(QString& texte, int& position) const override;
+    double valueFromText(const QString& texte) const override;
 
 protected:
     void keyPressEvent(QKeyEvent* evenement) override;
@@ -28,6 +33,10 @@ protected:
     bool eventFilter(QObject* objet, QEvent* evenement) override;
 
 private:
+    // The typed text as a number, decimals beyond the field's included; nothing when it is
+    // no number.
+    std::optional<double> Lire(const QString& texte) const;
+
     mutable bool trop_grand_signale_ = false;
 };
 
@@ -59,3 +68,6 @@ void Selectionner_Au_Clic(QLineEdit* champ);
 
 // Turns what is typed into the field to upper case as it is typed (names stored in upper case).
 void Saisir_En_Majuscules(QLineEdit* champ);
+// Only the letters typed at the keyboard to upper case: a text the window sets is kept as it
+// is (Saisir_En_Majuscules upper-cases it too).
+void Taper_En_Majuscules(QLineEdit* champ);

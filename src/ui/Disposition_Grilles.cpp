@@ -55,6 +55,12 @@ void Charger_Colonnes_Grille(Grille& grille) {
     grille.Appliquer_Colonnes(colonnes);
 }
 
+bool Disposition_Enregistree(const Grille& grille) {
+    const QString nom = grille.Nom();
+    return !nom.isEmpty() &&
+           !Fichier_Ini(fichier(nom)).lire_texte(nom, QStringLiteral("FieldName0")).isEmpty();
+}
+
 void Enregistrer_Colonnes_Grille(const Grille& grille) {
     const QString nom = grille.Nom();
     if (nom.isEmpty())

@@ -11,6 +11,9 @@ class QWidget;
 // built-in width (100 when the window gave none).
 void Charger_Colonnes_Grille(Grille& grille);
 void Enregistrer_Colonnes_Grille(const Grille& grille);
+// Whether the user saved a layout of this grid on this workstation: a window that sizes its
+// columns to the screen leaves such a layout as the user made it.
+bool Disposition_Enregistree(const Grille& grille);
 
 // The panel's width from its file (key "Width"), else the default; returns the width set.
 // Inside a splitter the splitter's sizes are set, the panel keeping its width when the

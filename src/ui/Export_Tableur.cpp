@@ -1,18 +1,21 @@
 #include "Export_Tableur.h"
 
 #include "Fichier_Ini.h"
+#include "Fichiers_Temp.h"
 #include "Grille.h"
 #include "Impression.h"
 #include "Interlocuteur.h"
 #include "Jeu_Resultats.h"
 #include "Modele_Jeu_Resultats.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QProcess>
 #include <QProgressDialog>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 #include <algorithm>
 #include <cerrno>
@@ -85,6 +88,27 @@ lxw_datetime date_tableur(const QDate& d, const QTime& t = QTime(0, 0)) {
     return r;
 }
 
+// libxlsxwriter's paper code of A4.
+constexpr uint8_t Papier_A4 = 9;
+// Sum of column widths (in digits) that an A4 portrait page prints at a readable size.
+constexpr double Largeur_Portrait_A4 = 95;
+
+// The text of a "DateHeure" stamp ("13/12/2026 13:08:50:922") or of a date and time
+// ("13/12/2026 13:08:50") as a moment; nothing for any other text.
+std::optional<QDateTime> Horodatage_Texte(const QString& t) {
+    static const QRegularExpression motif(
+        QStringLiteral("^(\\d\\d)/(\\d\\d)/(\\d{4}) (\\d\\d):(\\d\\d):(\\d\\d)(?::(\\d{1,3}))?$"));
+    const QRegularExpressionMatch m = motif.match(t);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QDate d(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
+    const QTime h(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt(),
+                  m.captured(7).isEmpty() ? 0 : m.captured(7).toInt());
+    if (!d.isValid() || !h.isValid())
+        return std::nullopt;
+    return QDateTime(d, h);
+}
+
 // A workbook given up before it is closed is freed without writing anything.
 struct Liberer_Classeur {
     void operator()(lxw_workbook* w) const { lxw_workbook_free(w); }
@@ -140,7 +164,7 @@ void Definir_Ouverture_Export(std::function<bool(const QString&)> ouvrir) {
 }
 
 QString Chemin_Export(const Options_Export& options) {
-    const QString dossier = options.dossier.isEmpty() ? Dossier_Programme() : options.dossier;
+    const QString dossier = options.dossier.isEmpty() ? Dossier_Documents() : options.dossier;
     return QDir(dossier).filePath(options.nom_fichier);
 }
 
@@ -233,12 +257,26 @@ std::optional<QString> Ecrire_Classeur(const QString& chemin, const Jeu_Resultat
             break;
         }
     }
-    if (options.paysage)
+    // Printed as a shop prints a list: A4, the columns fitted to the page's width (as many
+    // pages down as it takes), the titles again on top of every page. A list wider than a
+    // portrait page turns to landscape rather than shrink to unreadable.
+    double largeur_totale = 0;
+    for (int c = 0; c < int(colonnes.size()); ++c) {
+        const double l = largeur_colonne(jeu, colonnes[c], ecrites[size_t(c)].champ);
+        largeur_totale += l;
+        worksheet_set_column(feuille, lxw_col_t(c), lxw_col_t(c), l, nullptr);
+    }
+    worksheet_set_paper(feuille, Papier_A4);
+    if (options.paysage || largeur_totale > Largeur_Portrait_A4)
         worksheet_set_landscape(feuille);
+    else
+        worksheet_set_portrait(feuille);
+    worksheet_fit_to_pages(feuille, 1, 0);
+    worksheet_repeat_rows(feuille, 0, 0);
     worksheet_freeze_panes(feuille, 1, 0);
-    for (int c = 0; c < int(colonnes.size()); ++c)
-        worksheet_set_column(feuille, lxw_col_t(c), lxw_col_t(c),
-                             largeur_colonne(jeu, colonnes[c], ecrites[size_t(c)].champ), nullptr);
+    if (!colonnes.isEmpty())
+        worksheet_autofilter(feuille, 0, 0, lxw_row_t(jeu.nb_lignes()), lxw_col_t(colonnes.size() - 1));
+    lxw_format* format_horodatage = format_texte("dd/mm/yyyy hh:mm:ss");
     for (int c = 0; c < int(colonnes.size()); ++c)
         worksheet_write_string(feuille, 0, lxw_col_t(c), colonnes[c].titre.toUtf8().constData(), gras);
 
@@ -277,7 +315,11 @@ std::optional<QString> Ecrire_Classeur(const QString& chemin, const Jeu_Resultat
             }
             case Type_Champ::Texte: {
                 const QString t = d.texte(ligne, e.champ);
-                if (!t.isEmpty())
+                // A "DateHeure" stamp kept as text is a moment: a date cell sorts and filters.
+                if (const std::optional<QDateTime> moment = Horodatage_Texte(t)) {
+                    lxw_datetime dt = date_tableur(moment->date(), moment->time());
+                    erreur = worksheet_write_datetime(feuille, r, lxw_col_t(c), &dt, format_horodatage);
+                } else if (!t.isEmpty())
                     erreur = worksheet_write_string(feuille, r, lxw_col_t(c),
                                                     t.left(Texte_Max_Cellule).toUtf8().constData(), nullptr);
                 break;
@@ -300,6 +342,8 @@ std::optional<QString> Ecrire_Classeur(const QString& chemin, const Jeu_Resultat
     if (fin != LXW_NO_ERROR)
         return QStringLiteral("Le fichier « %1 » n'a pas pu être écrit : %2")
             .arg(natif(chemin), QString::fromUtf8(lxw_strerror(fin)));
+    // Made from a temporary file, it would keep that file's 0600.
+    Donner_Permissions_Ordinaires(QFile::decodeName(chemin_temporaire));
     if (std::rename(chemin_temporaire.constData(), QFile::encodeName(chemin).constData()) != 0)
         return QStringLiteral("Le fichier « %1 » n'a pas pu être remplacé : %2")
             .arg(natif(chemin), QString::fromLocal8Bit(std::strerror(errno)));
@@ -310,6 +354,10 @@ std::optional<QString> Exporter_Tableur(const Jeu_Resultats& jeu, const QList<Co
                                         Interlocuteur& interlocuteur, const Options_Export& options,
                                         QWidget* parent) {
     const QString chemin = Chemin_Export(options);
+    // An installed program's documents folder is made at its first use (should that fail, the
+    // write below says so); a folder the caller named is never made up.
+    if (options.dossier.isEmpty())
+        QDir().mkpath(QFileInfo(chemin).absolutePath());
     if (const std::optional<QString> refus = Verifier_Fichier_Export(chemin)) {
         interlocuteur.message(*refus);
         return std::nullopt;

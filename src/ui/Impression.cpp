@@ -8,10 +8,12 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QMimeDatabase>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProcess>
 #include <QUrl>
 
 const QString Imprimante_PDF = QStringLiteral("PDF (dossier Temp)");
@@ -201,10 +203,29 @@ int Imprimer_Texte_Aligne(QPainter& peintre, const QString& texte, const QFont& 
     return m.height();
 }
 
+namespace {
+// xdg-open starts, and Qt says it succeeded, even when no application takes the file: the
+// user was left with a document written nowhere they knew. Ask the desktop which application
+// it would use for the file's kind first.
+bool application_pour(const QString& chemin) {
+    const QString type = QMimeDatabase().mimeTypeForFile(chemin, QMimeDatabase::MatchExtension).name();
+    QProcess p;
+    p.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), type});
+    if (!p.waitForStarted(3000))
+        return true; // no way to tell: let the desktop try
+    if (!p.waitForFinished(5000)) {
+        p.kill();
+        p.waitForFinished(1000);
+        return true;
+    }
+    return !p.readAllStandardOutput().trimmed().isEmpty();
+}
+} // namespace
+
 bool Ouvrir_Document(const QString& chemin) {
     if (ouverture())
         return ouverture()(chemin);
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(chemin));
+    return application_pour(chemin) && QDesktopServices::openUrl(QUrl::fromLocalFile(chemin));
 }
 
 void Definir_Ouverture_Documents(std::function<bool(const QString&)> ouvrir) {

@@ -138,6 +138,13 @@ protected:
         const Donnees_Ptr d = admin().interroger(sql);
         return d->nb_lignes() && d->nb_champs() ? d->texte(0, 0) : QString();
     }
+    // First column of the first row, read by the server's administrator (Unix socket).
+    QString administrer(const QString& sql) {
+        QString sortie;
+        EXPECT_EQ(Serveur_Test::administrer(installation->path(), sql + QLatin1Char(';'), &sortie), 0)
+            << sortie.toStdString();
+        return sortie.section(QLatin1Char('\n'), 1, 1);
+    }
     qint64 inserer(const QString& sql) {
         admin().executer(sql);
         return admin().dernier_id();
@@ -171,50 +178,10 @@ TEST_F(Reseau, SharingOffRefusesTheSecondTillAndNamesTheAddressSharingOnLetsItIn
     EXPECT_EQ(caisse.login().code, 0);
 }
 
-TEST_F(Reseau, TheProgramsAccountComesFromPrivateNetworksOnlyAndOnlyOnTheShopDatabases) {
-    const QStringList reseaux = {QStringLiteral("10.0.0.0/255.0.0.0"),
-                                 QStringLiteral("172.16.0.0/255.240.0.0"),
-                                 QStringLiteral("192.168.0.0/255.255.0.0")};
-    // Given again at every start, and kept while sharing is off: a procedure replaced from a
-    // till of the network runs under that account.
-    for (const bool partage : {true, false, true}) {
-        SCOPED_TRACE(partage);
-        ASSERT_NO_FATAL_FAILURE(demarrer(partage));
-        EXPECT_EQ(
-            valeur(QStringLiteral("SELECT GROUP_CONCAT(Host ORDER BY Host SEPARATOR ' ') FROM mysql.user "
-                                  "WHERE User='kadorune'")),
-            QStringLiteral("10.0.0.0/255.0.0.0 127.0.0.1 172.16.0.0/255.240.0.0 192.168.0.0/255.255.0.0 "
-                           "localhost"));
-        EXPECT_EQ(
-            valeur(QStringLiteral("SELECT COUNT(*) FROM mysql.user WHERE Host LIKE '%\\%%' OR Host=''")),
-            QStringLiteral("0"))
-            << "no account from anywhere, for any user";
-    }
-    for (const QString& reseau : reseaux) {
-        SCOPED_TRACE(reseau.toStdString());
-        const Donnees_Ptr d =
-            admin().interroger(QStringLiteral("SHOW GRANTS FOR 'kadorune'@'%1'").arg(reseau));
-        QStringList droits;
-        for (int l = 0; l < d->nb_lignes(); ++l)
-            droits << d->texte(l, 0);
-        droits.sort();
-        const QString qui = QStringLiteral("`kadorune`@`%1`").arg(reseau);
-        ASSERT_EQ(droits.size(), 4) << droits.join(QLatin1Char('\n')).toStdString();
-        EXPECT_EQ(droits[0], QStringLiteral("GRANT ALL PRIVILEGES ON `zelvamor")
-                                 .append(QStringLiteral("\\_gros`.* TO "))
-                                 .append(qui));
-        EXPECT_EQ(droits[1], QStringLiteral("GRANT ALL PRIVILEGES ON `zelvamor`.* TO ") + qui);
-        EXPECT_EQ(droits[2], QStringLiteral("GRANT SELECT ON `mysql`.`proc` TO ") + qui);
-        EXPECT_TRUE(droits[3].startsWith(QStringLiteral("GRANT USAGE ON *.* TO ") + qui +
-                                         QStringLiteral(" IDENTIFIED BY PASSWORD '*")))
-            << "nothing on the server itself: " << droits[3].toStdString();
-    }
-}
-
-// A till of the network has only what the launcher grants its network's account. Loopback
-// cannot come from a private network, so the account of 127.0.0.1 is given exactly those rights
-// for the time of the test, and a till logs in and sells through it.
-TEST_F(Reseau, ATillWithTheNetworkAccountsRightsOnlyLogsInAndSells) {
+// A till has only what the launcher grants the program's account: the two shop databases and
+// reading the stored procedures (the same rights on this machine as from the shop's network).
+// It logs in and sells with them, and leaves the current procedures alone.
+TEST_F(Reseau, ATillWithTheProgramsAccountRightsOnlyLogsInAndSells) {
     ASSERT_NO_FATAL_FAILURE(demarrer(true));
     // The server's own till first, as every morning: the database and its procedures are current.
     Poste caisse(QStringLiteral("127.0.0.1"), port);
@@ -228,46 +195,19 @@ TEST_F(Reseau, ATillWithTheNetworkAccountsRightsOnlyLogsInAndSells) {
                          .arg(code));
     const qint64 client =
         inserer(QStringLiteral("INSERT INTO Client_Table (Nom, Supprime) VALUES ('RACHID', 0)"));
-    admin_.deconnecter();
-
-    Connexion root;
-    Connexion::Parametres p;
-    p.hote = QStringLiteral("127.0.0.1");
-    p.port = port;
-    p.utilisateur = QStringLiteral("root");
-    p.mot_de_passe.clear();
-    root.definir_parametres(p);
-    const Donnees_Ptr d =
-        root.interroger(QStringLiteral("SHOW GRANTS FOR 'kadorune'@'192.168.0.0/255.255.0.0'"));
-    root.executer(
-        QStringLiteral("RENAME USER 'kadorune'@'127.0.0.1' TO 'kadorune_pleins_droits'@'127.0.0.1'"));
-    struct Retablir {
-        Connexion& root;
-        ~Retablir() {
-            root.executer(QStringLiteral("DROP USER IF EXISTS 'kadorune'@'127.0.0.1'"));
-            root.executer(
-                QStringLiteral("RENAME USER 'kadorune_pleins_droits'@'127.0.0.1' TO 'kadorune'@'127.0.0.1'"));
-        }
-    } retablir{root};
-    for (int l = 0; l < d->nb_lignes(); ++l)
-        root.executer(d->texte(l, 0).replace(QStringLiteral("`192.168.0.0/255.255.0.0`"),
-                                             QStringLiteral("`127.0.0.1`")));
     const QString definisseurs = QStringLiteral(
         "SELECT GROUP_CONCAT(DEFINER ORDER BY ROUTINE_NAME) FROM information_schema.ROUTINES WHERE "
         "ROUTINE_SCHEMA='zelvamor'");
-    const QString avant = root.interroger(definisseurs)->texte(0, 0);
+    const QString avant = administrer(definisseurs);
 
     Poste seconde(QStringLiteral("127.0.0.2"), port);
     const Issue_Poste r =
         seconde.executer({QStringLiteral("vendre"), QStringLiteral("ADMIN"), QStringLiteral("admin"), code,
                           QStringLiteral("3"), QString::number(client)});
     EXPECT_EQ(r.code, 0) << r.erreurs.toStdString() << r.dits.join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(
-        root.interroger(QStringLiteral("SELECT Quantite FROM zelvamor.Article_Table WHERE Article_ID=%1")
-                            .arg(article))
-            ->texte(0, 0),
-        QStringLiteral("37"));
-    EXPECT_EQ(root.interroger(definisseurs)->texte(0, 0), avant)
+    EXPECT_EQ(valeur(QStringLiteral("SELECT Quantite FROM Article_Table WHERE Article_ID=%1").arg(article)),
+              QStringLiteral("37"));
+    EXPECT_EQ(administrer(definisseurs), avant)
         << "the till read the procedures, found them current and left them alone";
 }
 

@@ -2,6 +2,7 @@
 // its own installation folder in a temporary directory; the program's private test server
 // keeps running beside them and must never be touched.
 #include "Connexion.h"
+#include "Erreur_BDD.h"
 #include "Fichier_Ini.h"
 #include "Interlocuteur_Script.h"
 #include "Processus.h"
@@ -14,9 +15,11 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <pwd.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -420,20 +423,345 @@ TEST_F(Serveur_Local, Un_Dossier_Illisible_Est_Nomme) {
         return std::make_pair(p.exitCode(), QString::fromUtf8(p.readAll()));
     };
     const QString base = donnees() + QStringLiteral("/zelvamor_gros");
-    const std::pair<QString, QString> cas[] = {
-        {donnees(), QStringLiteral("le dossier de données %1 est illisible").arg(donnees())},
-        {base, QStringLiteral("le dossier de la base Zelvamor_Gros (%1) est illisible").arg(base)},
+    const QString fichier = donnees() + QStringLiteral("/ibdata1");
+    const QFileDevice::Permissions lecture = QFileDevice::ReadOwner | QFileDevice::ExeOwner;
+    const struct {
+        QString chemin;
+        QFileDevice::Permissions droits;
+        QString attendu;
+    } cas[] = {
+        {donnees(), {}, QStringLiteral("le dossier de données %1 est illisible").arg(donnees())},
+        {base, {}, QStringLiteral("le dossier de la base Zelvamor_Gros (%1) est illisible").arg(base)},
+        {donnees(), lecture,
+         QStringLiteral("le dossier de données %1 n'est pas accessible en écriture (droits d'accès)")
+             .arg(donnees())},
+        // Found by the server itself, which says so in English only.
+        {fichier, QFileDevice::ReadOwner,
+         QStringLiteral(
+             "le serveur n'a pas le droit de lire ou d'écrire des fichiers du dossier de données %1 "
+             "(droits d'accès")
+             .arg(donnees())},
     };
     QDir().mkpath(base);
-    for (const auto& [illisible, attendu] : cas) {
-        QFile::setPermissions(illisible, QFileDevice::Permissions());
+    QFile(fichier).open(QIODevice::WriteOnly);
+    if (::geteuid() == 0)
+        ASSERT_EQ(::chown(fichier.toLocal8Bit().constData(), 65534, 65534), 0);
+    for (const auto& [illisible, droits, attendu] : cas) {
+        const QFileDevice::Permissions avant = QFile::permissions(illisible);
+        QFile::setPermissions(illisible, droits);
         const auto [code, sortie] = lancer();
-        QFile::setPermissions(illisible,
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(illisible, avant);
         EXPECT_NE(code, 0) << illisible.toStdString();
         EXPECT_TRUE(sortie.contains(attendu)) << sortie.toStdString();
         EXPECT_TRUE(serveurs_sur_donnees().isEmpty());
     }
+}
+
+namespace {
+// The server's accounts, as its administrator sees them (through the launcher, over the Unix
+// socket) and as any program of the machine can try them over TCP.
+class Comptes {
+public:
+    Comptes(const QString& installation, int port) : installation_(installation), port_(port) {}
+
+    QStringList administrer(const QString& sql) const {
+        QString sortie;
+        EXPECT_EQ(Serveur_Test::administrer(installation_, sql, &sortie), 0) << sortie.toStdString();
+        QStringList lignes = sortie.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(1);
+        lignes.sort();
+        return lignes;
+    }
+    std::unique_ptr<Connexion> connexion(const QString& utilisateur, const QString& mot_de_passe) const {
+        auto c = std::make_unique<Connexion>();
+        Connexion::Parametres p;
+        p.hote = QStringLiteral("127.0.0.1");
+        p.port = port_;
+        p.utilisateur = utilisateur;
+        p.mot_de_passe = mot_de_passe;
+        c->definir_parametres(p);
+        return c;
+    }
+    bool root_sans_mot_de_passe() const {
+        try {
+            connexion(QStringLiteral("root"), QString())->interroger(QStringLiteral("SELECT 1"));
+            return true;
+        } catch (const Erreur_BDD&) {
+            return false;
+        }
+    }
+
+    // The administrator only through the socket; the program's account, from this machine and
+    // (when shared) from the private networks, on the two shop databases and nothing else.
+    void verifier(bool partage) const {
+        SCOPED_TRACE(partage ? "shared" : "not shared");
+        const QString moi = QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name);
+        const QStringList reseaux = {QStringLiteral("10.0.0.0/255.0.0.0"),
+                                     QStringLiteral("172.16.0.0/255.240.0.0"),
+                                     QStringLiteral("192.168.0.0/255.255.0.0")};
+        QStringList attendus = {QStringLiteral("kadorune\t127.0.0.1\tmysql_native_password"),
+                                QStringLiteral("kadorune\tlocalhost\tmysql_native_password"),
+                                QStringLiteral("mariadb.sys\tlocalhost\tmysql_native_password"),
+                                QStringLiteral("root\tlocalhost\tunix_socket")};
+        if (moi != QLatin1String("root"))
+            attendus << moi + QStringLiteral("\tlocalhost\tunix_socket");
+        QStringList hotes = {QStringLiteral("127.0.0.1"), QStringLiteral("localhost")};
+        if (partage) {
+            for (const QString& r : reseaux)
+                attendus << QStringLiteral("kadorune\t%1\tmysql_native_password").arg(r);
+            hotes += reseaux;
+        }
+        attendus.sort();
+        EXPECT_EQ(administrer(QStringLiteral("SELECT User, Host, plugin FROM mysql.user;")), attendus);
+        for (const QString& hote : hotes) {
+            SCOPED_TRACE(hote.toStdString());
+            const QString qui = QStringLiteral("`kadorune`@`%1`").arg(hote);
+            const QStringList droits =
+                administrer(QStringLiteral("SHOW GRANTS FOR 'kadorune'@'%1';").arg(hote));
+            ASSERT_EQ(droits.size(), 4) << droits.join(QLatin1Char('\n')).toStdString();
+            // The batch output doubles the backslash of the grant's "\_".
+            EXPECT_EQ(droits[0], QStringLiteral("GRANT ALL PRIVILEGES ON `zelvamor") +
+                                     QStringLiteral("\\\\_gros`.* TO ") + qui);
+            EXPECT_EQ(droits[1], QStringLiteral("GRANT ALL PRIVILEGES ON `zelvamor`.* TO ") + qui);
+            EXPECT_EQ(droits[2], QStringLiteral("GRANT SELECT ON `mysql`.`proc` TO ") + qui);
+            EXPECT_TRUE(droits[3].startsWith(QStringLiteral("GRANT USAGE ON *.* TO ") + qui +
+                                             QStringLiteral(" IDENTIFIED BY PASSWORD '*")))
+                << "nothing on the server itself: " << droits[3].toStdString();
+        }
+        // What any program of the machine could try.
+        EXPECT_FALSE(root_sans_mot_de_passe());
+        const auto programme = connexion(QStringLiteral("kadorune"), QStringLiteral("quilobar"));
+        EXPECT_EQ(programme->interroger(QStringLiteral("SELECT COUNT(*) FROM zelvamor_gros.wilaya_table"))
+                      ->texte(0, 0),
+                  QStringLiteral("58"));
+        EXPECT_THROW(programme->executer(QStringLiteral("CREATE DATABASE autre_base")), Erreur_BDD);
+        EXPECT_THROW(programme->interroger(QStringLiteral("SELECT COUNT(*) FROM mysql.user")), Erreur_BDD);
+    }
+
+private:
+    QString installation_;
+    int port_;
+};
+} // namespace
+
+// The server's accounts after a first start, without and then with sharing.
+TEST_F(Serveur_Local, Comptes_Du_Serveur_Apres_Un_Premier_Demarrage) {
+    installer();
+    const Comptes comptes(dossier.path(), port);
+    for (const bool partage : {false, true}) {
+        Definir_Dossier_Programme(dossier.path());
+        Fichier_Ini(QStringLiteral("Parametres.ini"))
+            .ecrire_booleen(QStringLiteral("Parametres"), QStringLiteral("Partage_Reseau_ZV"), partage);
+        Definir_Dossier_Programme(ailleurs.path());
+        QString sortie;
+        ASSERT_EQ(Serveur_Test::lancer(dossier.path(), {QStringLiteral("--port=%1").arg(port)}, &sortie), 0)
+            << sortie.toStdString();
+        comptes.verifier(partage);
+    }
+}
+
+// An installation the previous launcher made and whose server it still runs (root without a
+// password over TCP, the program's account with every right): the new launcher restarts that
+// server and secures it, and the shop's data and procedures are still there.
+TEST_F(Serveur_Local, Une_Installation_Du_Lanceur_Precedent_Est_Securisee) {
+    installer();
+    const QString lanceur = dossier.filePath(QStringLiteral("mysql/bin/mysqld"));
+    QFile::remove(lanceur);
+    ASSERT_TRUE(
+        QFile::copy(QStringLiteral(ZV_SOURCES_TESTS "/db/fixtures/lanceur_precedent/mysqld"), lanceur));
+    QFile::setPermissions(lanceur, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // That launcher built its data folder with temporary tables in the shared /tmp, where a
+    // server of another process namespace may delete them: a failed first start is tried again.
+    bool demarre = false;
+    for (int essai = 0; essai < 3 && !demarre; ++essai)
+        demarre = Demarrer_Serveur_Local(port);
+    ASSERT_TRUE(demarre) << Echec_Serveur_Local().toStdString();
+    const Comptes comptes(dossier.path(), port);
+    ASSERT_TRUE(comptes.root_sans_mot_de_passe()) << "the previous launcher's accounts";
+    comptes.connexion(QStringLiteral("kadorune"), QStringLiteral("quilobar"))
+        ->executer(QStringLiteral("INSERT INTO zelvamor.Client_Table (Nom, Supprime) VALUES ('FIDELE', 0)"));
+    const qint64 ancien = pid_du_fichier();
+
+    Preparer_Installation(dossier.path()); // the new launcher, as an update installs it
+    ASSERT_TRUE(Demarrer_Serveur_Local(port)) << Echec_Serveur_Local().toStdString();
+    EXPECT_FALSE(processus_en_marche(ancien)) << "the running server was restarted";
+    comptes.verifier(false);
+    EXPECT_EQ(valeur(QStringLiteral("Zelvamor"),
+                     QStringLiteral("SELECT COUNT(*) FROM Client_Table WHERE Nom='FIDELE'")),
+              QStringLiteral("1"));
+    EXPECT_EQ(valeur(QStringLiteral("Zelvamor"),
+                     QStringLiteral(
+                         "SELECT COUNT(*) FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA='zelvamor'")),
+              QStringLiteral("6"));
+    Arreter_Serveur_Local();
+}
+
+namespace {
+// Suspends a process for the time of a test, as a server that froze.
+struct Suspendu {
+    qint64 pid;
+    explicit Suspendu(qint64 p) : pid(p) { ::kill(static_cast<pid_t>(pid), SIGSTOP); }
+    ~Suspendu() { ::kill(static_cast<pid_t>(pid), SIGCONT); }
+};
+} // namespace
+
+// Every wait of the launcher is bounded by ZELVAMOR_ATTENTE. A frozen server is stopped by
+// --arreter once the wait is over, and what it had committed is there at the next start; one
+// found frozen by a start is ended and started again.
+TEST_F(Serveur_Local, Un_Serveur_Fige_En_Marche_Est_Arrete_Ou_Redemarre) {
+    installer();
+    ASSERT_TRUE(Demarrer_Serveur_Local(port)) << journal().toStdString();
+    Connexion c;
+    Connexion::Parametres p;
+    p.hote = QStringLiteral("127.0.0.1");
+    p.port = port;
+    p.base = QStringLiteral("Zelvamor");
+    c.definir_parametres(p);
+    c.executer(QStringLiteral("INSERT INTO Client_Table (Nom, Supprime) VALUES ('AVANT LE GEL', 0)"));
+    c.deconnecter();
+    const Attente_Courte attente(2);
+
+    qint64 pid = pid_du_fichier();
+    {
+        const Suspendu gel(pid);
+        QString sortie;
+        EXPECT_EQ(Serveur_Test::lancer(dossier.path(), {QStringLiteral("--arreter")}, &sortie), 0)
+            << sortie.toStdString();
+        EXPECT_TRUE(sortie.contains(QStringLiteral("arrêté de force"))) << sortie.toStdString();
+        EXPECT_FALSE(processus_en_marche(pid));
+    }
+    const qsizetype avant = journal().size();
+    ASSERT_TRUE(Demarrer_Serveur_Local(port)) << Echec_Serveur_Local().toStdString();
+    EXPECT_TRUE(journal().mid(avant).contains(QStringLiteral("crash recovery"), Qt::CaseInsensitive))
+        << journal().mid(avant).toStdString();
+    EXPECT_EQ(valeur(QStringLiteral("Zelvamor"),
+                     QStringLiteral("SELECT COUNT(*) FROM Client_Table WHERE Nom='AVANT LE GEL'")),
+              QStringLiteral("1"));
+
+    pid = pid_du_fichier();
+    {
+        const Suspendu gel(pid);
+        QString sortie;
+        EXPECT_EQ(Serveur_Test::lancer(dossier.path(), {QStringLiteral("--port=%1").arg(port)}, &sortie), 0)
+            << sortie.toStdString();
+        EXPECT_FALSE(processus_en_marche(pid)) << "the frozen server is left";
+    }
+    EXPECT_NE(pid_du_fichier(), pid);
+    EXPECT_EQ(serveurs_sur_donnees().size(), 1);
+    EXPECT_EQ(valeur(QStringLiteral("Zelvamor"),
+                     QStringLiteral("SELECT COUNT(*) FROM Client_Table WHERE Nom='AVANT LE GEL'")),
+              QStringLiteral("1"));
+    Arreter_Serveur_Local();
+}
+
+// A port already taken is said before a first start spends its time building the data folder.
+TEST_F(Serveur_Local, Le_Port_Est_Verifie_Avant_De_Construire_Les_Donnees) {
+    installer();
+    const Port_Pris pris(port);
+    ASSERT_TRUE(pris.pris());
+    EXPECT_FALSE(Demarrer_Serveur_Local(port));
+    EXPECT_EQ(Echec_Serveur_Local(),
+              QStringLiteral("Le port %1 est déjà utilisé par un autre programme").arg(port));
+    EXPECT_FALSE(QFileInfo::exists(donnees()));
+    EXPECT_FALSE(QFileInfo::exists(donnees() + QStringLiteral(".creation")));
+}
+
+// A stop asked for (SIGTERM) while the program is still starting its server: the program
+// finishes starting it, then stops it and ends, rather than dying and leaving it behind.
+TEST_F(Serveur_Local, Un_Arret_Demande_Au_Demarrage_N_Oublie_Pas_Le_Serveur) {
+    installer();
+    // The program beside its launcher, with its own settings (its port).
+    const QString programme = dossier.filePath(QStringLiteral("Zelvamor"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZV_PROGRAMME), programme));
+    QFile::setPermissions(programme, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    Definir_Dossier_Programme(dossier.path());
+    Fichier_Ini(QStringLiteral("Parametres.ini"))
+        .ecrire_texte(QStringLiteral("Parametres"), QStringLiteral("Port_ZV"), QString::number(port));
+    Definir_Dossier_Programme(ailleurs.path());
+    // A launcher that says when the program has called it, then does the real work.
+    const QString lanceur = dossier.filePath(QStringLiteral("mysql/bin/mysqld"));
+    const QString marque = dossier.filePath(QStringLiteral("lanceur_appele"));
+    ASSERT_TRUE(QFile::rename(lanceur, lanceur + QStringLiteral(".reel")));
+    QFile script(lanceur);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\ntouch '" + marque.toLocal8Bit() + "'\nexec \"$0.reel\" \"$@\"\n");
+    script.close();
+    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(dossier.path());
+    p.start(programme, {});
+    ASSERT_TRUE(p.waitForStarted(10000));
+    while (!QFileInfo::exists(marque) && p.state() == QProcess::Running)
+        QThread::msleep(10);
+    ASSERT_TRUE(QFileInfo::exists(marque)) << p.readAllStandardError().toStdString();
+    ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+    ASSERT_TRUE(p.waitForFinished(300000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << "the program did not handle the signal";
+    EXPECT_EQ(p.exitCode(), 0);
+    // A launcher the program left behind would go on starting the server: wait for it to end.
+    const QByteArray appel = (lanceur + QStringLiteral(".reel")).toLocal8Bit();
+    const auto lanceur_en_marche = [&] {
+        for (const QString& e : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile f(QStringLiteral("/proc/%1/cmdline").arg(e));
+            if (f.open(QIODevice::ReadOnly) && f.readAll().contains(appel))
+                return true;
+        }
+        return false;
+    };
+    for (int i = 0; i < 3000 && lanceur_en_marche(); ++i)
+        QThread::msleep(100);
+    EXPECT_TRUE(QFileInfo::exists(donnees() + QStringLiteral("/mysql"))) << "the first start was completed";
+    EXPECT_TRUE(serveurs_sur_donnees().isEmpty()) << "the server it was starting is left running";
+
+// Installed by the package, the program keeps its database with the workstation's settings in
+// <root>/var/lib/zelvamor; when that database runs as the system's service, the program only
+// uses it: it runs no launcher and stops nothing at exit.
+TEST_F(Serveur_Local, Le_Serveur_Du_Service_N_Est_Ni_Demarre_Ni_Arrete) {
+    const QString programme = dossier.filePath(QStringLiteral("usr/lib/zelvamor"));
+    const QString donnees_systeme = dossier.filePath(QStringLiteral("var/lib/zelvamor/mysql/data"));
+    Preparer_Installation(programme);
+    Definir_Dossier_Programme(programme);
+    // Without the service, as a till on its own: the program starts the server, on the system's folder.
+    ASSERT_TRUE(Demarrer_Serveur_Local(port)) << Echec_Serveur_Local().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(donnees_systeme + QStringLiteral("/zelvamor")));
+    EXPECT_FALSE(QFileInfo::exists(programme + QStringLiteral("/mysql/data")));
+    QFile f(dossier.filePath(QStringLiteral("var/lib/zelvamor/mysql/run/mysqld.pid")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const qint64 pid = f.readAll().trimmed().toLongLong();
+    ASSERT_GT(pid, 0);
+
+    // Now systemd says the service runs it; a launcher run would leave its mark.
+    const QString lanceur = programme + QStringLiteral("/mysql/bin/mysqld");
+    const QString marque = dossier.filePath(QStringLiteral("lanceur_lance"));
+    ASSERT_TRUE(QFile::rename(lanceur, lanceur + QStringLiteral(".vrai")));
+    const auto script = [](const QString& chemin, const QByteArray& texte) {
+        QFile s(chemin);
+        ASSERT_TRUE(s.open(QIODevice::WriteOnly));
+        s.write("#!/bin/sh\n" + texte + "\n");
+        s.close();
+        s.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    };
+    script(lanceur, "touch " + marque.toLocal8Bit() + "; exit 1");
+    const QString outils = dossier.filePath(QStringLiteral("outils"));
+    QDir().mkpath(outils);
+    script(outils + QStringLiteral("/systemctl"), "[ \"$2\" = zelvamor-base.service ] && echo active");
+    const QByteArray chemin_avant = qgetenv("PATH");
+    qputenv("PATH", outils.toLocal8Bit() + ':' + chemin_avant);
+
+    const bool demarre = Demarrer_Serveur_Local(port);
+    Arreter_Serveur_Local();
+    qputenv("PATH", chemin_avant);
+    QFile::remove(lanceur);
+    QFile::rename(lanceur + QStringLiteral(".vrai"), lanceur);
+
+    EXPECT_TRUE(demarre);
+    EXPECT_FALSE(QFileInfo::exists(marque)) << "no launcher while the service runs the server";
+    EXPECT_TRUE(processus_en_marche(pid)) << "the service's server is the system's to stop";
+    EXPECT_EQ(Serveur_Test::lancer(programme, {QStringLiteral("--arreter")}), 0);
+    EXPECT_FALSE(processus_en_marche(pid));
 }
 
 TEST(Processus, Trouves_Et_Termines_Par_Nom) {
@@ -461,10 +789,10 @@ TEST(Processus, Trouves_Et_Termines_Par_Nom) {
         EXPECT_EQ(pids.contains(par_argv0.pid()), c.trouve);
     }
 
-    // Never the calling process: it would end itself.
+    // Never the calling process: it would end itself. (Terminating by this name would end
+    // another run of this test program, on a machine where several run at once.)
     const QString moi = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-    EXPECT_FALSE(Processus_En_Cours(moi));
-    EXPECT_FALSE(Terminer_Processus(moi));
+    EXPECT_FALSE(Processus_Nommes(moi).contains(QCoreApplication::applicationPid()));
 
     EXPECT_TRUE(Terminer_Processus(QStringLiteral("dorvela_gros.exe")));
     // Ended but not yet reaped by their parent (this test): they no longer count.

@@ -150,7 +150,7 @@ TEST_F(Fenetre_Articles, TheSearchFieldTypesDigitsForTheTopRowAndListsPacketsOnc
     QTest::keyClicks(f.Article_Grille(), QStringLiteral("lait"));
     EXPECT_EQ(r->text(), "LAIT");
     EXPECT_EQ(lignes(), 1);
-    EXPECT_EQ(f.Detail("Quantite")->text(), "12.75");
+    EXPECT_EQ(f.Detail("Quantite")->text(), "12,75");
     r->clear();
     QTest::keyClick(r, Qt::Key_Backspace);
     ASSERT_EQ(lignes(), 3);

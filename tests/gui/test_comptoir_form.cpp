@@ -1,13 +1,16 @@
 // The counter window driven offscreen from the keyboard, as a cashier with a scanner works:
 // scans, a typed quantity, Enter on the empty field, Enter in the change dialog, next sale;
 // the period closed and opened again through its dialogs.
+#include "Afficheur_Ajuste.h"
 #include "Aide_Gui.h"
 #include "Champs_Saisie.h"
 #include "Champs_Texte.h"
 #include "Changer_PU_Form.h"
 #include "Choix_Tiers_Form.h"
 #include "Comptoir_Form.h"
+#include "Delegue_Designation.h"
 #include "Dialogues_Exercice.h"
+#include "Fichier_Ini.h"
 #include "Formats.h"
 #include "Grille.h"
 #include "Main_Form.h"
@@ -18,10 +21,12 @@
 #include "Session.h"
 
 #include <QFrame>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -270,4 +275,100 @@ TEST_F(Fenetre_Comptoir, ANamedClientChosenAtTheCounterLeavesOwingThroughTheChan
                                    "Credit_ID) FROM Credit_Table")),
         QStringLiteral("4 1 300,4 1 60"));
     EXPECT_FALSE(fenetre.Bouton(QStringLiteral("Enregistrer"))->isEnabled());
+}
+
+// What the cashier reads on a line: the name with its wording under it in one cell, the
+// quantity, the price and the amount whole, at the widths of a 1366- and a 1024-pixel screen;
+// the total of the largest amount the fields take fits its display.
+TEST_F(Fenetre_Comptoir, ALineShowsItsNameWordingQuantityPriceAndAmountWhole) {
+    base.executer(QStringLiteral(
+        "INSERT INTO Article_Table (Article_ID, Code_Article, Designation, Marque, Intitule, Quantite, "
+        "Stock_Min, Prix_Achat, Prix_Vente, Article_Parent_ID, Packet_Quantite_Unitaire, Supprime) VALUES "
+        "(3, '2000003000002', 'BOISSON GAZEUSE HAMOUD', 'BOUALEM', 'SELECTO BOUTEILLE 2L', 500, 0, 600, 740, "
+        "0, 0, 0)"));
+    base.executer(QStringLiteral("UPDATE Article_Table SET Quantite=200000 WHERE Article_ID=1"));
+    scanner(QStringLiteral("2000003000002"));
+    scanner(QStringLiteral("3"));
+    scanner(QStringLiteral("2000001000008"));
+    scanner(QStringLiteral("99999"));
+    ASSERT_EQ(cellule(0, "Montant"), Formater_Nombre(2220, QStringLiteral("# ### ##0.0 DA")));
+    Grille* g = fenetre.Lignes_Grille();
+    const auto* m = static_cast<Modele_Jeu_Resultats*>(g->Modele_Source());
+    for (const int largeur : {1366 - 190, 1024 - 190}) {
+        fenetre.resize(largeur, 600);
+        QCoreApplication::processEvents();
+        const QHeaderView* h = g->horizontalHeader();
+        EXPECT_TRUE(h->isSectionHidden(m->colonne(u"Intitule"))) << "under the name, not in a column";
+        const int nom = m->colonne(u"Designation");
+        auto* delegue = dynamic_cast<Delegue_Designation*>(g->itemDelegateForColumn(nom));
+        ASSERT_TRUE(delegue);
+        // Every column within the list's width: nothing to scroll to.
+        int somme = 0;
+        for (int c = 0; c < h->count(); ++c)
+            if (!h->isSectionHidden(c))
+                somme += h->sectionSize(c);
+        EXPECT_LE(somme, g->viewport()->width()) << largeur;
+        for (int l = 0; l < 2; ++l) {
+            for (const char* champ : {"Quantite", "PU", "Montant", "Qte_Restante"}) {
+                const int c = m->colonne(QString::fromLatin1(champ));
+                EXPECT_TRUE(!h->isSectionHidden(c) || QLatin1String(champ) == QLatin1String("Qte_Restante"))
+                    << champ << " " << largeur;
+                if (h->isSectionHidden(c))
+                    continue; // a narrow screen gives its room to the name
+                EXPECT_GE(h->sectionSize(c), QFontMetrics(g->font()).horizontalAdvance(cellule(l, champ)) + 6)
+                    << champ << " " << largeur;
+            }
+            // The name and its wording whole, in the smallest size the cell may draw them.
+            QFont petite = g->font();
+            petite.setPointSizeF(petite.pointSizeF() * 0.75);
+            // Whole at 1366 pixels; at 1024 still readable: its first two words at least.
+            const QString designation = cellule(l, "Designation"), intitule = cellule(l, "Intitule");
+            if (largeur > 1000)
+                EXPECT_LE(Delegue_Designation::Largeur_Texte(petite, designation, intitule),
+                          h->sectionSize(nom))
+                    << largeur;
+            else
+                EXPECT_LE(Delegue_Designation::Largeur_Texte(petite,
+                                                             designation.section(QLatin1Char(' '), 0, 1), {}),
+                          h->sectionSize(nom));
+        }
+        // The largest total the fields take, every digit shown.
+        auto* total = dynamic_cast<Afficheur_Ajuste*>(fenetre.Total_Label());
+        ASSERT_TRUE(total);
+        total->setText(QStringLiteral("999 999 999 999.00"));
+        EXPECT_LE(QFontMetrics(total->Police_Affichee()).horizontalAdvance(total->text()),
+                  total->contentsRect().width())
+            << largeur;
+        fenetre.Afficher_Donnees_Vente_Comptoir();
+    }
+}
+
+// A layout the user saved is kept; one saved when "Intitule" had a column of its own loses
+// that column but keeps its widths and the amounts.
+TEST_F(Fenetre_Comptoir, ASavedLayoutOfTheLinesIsKept) {
+    QTemporaryDir dossier;
+    Definir_Dossier_Programme(dossier.path());
+    {
+        Fichier_Ini ini(QStringLiteral("Comptoir_Lignes.ini"));
+        const char* champs[] = {"Qte_Restante", "Photo", "Quantite", "Designation",
+                                "Intitule",     "PU",    "Montant"};
+        for (int i = 0; i < 7; ++i) {
+            ini.ecrire_texte(QStringLiteral("Comptoir_Lignes"), QStringLiteral("FieldName%1").arg(i),
+                             QLatin1String(champs[i]));
+            ini.ecrire_entier(QStringLiteral("Comptoir_Lignes"), QString::number(i), 61 + i);
+        }
+    }
+    Comptoir_Form autre;
+    autre.resize(1176, 600);
+    autre.show();
+    QCoreApplication::processEvents();
+    QStringList champs;
+    QList<int> largeurs;
+    for (const Colonne_Grille& c : autre.Lignes_Grille()->Colonnes()) {
+        champs << c.champ;
+        largeurs << c.largeur;
+    }
+    EXPECT_EQ(champs, (QStringList{"Qte_Restante", "Photo", "Quantite", "Designation", "PU", "Montant"}));
+    EXPECT_EQ(largeurs, (QList<int>{61, 62, 63, 64, 66, 67}));
+    Definir_Dossier_Programme(QString());
 }

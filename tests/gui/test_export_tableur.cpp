@@ -11,6 +11,7 @@
 #include <QProgressDialog>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 // Rows held in memory: an integer, a price with its pattern, a date, a date-time, a text.
@@ -107,6 +108,64 @@ TEST_F(Export, RowsTitlesNumbersAndDatesAreWrittenAsTheyAre) {
     EXPECT_NEAR(c.cellule(2, 3).valeur(), 45356 + 14.5 / 24, 1e-9);
     EXPECT_TRUE(c.cellule(3, 4).nombre);
     EXPECT_DOUBLE_EQ(c.cellule(3, 4).valeur(), 1002);
+}
+
+// Printed from the spreadsheet as a list should be: A4, fitted to the page's width, the titles
+// on every page and filterable, landscape only when the columns are too wide for portrait;
+// a "DateHeure" stamp kept as text becomes a date cell; the file opens for the shop's other
+// accounts too.
+TEST_F(Export, PageSetupStampsAsDatesAndOrdinaryPermissions) {
+    auto d = std::make_shared<Donnees>(std::vector<Champ>{{QStringLiteral("DateHeure"), Type_Champ::Texte},
+                                                          {QStringLiteral("Code"), Type_Champ::Texte}});
+    const char* const horodatages[] = {"13/12/2026 13:08:50:922", "01/02/2026 07:05:04",
+                                       "31/02/2026 10:00:00", "pas une date"};
+    for (const char* h : horodatages) {
+        const int r = d->ajouter_ligne();
+        d->definir(r, 0, QString::fromUtf8(h));
+        d->definir(r, 1, QStringLiteral("0613123456789"));
+    }
+    Jeu_Resultats j(QStringLiteral("Historique"));
+    j.charger_donnees(d);
+    const mode_t masque = ::umask(022);
+    const std::optional<QString> chemin =
+        Exporter_Tableur(j,
+                         {{QStringLiteral("DateHeure"), QStringLiteral("DateHeure")},
+                          {QStringLiteral("Code"), QStringLiteral("Code")}},
+                         script, options);
+    ::umask(masque);
+    ASSERT_TRUE(chemin);
+    EXPECT_EQ(QFile::permissions(*chemin), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
+                                               QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther);
+    const Classeur_Lu c(*chemin);
+    ASSERT_EQ(c.lignes.size(), 5u) << "the titles and the four rows, nothing after";
+    EXPECT_EQ(c.papier, 9);
+    EXPECT_TRUE(c.ajuste_largeur);
+    EXPECT_FALSE(c.paysage) << "two columns fit a portrait page";
+    EXPECT_EQ(c.titres_imprimes, QStringLiteral("$1:$1"));
+    EXPECT_EQ(c.filtre, QStringLiteral("A1:B5"));
+    EXPECT_TRUE(c.volet_fige_sur_titres);
+    const Cellule_Lue& moment = c.cellule(1, 0);
+    EXPECT_TRUE(moment.nombre);
+    EXPECT_NEAR(moment.valeur(), 46369 + (13 * 3600 + 8 * 60 + 50.922) / 86400, 1e-6); // 13/12/2026
+    EXPECT_EQ(c.format(moment), QStringLiteral("dd/mm/yyyy hh:mm:ss"));
+    EXPECT_TRUE(c.cellule(2, 0).nombre);
+    EXPECT_FALSE(c.cellule(3, 0).nombre) << "31 February is no date: kept as written";
+    EXPECT_EQ(c.cellule(3, 0).texte, QStringLiteral("31/02/2026 10:00:00"));
+    EXPECT_FALSE(c.cellule(4, 0).nombre);
+    EXPECT_FALSE(c.cellule(1, 1).nombre) << "a code stays text";
+
+    // Many wide columns: landscape, still one page wide.
+    const auto l = liste(2);
+    QList<Colonne_Export> larges;
+    for (int k = 0; k < 6; ++k)
+        for (const Colonne_Export& col : Colonnes)
+            larges << Colonne_Export{col.champ, col.titre + QString::number(k), 140};
+    ASSERT_TRUE(Exporter_Tableur(*l, larges, script, options));
+    const Classeur_Lu large(*chemin);
+    EXPECT_TRUE(large.paysage);
+    EXPECT_TRUE(large.ajuste_largeur);
+    EXPECT_EQ(large.papier, 9);
+    EXPECT_EQ(large.lignes.size(), 3u);
 }
 
 TEST_F(Export, APreviousFileOpenOrReadOnlyIsKeptAndTheUserTold) {

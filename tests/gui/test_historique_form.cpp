@@ -7,6 +7,7 @@
 #include "Aide_Gui.h"
 #include "Champs_Saisie.h"
 #include "Classeur_Lu.h"
+#include "Etiquettes_Graphique.h"
 #include "Export_Tableur.h"
 #include "Fichier_Ini.h"
 #include "Formats.h"
@@ -18,6 +19,7 @@
 
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
@@ -114,8 +116,9 @@ TEST_F(Fenetres_Historique, FirstOpeningShowsTodayForEveryUser) {
                                     "Crédit - Versement (Client)", "Crédit / Versement (Fournisseur)",
                                     "Mouvement Caisse", "Graphique"}));
     EXPECT_EQ(f.Grille_Onglet(0)->model()->rowCount(), 1);
-    // The strip below the grid and the recapitulation show the same figure.
-    ASSERT_EQ(f.Valeurs(QStringLiteral("Montant_Vente")).size(), 3);
+    // The strip below the grid and the recapitulation show the same figure (the chart's
+    // page sums its own bars).
+    ASSERT_EQ(f.Valeurs(QStringLiteral("Montant_Vente")).size(), 2);
     for (QLabel* l : f.Valeurs(QStringLiteral("Montant_Vente")))
         EXPECT_EQ(l->text(), montant(12340));
     EXPECT_EQ(total(f, QStringLiteral("Montant_Ouverture")), montant(Ouverture));
@@ -248,6 +251,26 @@ TEST_F(Fenetres_Historique, TheChartDrawsTheSalesAndProfitOfEachDay) {
     EXPECT_DOUBLE_EQ(ventes->at(3), 500);
     EXPECT_DOUBLE_EQ(benefice->at(1), -20);
     EXPECT_EQ(f.Vue_Graphique()->chart()->title(), QStringLiteral("Ventes et bénéfice par jour"));
+    // The footer is the sum of the bars it stands under.
+    double somme_ventes = 0, somme_benefice = 0;
+    for (int i = 0; i < ventes->count(); ++i) {
+        somme_ventes += ventes->at(i);
+        somme_benefice += benefice->at(i);
+    }
+    EXPECT_EQ(f.Total_Graphique_Ventes()->text(),
+              Formater_Nombre(somme_ventes, QStringLiteral("# ### ### ##0.00 DA")));
+    EXPECT_EQ(f.Total_Graphique_Benefice()->text(),
+              Formater_Nombre(somme_benefice, QStringLiteral("# ### ### ##0.00 DA")));
+    // Amounts in DA; one label per day of the week, in French.
+    const QList<QAbstractAxis*> y = f.Vue_Graphique()->chart()->axes(Qt::Vertical);
+    ASSERT_EQ(y.size(), 1);
+    EXPECT_EQ(y.first()->titleText(), QStringLiteral("DA"));
+    const QList<QAbstractAxis*> x = f.Vue_Graphique()->chart()->axes(Qt::Horizontal);
+    ASSERT_EQ(x.size(), 1);
+    auto* jours = qobject_cast<QCategoryAxis*>(x.first());
+    ASSERT_TRUE(jours);
+    EXPECT_EQ(jours->categoriesLabels(), (QStringList{"dim. 03/03", "lun. 04/03", "mar. 05/03", "mer. 06/03",
+                                                      "jeu. 07/03", "ven. 08/03", "sam. 09/03"}));
 
     // A sale of 3 March: the same filter shows the chart as it was, a reopening reads it.
     base.executer(QStringLiteral(
@@ -331,4 +354,38 @@ TEST_F(Fenetres_Historique, AdministrationOffersSupprimerOnItsLineListsAndDelete
     touche(&f, pertes, Qt::Key_Delete);
     EXPECT_TRUE(script.dits.isEmpty());
     EXPECT_TRUE(script.erreurs.isEmpty()) << script.erreurs.join(QLatin1Char('\n')).toStdString();
+}
+
+// Every shown label fits the room up to the next one, for a day, a week, a month, a year and a
+// long period, at a narrow and a wide chart; labels and titles are French under any locale.
+TEST(Etiquettes_Graphique, ShownLabelsFitTheirRoom) {
+    const QFont police;
+    const QFontMetrics mesure(police);
+    struct Cas {
+        QDate du;
+        int jours;
+        bool par_mois;
+        const char* premier;
+        const char* titre;
+    } const cas[] = {
+        {QDate(2026, 12, 13), 1, false, "13/12/2026", ""},
+        {QDate(2026, 12, 7), 7, false, "lun. 07/12", "07/12/2026 – 13/12/2026"},
+        {QDate(2026, 11, 1), 30, false, "1", "novembre 2026"},
+        {QDate(2026, 10, 1), 92, false, "01/10", "01/10/2026 – 31/12/2026"},
+        {QDate(2026, 1, 1), 12, true, "janv.", "2026"},
+        {QDate(2025, 12, 1), 13, true, "12/25", "12/2025 – 12/2026"},
+    };
+    for (const Cas& c : cas)
+        for (const int largeur : {500, 900}) {
+            std::vector<QDate> jours;
+            for (int i = 0; i < c.jours; ++i)
+                jours.push_back(c.par_mois ? c.du.addMonths(i) : c.du.addDays(i));
+            const Etiquettes_Axe e = Etiquettes_Graphique(jours, c.par_mois, police, largeur);
+            ASSERT_EQ(e.textes.size(), c.jours);
+            EXPECT_EQ(e.textes.first(), QString::fromUtf8(c.premier));
+            EXPECT_EQ(e.titre, QString::fromUtf8(c.titre));
+            const double place = double(largeur) / c.jours * e.pas;
+            for (int i = 0; i < c.jours; i += e.pas)
+                EXPECT_LE(mesure.horizontalAdvance(e.textes[i]), place) << e.textes[i].toStdString();
+        }
 }

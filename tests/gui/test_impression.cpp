@@ -27,7 +27,9 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 inline void PrintTo(const QString& s, std::ostream* os) {
     *os << '"' << s.toStdString() << '"';
@@ -160,13 +162,26 @@ TEST_F(Impression_Test, TicketWithoutTotalOrWithoutLines) {
     EXPECT_FALSE(QFileInfo::exists(temp(QStringLiteral("Ticket 2100057000004 (2).pdf"))));
 }
 
-TEST_F(Impression_Test, LongDesignationIsCutWhereThePriceBegins) {
+// A long name goes on over the next rows, cut between words, and the wording follows it: the
+// variants of one article are told apart on the ticket.
+TEST_F(Impression_Test, LongDesignationAndItsWordingAreWrappedWhole) {
     vente.lignes[0].designation =
         QStringLiteral("BISCUITS FOURRÉS CHOCOLAT NOISETTE GRAND FORMAT FAMILIAL ÉCONOMIQUE");
+    vente.lignes[0].intitule = QStringLiteral("BOITE METAL 1,2 KG EDITION LIMITEE FETES DE FIN D'ANNEE");
     const QString texte = Texte_PDF(Imprimer_Tiket_Vente(vente, script).fichier_pdf);
-    EXPECT_TRUE(texte.contains(QStringLiteral("BISCUITS FOURRÉS"))) << texte.toStdString();
-    EXPECT_FALSE(texte.contains(QStringLiteral("ÉCONOMIQUE"))) << texte.toStdString();
-    EXPECT_TRUE(texte.contains(montant("240,00")));
+    const QStringList lignes = texte.split(QLatin1Char('\n'));
+    // Rows joined by blanks: a word cut over two rows would not be found whole.
+    const QString mots = lignes.join(QLatin1Char(' ')).simplified();
+    for (const QString& attendu : {vente.lignes[0].designation, vente.lignes[0].intitule,
+                                   QStringLiteral("PAIN <COMPLET>"), QStringLiteral("CAFÉ \"ARABICA\"")})
+        for (const QString& mot : attendu.split(QLatin1Char(' ')))
+            EXPECT_TRUE(mots.contains(mot)) << mot.toStdString() << "\n" << texte.toStdString();
+    // The price row: the name's beginning, the price and the amount side by side.
+    const auto prix = std::find_if(lignes.begin(), lignes.end(),
+                                   [&](const QString& l) { return l.contains(montant("240,00")); });
+    ASSERT_NE(prix, lignes.end()) << texte.toStdString();
+    EXPECT_TRUE(prix->contains(QStringLiteral("BISCUITS"))) << prix->toStdString();
+    EXPECT_TRUE(prix->contains(montant("120,00"))) << prix->toStdString();
 }
 
 TEST_F(Impression_Test, LabelScansBackAsTheArticleCode) {
@@ -182,6 +197,38 @@ TEST_F(Impression_Test, LabelScansBackAsTheArticleCode) {
     EXPECT_TRUE(texte.contains(QStringLiteral("HUILE ELIO TOURNESOL 5L")));
     EXPECT_TRUE(texte.contains(montant("250,0 DA")));
     EXPECT_FALSE(texte.contains(montant("180,5")));
+}
+
+// A long description shrinks, then goes on two rows: every word of it is on the label, and
+// the symbol under it still scans.
+TEST_F(Impression_Test, LabelPrintsTheWholeDescription) {
+    struct Cas {
+        const char* designation;
+        const char* marque;
+        const char* intitule;
+        const char* contenance;
+    } const cas[] = {
+        {"BOISSON GAZEUSE", "HAMOUD BOUALEM", "SELECTO BOUTEILLE", "2L"},            // 40 characters
+        {"EAU MINERALE NATURELLE", "IFRI", "BOUTEILLE PLASTIQUE PACK DE 6", "1,5L"}, // 60
+        {"BISCUITS FOURRES CHOCOLAT NOISETTE", "BIMO", "BOITE FAMILIALE EDITION", "1200G"},
+        {"X", "", "", "0"},
+    };
+    for (const Cas& c : cas) {
+        article.designation = QString::fromUtf8(c.designation);
+        article.marque = QString::fromUtf8(c.marque);
+        article.intitule = QString::fromUtf8(c.intitule);
+        article.contenance = QString::fromUtf8(c.contenance);
+        const Issue_Impression issue =
+            Imrimer_Ticket(article, 1, false, QStringLiteral("ÉPICERIE DU PARC"), script);
+        ASSERT_TRUE(issue.reussie) << script.erreurs.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(Code_Barre_Decode(issue.fichier_pdf, dossier.path()), QStringLiteral("2000012000003"))
+            << c.designation;
+        const QString texte =
+            Texte_PDF(issue.fichier_pdf).replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified();
+        EXPECT_TRUE(texte.contains(Description_Etiquette(article).simplified()))
+            << Description_Etiquette(article).toStdString() << " / " << texte.toStdString();
+        EXPECT_TRUE(texte.contains(montant("250,0 DA"))) << texte.toStdString();
+    }
 }
 
 TEST_F(Impression_Test, LabelCountsAndThePurchasePrice) {
@@ -292,6 +339,38 @@ TEST_F(Impression_Test, SaleDocumentsAreSavedThenOpened) {
     ASSERT_EQ(script.erreurs.size(), 1);
     EXPECT_TRUE(script.erreurs.first().contains(QStringLiteral("La vente est enregistrée")));
     EXPECT_TRUE(ouverts.isEmpty());
+}
+
+// With no application for its kind, the desktop's opener starts and fails in silence: the
+// desktop is asked first, and the user told where the document is. The document opens for
+// the shop's other accounts too.
+TEST_F(Impression_Test, ADocumentNoApplicationTakesIsToldWithItsPath) {
+    for (const char* modele : {"Facture.docx"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(ZV_STAGE "/") + QLatin1String(modele),
+                                dossier.filePath(QLatin1String(modele))));
+    // A desktop that knows no application for any file, and an opener that must not run.
+    QTemporaryDir outils;
+    for (const auto& [nom, corps] : {std::pair{"xdg-mime", "#!/bin/sh\nexit 0\n"},
+                                     std::pair{"xdg-open", "#!/bin/sh\ntouch \"$0.lance\"\nexit 3\n"}}) {
+        QFile f(outils.filePath(QLatin1String(nom)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(corps);
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    const QByteArray chemin_avant = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(outils.path()) + ':' + chemin_avant);
+    const mode_t masque = ::umask(022);
+    const std::optional<QString> facture = Imprimer_Facture(vente, script);
+    ::umask(masque);
+    qputenv("PATH", chemin_avant);
+    ASSERT_TRUE(facture);
+    ASSERT_EQ(script.dits.size(), 1);
+    EXPECT_TRUE(script.dits.first().contains(QDir::toNativeSeparators(*facture)))
+        << script.dits.first().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(outils.filePath(QStringLiteral("xdg-open.lance"))));
+    EXPECT_EQ(QFile::permissions(*facture), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
+                                                QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther);
 }
 
 TEST_F(Impression_Test, PrinterSettingsDialogInItsThreeModes) {

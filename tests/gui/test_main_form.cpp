@@ -388,6 +388,39 @@ TEST_F(Fenetre_Principale_Test, AmountFieldIsOvertypedAfterAClickAndSaysWhenTooL
         << script.dits[0].toStdString();
 }
 
+// What the field shows is what it holds: decimals beyond the field's are rounded, in the value
+// at once and in the text when the field is left, never dropped without a trace.
+TEST_F(Fenetre_Principale_Test, AmountFieldHoldsWhatItShows) {
+    struct Cas {
+        int decimales;
+        const char* tape;
+        double valeur;
+        const char* montre;
+    } const cas[] = {
+        {0, "5000,75", 5001, "5 001"},     {0, "5000,4", 5000, "5 000"},
+        {0, "5000,", 5000, "5 000"},       {1, "2000.75", 2000.8, "2 000,8"},
+        {1, "2000,74", 2000.7, "2 000,7"}, {1, "12,5", 12.5, "12,5"},
+        {2, "160,005", 160.01, "160,01"},  {2, "99999,999", 100000, "100 000,00"},
+    };
+    for (const Cas& c : cas) {
+        Champ_Montant champ(c.decimales);
+        champ.show();
+        QLineEdit* texte = champ.findChild<QLineEdit*>();
+        ASSERT_TRUE(texte);
+        champ.Tout_Selectionner();
+        // To the field, as the keyboard's focus sends them ("." becomes the decimal comma).
+        QTest::keyClicks(&champ, QString::fromUtf8(c.tape));
+        EXPECT_DOUBLE_EQ(champ.value(), c.valeur) << c.tape << " while typed";
+        champ.interpretText();
+        EXPECT_DOUBLE_EQ(champ.value(), c.valeur) << c.tape;
+        EXPECT_EQ(
+            champ.Texte().replace(QChar(0x202F), QLatin1Char(' ')).replace(QChar(0x00A0), QLatin1Char(' ')),
+            QString::fromUtf8(c.montre))
+            << c.tape;
+    }
+    EXPECT_TRUE(script.dits.isEmpty()) << script.dits.join(QLatin1Char('|')).toStdString();
+}
+
 // The date field's calendar, under the program's own look: every week row and every day name
 // shown whole.
 TEST_F(Fenetre_Principale_Test, DateFieldCalendarShowsEveryRowAndDayNameWhole) {

@@ -73,8 +73,9 @@ TEST_F(Reglages_Magasin, TheShopInformationIsStoredAndTheMainWindowShowsItAtOnce
         base.executer(QStringLiteral("DELETE FROM informations_personnelles_table"));
         if (!vide)
             base.executer(QStringLiteral("INSERT INTO informations_personnelles_table (Raison_Sociale, "
-                                         "Wilaya_ID, Ville, Email) VALUES "
-                                         "('MON MAGASIN', 16, 'ALGER', 'Moi@Exemple.dz')"));
+                                         "Wilaya_ID, Ville, Email, Adresse) VALUES "
+                                         "('MON MAGASIN', 16, 'ALGER', 'Moi@Exemple.dz', "
+                                         "'3 rue Larbi Ben M''hidi')"));
         par_le_menu<Info_Perso_Form>("Informations du magasin", [&](Info_Perso_Form& d) {
             EXPECT_EQ(d.windowTitle(), QStringLiteral("Informations du magasin"));
             EXPECT_EQ(d.Onglets()->tabText(0), QStringLiteral("Informations personnelles"));
@@ -99,6 +100,8 @@ TEST_F(Reglages_Magasin, TheShopInformationIsStoredAndTheMainWindowShowsItAtOnce
         EXPECT_EQ(magasin("RC"), QStringLiteral("16/00-1234567 B 19"));
         EXPECT_EQ(magasin("Wilaya_ID"), QStringLiteral("31"));
         EXPECT_EQ(magasin("Ville"), vide ? QString() : QStringLiteral("ALGER"));
+        // Only what is typed turns to upper case: an address stored in mixed case stays so.
+        EXPECT_EQ(magasin("Adresse"), vide ? QString() : QStringLiteral("3 rue Larbi Ben M'hidi"));
         EXPECT_EQ(magasin("Email"), QStringLiteral("Contact@Epicerie.dz"));
         EXPECT_EQ(Session_Courante().utilisateur.raison_sociale, QStringLiteral("L'EPICERIE D'EL HARRACH"));
         EXPECT_EQ(principale.Magasin()->Texte(), QStringLiteral("L'EPICERIE D'EL HARRACH"));

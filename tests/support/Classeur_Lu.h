@@ -25,6 +25,12 @@ struct Classeur_Lu {
     std::vector<bool> styles_gras;      // per cell style (cellXfs), whether its font is bold
     std::vector<QString> styles_format; // per cell style, its number format code
     bool paysage = false;
+    // Page setup: the paper's code (9: A4), fitted to one page wide (fitToPage with
+    // fitToWidth 1 and fitToHeight 0), the print titles' rows ("$1:$1"), the autofilter's range.
+    int papier = 0;
+    bool ajuste_largeur = false;
+    QString titres_imprimes;
+    QString filtre;
 
     explicit Classeur_Lu(const QString& fichier) {
         std::vector<QString> partages;
@@ -39,10 +45,14 @@ struct Classeur_Lu {
         lire_styles(Lire_Partie_Docx(fichier, QStringLiteral("xl/styles.xml")));
         QXmlStreamReader w(Lire_Partie_Docx(fichier, QStringLiteral("xl/workbook.xml")));
         while (!w.atEnd())
-            if (w.readNext() == QXmlStreamReader::StartElement && w.name() == QLatin1String("sheet")) {
-                feuille = w.attributes().value(QStringLiteral("name")).toString();
-                break;
+            if (w.readNext() == QXmlStreamReader::StartElement) {
+                if (w.name() == QLatin1String("sheet") && feuille.isEmpty())
+                    feuille = w.attributes().value(QStringLiteral("name")).toString();
+                else if (w.name() == QLatin1String("definedName") &&
+                         w.attributes().value(QStringLiteral("name")) == QLatin1String("_xlnm.Print_Titles"))
+                    titres_imprimes = w.readElementText().section(QLatin1Char('!'), 1);
             }
+        bool ajuste = false;
 
         QXmlStreamReader r(Lire_Partie_Docx(fichier, QStringLiteral("xl/worksheets/sheet1.xml")));
         Cellule_Lue c;
@@ -73,9 +83,19 @@ struct Classeur_Lu {
                     volet_fige_sur_titres =
                         r.attributes().value(QStringLiteral("state")) == QLatin1String("frozen") &&
                         r.attributes().value(QStringLiteral("ySplit")) == QLatin1String("1");
-                else if (n == QLatin1String("pageSetup"))
+                else if (n == QLatin1String("pageSetup")) {
                     paysage =
                         r.attributes().value(QStringLiteral("orientation")) == QLatin1String("landscape");
+                    papier = r.attributes().value(QStringLiteral("paperSize")).toInt();
+                    // fitToWidth defaults to 1 when absent.
+                    const auto largeur = r.attributes().value(QStringLiteral("fitToWidth"));
+                    ajuste_largeur =
+                        ajuste && (largeur.isEmpty() || largeur == QLatin1String("1")) &&
+                        r.attributes().value(QStringLiteral("fitToHeight")) == QLatin1String("0");
+                } else if (n == QLatin1String("pageSetUpPr"))
+                    ajuste = r.attributes().value(QStringLiteral("fitToPage")) == QLatin1String("1");
+                else if (n == QLatin1String("autoFilter"))
+                    filtre = r.attributes().value(QStringLiteral("ref")).toString();
             } else if (r.isEndElement() && r.name() == QLatin1String("c")) {
                 auto& ligne = lignes.back();
                 if (int(ligne.size()) < colonne)

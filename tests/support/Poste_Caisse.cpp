@@ -4,18 +4,28 @@
 //
 //   zv_poste_caisse DOSSIER login UTILISATEUR MOT_DE_PASSE
 //   zv_poste_caisse DOSSIER vendre UTILISATEUR MOT_DE_PASSE CODE_ARTICLE NOMBRE CLIENT_ID
+//   zv_poste_caisse DOSSIER vendre_une_fois UTILISATEUR MOT_DE_PASSE CODE_ARTICLE CLIENT_ID JETON
 //
-// Prints what the program told the user, one "dit=" line each (line breaks as "\n"), then
-// "ventes=N" for a sale run. Exit code 0 when everything asked was done.
+// It first does what the program does with its database server at start (when DOSSIER is an
+// installation whose settings name this machine, it starts the server there) and at exit.
+// Prints "serveur=demarre", "serveur=aucun" or "serveur=echec", what the program told the
+// user, one "dit=" line each (line breaks as "\n"), then "ventes=N" for a sale run. A
+// "vendre_une_fois" run saves one sale under the save token JETON, as a retried document does;
+// it prints "en_cours" once the sale is under way and waits for a line on its input before
+// going on, then "issue=applique" or "issue=deja_applique". Exit code 0 when everything asked
+// was done.
 #include "Base_Donnees.h"
 #include "Codes_Internes.h"
 #include "Configuration.h"
 #include "Credit.h"
+#include "Enregistrement_Unique.h"
 #include "Erreur_BDD.h"
 #include "Fiche_Article.h"
 #include "Fichier_Ini.h"
 #include "Interlocuteur_Script.h"
 #include "Literaux.h"
+#include "Poste_Local.h"
+#include "Serveur_Local.h"
 #include "Session.h"
 #include "Sql.h"
 #include "Transaction.h"
@@ -24,7 +34,10 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <cstdio>
+#include <iostream>
+#include <string>
 
 namespace {
 void dire(const QString& cle, const QString& valeur) {
@@ -35,11 +48,14 @@ void dire(const QString& cle, const QString& valeur) {
 }
 
 // One walk-in sale of one unit, left on the client's credit: the sale row, its line, the
-// ledger row and the stock, all or nothing.
-void vendre_une_unite(const Fiche_Article& article, qint64 client_id) {
+// ledger row and the stock, all or nothing. pendant runs once the sale row exists.
+void vendre_une_unite(const Fiche_Article& article, qint64 client_id,
+                      const std::function<void()>& pendant = {}) {
     const Session& s = Session_Courante();
     Transaction t;
     const qint64 vente_id = Nouvel_ID(QStringLiteral("Vente_Table"));
+    if (pendant)
+        pendant();
     const QDateTime maintenant = QDateTime::currentDateTime();
     const qint64 credit_id =
         Enregistrer_Ecart_Credit(Personne::Client, client_id, maintenant.date(), article.prix_vente);
@@ -81,6 +97,20 @@ int main(int argc, char** argv) {
     Definir_Dossier_Programme(a[1]);
     QDir::setCurrent(a[1]);
     const Parametres_Demarrage parametres = Lire_Parametres_Demarrage();
+    const Role_Serveur_Local role = Role_Du_Serveur_Local(parametres);
+    if (role.demarrer && QFileInfo::exists(QDir(a[1]).filePath(QStringLiteral("mysql/bin/mysqld"))))
+        dire(QStringLiteral("serveur"),
+             Demarrer_Serveur_Local(parametres.port) ? QStringLiteral("demarre") : QStringLiteral("echec"));
+    else
+        dire(QStringLiteral("serveur"), QStringLiteral("aucun"));
+    // As the program's exit: the server stopped unless other tills may need it.
+    struct Sortie {
+        bool arreter;
+        ~Sortie() {
+            if (arreter)
+                Arreter_Serveur_Local();
+        }
+    } sortie{role.arreter_a_la_sortie};
     Base_Donnees::Choisir(parametres.adresse_serveur, parametres.port, Lire_Choix_Login().base);
 
     Interlocuteur_Script script;
@@ -94,6 +124,27 @@ int main(int argc, char** argv) {
     if (a[2] == QLatin1String("login"))
         return 0;
 
+    if (a[2] == QLatin1String("vendre_une_fois") && a.size() >= 8) {
+        try {
+            const std::optional<Fiche_Article> article = Chercher_Article_Par_Code(a[5]);
+            if (!article)
+                return 1;
+            const Issue_Enregistrement issue = Enregistrer_Une_Fois(a[7], [&] {
+                vendre_une_unite(*article, a[6].toLongLong(), [] {
+                    dire(QStringLiteral("en_cours"), QStringLiteral("1"));
+                    std::string ligne;
+                    std::getline(std::cin, ligne);
+                });
+            });
+            dire(QStringLiteral("issue"), issue == Issue_Enregistrement::Applique
+                                              ? QStringLiteral("applique")
+                                              : QStringLiteral("deja_applique"));
+        } catch (const Erreur_BDD& e) {
+            std::fprintf(stderr, "%s\n", e.message().toUtf8().constData());
+            return 1;
+        }
+        return 0;
+    }
     if (a[2] != QLatin1String("vendre") || a.size() < 8)
         return 2;
     try {

@@ -72,6 +72,22 @@ int Serveur_Test::lancer(const QString& dossier_installation, const QStringList&
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
+int Serveur_Test::administrer(const QString& dossier_installation, const QString& sql, QString* sortie) {
+    QProcess p;
+    p.setWorkingDirectory(dossier_installation);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QDir(dossier_installation).filePath(QStringLiteral("mysql/bin/mysqld")),
+            {QStringLiteral("--sql")});
+    if (!p.waitForStarted(10000))
+        return -1;
+    p.write(sql.toUtf8());
+    p.closeWriteChannel();
+    p.waitForFinished(180000);
+    if (sortie)
+        *sortie = QString::fromUtf8(p.readAll());
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
 QString Serveur_Test::dossier_installation() const {
     return dossier_ ? dossier_->path() : QString();
 }
@@ -103,6 +119,14 @@ void Serveur_Test::demarrer(bool durable) {
             port_ = port;
     }
     ASSERT_EQ(code, 0) << "Le serveur de test ne démarre pas:\n" << sortie.toStdString();
+    // The shop's server gives the program's account the two shop databases only; the tests make
+    // a database each, under names of their own, through that account.
+    ASSERT_EQ(administrer(dossier_->path(),
+                          QStringLiteral("GRANT ALL PRIVILEGES ON *.* TO 'kadorune'@'127.0.0.1';\n"
+                                         "GRANT ALL PRIVILEGES ON *.* TO 'kadorune'@'localhost';\n"),
+                          &sortie),
+              0)
+        << sortie.toStdString();
 }
 
 void Serveur_Test::arreter() {

@@ -24,6 +24,10 @@ public:
     // Runs the launcher of an installation folder; returns its exit code, output in sortie.
     static int lancer(const QString& dossier_installation, const QStringList& arguments,
                       QString* sortie = nullptr);
+    // Runs SQL as the server's administrator (through the launcher, over the Unix socket);
+    // returns the client's exit code, its output in sortie.
+    static int administrer(const QString& dossier_installation, const QString& sql,
+                           QString* sortie = nullptr);
     static int port_libre();
     static QStringList options_rapides();
 

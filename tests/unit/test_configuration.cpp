@@ -242,3 +242,48 @@ TEST(Poste_Local, TheRunStartsAndStopsItsOwnServerOnlyWhenItsTheOneUsedAndNotSha
         EXPECT_EQ(r.arreter_a_la_sortie, c.arreter) << c.adresse << ' ' << c.partage;
     }
 }
+
+// A program in a folder of its own keeps everything beside it; the package's program, wherever
+// its root is, keeps only its read-only files and finds the rest in the system's folders.
+TEST(Emplacements, TheFolderOfTheProgramDecidesTheLayout) {
+    const QString maison = QStringLiteral("/home/caisse/.local/share/zelvamor");
+    const struct {
+        const char* programme;
+        bool systeme;
+        const char* reglages;
+        const char* documents;
+    } cas[] = {
+        {"/usr/lib/zelvamor", true, "/var/lib/zelvamor", nullptr},
+        {"/usr/lib/zelvamor/", true, "/var/lib/zelvamor", nullptr},
+        {"/tmp/racine/usr/lib/zelvamor", true, "/tmp/racine/var/lib/zelvamor", nullptr},
+        {"/home/caisse/zelvamor/installation", false, "/home/caisse/zelvamor/installation",
+         "/home/caisse/zelvamor/installation"},
+        {"/opt/usr/lib/zelvamor2", false, "/opt/usr/lib/zelvamor2", "/opt/usr/lib/zelvamor2"},
+        {"/usr/lib/zelvamor/Temp", false, "/usr/lib/zelvamor/Temp", "/usr/lib/zelvamor/Temp"},
+        {"/srv/mylib/zelvamor", false, "/srv/mylib/zelvamor", "/srv/mylib/zelvamor"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.programme);
+        const Emplacements e = Emplacements_Pour(QString::fromUtf8(c.programme), maison);
+        EXPECT_EQ(e.systeme, c.systeme);
+        EXPECT_EQ(e.programme, QDir::cleanPath(QString::fromUtf8(c.programme)));
+        EXPECT_EQ(e.reglages, QString::fromUtf8(c.reglages));
+        EXPECT_EQ(e.serveur, e.reglages) << "the database lies with the workstation's settings";
+        EXPECT_EQ(e.documents, c.documents ? QString::fromUtf8(c.documents) : maison);
+    }
+}
+
+// The folder forced for tests plays the program's folder: a package unpacked under a temporary
+// root keeps its settings under that root, never in the machine's own /var/lib.
+TEST(Emplacements, AForcedFolderFollowsTheSameRule) {
+    QTemporaryDir racine;
+    Definir_Dossier_Programme(racine.filePath(QStringLiteral("usr/lib/zelvamor")));
+    const QString parametres = Fichier_Ini(Config::Parametres).chemin();
+    const Emplacements e = Emplacements_Courants();
+    Definir_Dossier_Programme(racine.path());
+    const QString a_cote = Fichier_Ini(Config::Parametres).chemin();
+    Definir_Dossier_Programme(QString());
+    EXPECT_TRUE(e.systeme);
+    EXPECT_EQ(parametres, racine.filePath(QStringLiteral("var/lib/zelvamor/Parametres.ini")));
+    EXPECT_EQ(a_cote, racine.filePath(QStringLiteral("Parametres.ini")));
+}

@@ -190,9 +190,11 @@ TEST_F(Documents_Test, InvoiceOfAWalkInSale) {
     const std::vector<QStringList> lignes = lu.rangees_apres(QStringLiteral("N°"));
     ASSERT_GE(lignes.size(), 3u);
     const QString sep = Separateur_Decimal_Systeme();
-    EXPECT_EQ(lignes[0], (QStringList{QStringLiteral("1"), QStringLiteral("LAIT CANDIA"), QStringLiteral("2"),
-                                      QStringLiteral("120") + sep + QStringLiteral("0 DA"),
-                                      QStringLiteral("240") + sep + QStringLiteral("0 DA")}));
+    // The wording under the name: the variants of one article are told apart on paper too.
+    EXPECT_EQ(lignes[0],
+              (QStringList{QStringLiteral("1"), QStringLiteral("LAIT CANDIA\n1L"), QStringLiteral("2"),
+                           QStringLiteral("120") + sep + QStringLiteral("0 DA"),
+                           QStringLiteral("240") + sep + QStringLiteral("0 DA")}));
     EXPECT_EQ(lignes[1].value(0), QStringLiteral("2"));
     EXPECT_EQ(lignes[1].value(1), QStringLiteral("PAIN <COMPLET>"));
     EXPECT_EQ(lignes[2].value(0), QStringLiteral("3"));
@@ -210,10 +212,12 @@ TEST_F(Documents_Test, InvoiceOfAWalkInSale) {
     EXPECT_EQ(apres("REMISE"), QStringLiteral("5") + sep + QStringLiteral("00 DA"));
     EXPECT_EQ(apres("VERSEMENT"), QStringLiteral("1 625") + sep + QStringLiteral("00 DA"));
     EXPECT_EQ(apres("CAISSIER"), QStringLiteral("Amina Bensalem"));
-    // No client was ever chosen: no balances.
-    EXPECT_TRUE(lu.apres_signet.contains(QStringLiteral("ANCIEN_SOLDE")));
-    EXPECT_EQ(apres("ANCIEN_SOLDE"), QString());
-    EXPECT_EQ(apres("NOUVEAU_SOLDE"), QString());
+    // No client was ever chosen: no balance rows at all, rather than captions without amounts.
+    EXPECT_FALSE(lu.apres_signet.contains(QStringLiteral("ANCIEN_SOLDE")));
+    EXPECT_FALSE(lu.apres_signet.contains(QStringLiteral("NOUVEAU_SOLDE")));
+    for (const QStringList& r : lu.rangees)
+        for (const QString& c : r)
+            EXPECT_FALSE(c.contains(QStringLiteral("solde"), Qt::CaseInsensitive)) << c.toStdString();
 }
 
 TEST_F(Documents_Test, NamedClientBalancesAndTheDeliveryNote) {
@@ -231,6 +235,11 @@ TEST_F(Documents_Test, NamedClientBalancesAndTheDeliveryNote) {
               QStringLiteral("0") + sep + QStringLiteral("00 DA"));
     EXPECT_EQ(lu.apres_signet.value(QStringLiteral("NOUVEAU_SOLDE")),
               QStringLiteral("1 625") + sep + QStringLiteral("00 DA"));
+    QStringList legendes;
+    for (const QStringList& r : lu.rangees)
+        legendes << r.value(0);
+    EXPECT_TRUE(legendes.contains(QStringLiteral("Ancien solde")));
+    EXPECT_TRUE(legendes.contains(QStringLiteral("Nouveau solde")));
 
     // The delivery note's template has no balances: it is filled for the bookmarks it has.
     const std::optional<QString> bon = Produire_Document_Vente(Document_Vente::Bon_Livraison, vente, &erreur);

@@ -1,6 +1,9 @@
 // The display patterns of amounts, quantities and numbers.
 #include "Formats.h"
 
+#include <QDate>
+#include <QLocale>
+#include <QTime>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -69,11 +72,21 @@ TEST(Formats, PatternsWithEitherDecimalMark) {
     }
 }
 
+// A shop's machine may run under any locale: the session's must never reach what is shown.
 // Qt reads the desktop's locale once, on first use: nothing before this test asks for it.
-TEST(Formats, AFrenchDesktopGetsADecimalComma) {
-    qputenv("LC_ALL", "fr_FR.UTF-8");
-    EXPECT_EQ(Separateur_Decimal_Systeme(), QLatin1Char(','));
+TEST(Formats, TheSessionLocaleNeverChangesTheFormats) {
+    qputenv("LC_ALL", "C");
+    qputenv("LANG", "C");
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(Separateur_Decimal(), QLatin1Char(','));
     EXPECT_EQ(Formater_Nombre(1234.5, "# ### ##0.00 DA"), "1 234,50 DA");
+    EXPECT_EQ(Formater_Nombre(2220, "# ### ##0.0 DA"), "2 220,0 DA");
+    EXPECT_EQ(Texte_Reel_Simple(1.5), "1,5");
+    EXPECT_EQ(QDate(2026, 12, 3).toString(Format_Date), "03/12/2026");
+    EXPECT_EQ(QTime(9, 5, 7).toString(Format_Heure), "09:05:07");
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    EXPECT_EQ(Formater_Nombre(1234.5, "# ### ##0.00 DA"), "1 234,50 DA");
+    QLocale::setDefault(QLocale::c());
 }
 
 TEST(Formats, ValuesThatAreNoNumberShowNoDigits) {

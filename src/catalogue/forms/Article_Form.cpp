@@ -86,7 +86,7 @@ Article_Form::Article_Form(QWidget* parent) : QWidget(parent) {
                 colonne("Contenance", QStringLiteral("Contenance"), 90),
                 colonne("Code_Externe", QStringLiteral("Code a barre"), 130, Centre),
                 colonne("Pays_Origine", QStringLiteral("Pays d'origine"), 110),
-                colonne("Packet_Quantite_Unitaire", QStringLiteral("Packet Unitaire"), 100, Droite),
+                colonne("Packet_Quantite_Unitaire", QStringLiteral("Packet Unitaire"), 125, Droite),
                 colonne("Prix_Detail", QStringLiteral("Prix Détail"), 90, Droite),
                 colonne("Peremption_Date", QStringLiteral("Peremption_Date"), 115)},
                QStringLiteral("Article_DBGrid"));

@@ -24,6 +24,56 @@ QFont police_prix() {
 int centre(QPaintDevice* appareil, const QFont& police, const QString& texte, int W) {
     return std::max(0, (W - Largeur_Texte(appareil, police, texte)) / 2);
 }
+
+// Smallest size of the description: still read at arm's length on a 50 mm label.
+constexpr qreal Taille_Min_Description = 5;
+
+// The description whole between haut and bas: on one row at 7 points, else in a smaller
+// size down to the minimum, else on two rows cut between words (in the largest size that
+// holds them). At 7 points a row holds about 37 characters, and half the catalogue lost its
+// variant ("... BOUTEILLE 2L") at the label's edge.
+void imprimer_description(QPainter& peintre, const QString& texte, int W, int y_normal, int haut, int bas) {
+    QPaintDevice* appareil = peintre.device();
+    const int place = W - W / 40;
+    QFont police = police_texte();
+    for (qreal t = police.pointSizeF(); t >= Taille_Min_Description; t -= 0.5) {
+        police.setPointSizeF(t);
+        if (Largeur_Texte(appareil, police, texte) <= place) {
+            const int y = std::min(y_normal, bas - Hauteur_Texte(appareil, police));
+            Imprimer_Texte_Aligne(peintre, texte, police, centre(appareil, police, texte, W),
+                                  QLatin1Char('G'), y);
+            return;
+        }
+    }
+    // Two rows: the cut between words that leaves the wider row narrowest.
+    QStringList rangees;
+    for (qreal t = police_texte().pointSizeF(); t >= Taille_Min_Description - 0.01; t -= 0.5) {
+        police.setPointSizeF(t);
+        if (2 * Hauteur_Texte(appareil, police) > bas - haut && t > Taille_Min_Description)
+            continue;
+        int meilleure = -1;
+        for (qsizetype i = texte.indexOf(QLatin1Char(' ')); i > 0;
+             i = texte.indexOf(QLatin1Char(' '), i + 1)) {
+            const int large = std::max(Largeur_Texte(appareil, police, texte.left(i)),
+                                       Largeur_Texte(appareil, police, texte.mid(i + 1)));
+            if (large <= place && (meilleure < 0 || large < meilleure)) {
+                meilleure = large;
+                rangees = {texte.left(i), texte.mid(i + 1)};
+            }
+        }
+        if (meilleure >= 0)
+            break;
+    }
+    if (rangees.isEmpty()) {
+        // No cut fits even at the smallest size: as much as the two rows hold.
+        const QString premiere = Debut_Qui_Tient(appareil, police, texte, place);
+        rangees = {premiere, Debut_Qui_Tient(appareil, police, texte.mid(premiere.size()).trimmed(), place)};
+    }
+    const int h = Hauteur_Texte(appareil, police);
+    int y = std::max(haut, std::min(y_normal, bas - 2 * h));
+    for (const QString& r : rangees)
+        y += Imprimer_Texte_Aligne(peintre, r, police, centre(appareil, police, r, W), QLatin1Char('G'), y);
+}
 } // namespace
 
 QString Description_Etiquette(const Article_Etiquette& a) {
@@ -48,11 +98,12 @@ void imprimer_code(QPainter& peintre, int W, int H, const Article_Etiquette& art
     const qint64 k = 72 * u / 5;
 
     const QString ligne_magasin = QStringLiteral("MAGASIN: ") + magasin;
-    Imprimer_Texte_Aligne(peintre, ligne_magasin, texte, centre(appareil, texte, ligne_magasin, W),
-                          QLatin1Char('G'), int(h * 5 / 300));
-    const QString description = Description_Etiquette(article);
-    Imprimer_Texte_Aligne(peintre, description, texte, centre(appareil, texte, description, W),
-                          QLatin1Char('G'), int(h * 62 / 300));
+    const int y_magasin = int(h * 5 / 300);
+    const int bas_magasin = y_magasin + Imprimer_Texte_Aligne(peintre, ligne_magasin, texte,
+                                                              centre(appareil, texte, ligne_magasin, W),
+                                                              QLatin1Char('G'), y_magasin);
+    imprimer_description(peintre, Description_Etiquette(article).trimmed(), W, int(h * 62 / 300), bas_magasin,
+                         int(h * 103 / 300));
 
     const qint64 a = k * 142 / 300;
     const qint64 b = k * 10 / 288;

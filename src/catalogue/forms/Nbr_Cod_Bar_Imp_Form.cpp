@@ -25,6 +25,9 @@ Nbr_Cod_Bar_Imp_Form::Nbr_Cod_Bar_Imp_Form(QWidget* parent) : QDialog(parent) {
     nombre_->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
     nombre_->setAlignment(Qt::AlignRight);
     nombre_->setMinimumWidth(120);
+    // The program's style sheet draws the arrow buttons of a spin box blank: Up and Down, or
+    // the digits typed, change the count.
+    nombre_->setButtonSymbols(QAbstractSpinBox::NoButtons);
     libelle->setBuddy(nombre_);
     prix_achat_ = new QCheckBox(QStringLiteral("Imprimer prix d'achat"), this);
 

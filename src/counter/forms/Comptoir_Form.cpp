@@ -1,9 +1,11 @@
 #include "Comptoir_Form.h"
 
+#include "Afficheur_Ajuste.h"
 #include "Article_Dialog_Form.h"
 #include "Champs_Texte.h"
 #include "Changer_PU_Form.h"
 #include "Choix_Tiers_Form.h"
+#include "Colonnes_Comptoir.h"
 #include "Delegue_Photo.h"
 #include "Dialogues_Exercice.h"
 #include "Documents_Vente.h"
@@ -24,8 +26,10 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
+#include <algorithm>
 
 // Messages go to whichever interlocutor is the run's at the time (a test may install one
 // after the window was made).
@@ -141,14 +145,15 @@ Comptoir_Form::Comptoir_Form(QWidget* parent)
     barre->addWidget(Creer_Bouton(QStringLiteral("Imprimer"), [this] { Imprimer_ButtonClick(); }));
     barre->addWidget(Creer_Bouton(QStringLiteral("Modifier"), [this] { comptoir_->Modifier(); }));
     barre->addStretch();
-    total_ = new QLabel(QStringLiteral("0.00"), this);
+    total_ = new Afficheur_Ajuste(QStringLiteral("0.00"), this);
     total_->setObjectName(QStringLiteral("Total_Label"));
     total_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QFont ft = font();
     ft.setPointSizeF(ft.pointSizeF() * 3.2);
     ft.setBold(true);
     total_->setFont(ft);
-    total_->setMinimumWidth(320);
+    // Its text shrinks rather than lose a digit when the bar is narrower than a 12-digit total.
+    total_->setMinimumWidth(140);
     total_->setFixedHeight(76);
     total_->setStyleSheet(QStringLiteral("color: #e00000; background: #101010; padding: 0 10px;"));
     da_ = new QLabel(QStringLiteral("DA"), this);
@@ -175,15 +180,16 @@ Comptoir_Form::Comptoir_Form(QWidget* parent)
     modele_lignes_ = new Modele_Jeu_Resultats(&comptoir_->Lignes(), this);
     zone_lignes_ = new QWidget(this);
     grille_lignes_ = new Grille(zone_lignes_);
-    // Sized so that price and amount show without scrolling on a 1366-pixel counter screen.
+    // "Intitule" is listed for the layouts saved when it had a column of its own; it is shown
+    // under the name, and the columns take their widths from what they show.
     grille_lignes_->Definir_Colonnes({
         Colonne_Champ(QStringLiteral("Qte_Restante"), QStringLiteral("Qte restante"), 72, true),
         Colonne_Champ(QStringLiteral("Photo"), QStringLiteral("Photo"), 45),
         Colonne_Champ(QStringLiteral("Quantite"), QStringLiteral("Qte"), 42, true),
         Colonne_Champ(QStringLiteral("Designation"), QStringLiteral("Désignation"), 195),
-        Colonne_Champ(QStringLiteral("Intitule"), QStringLiteral("Intitulé"), 108),
         Colonne_Champ(QStringLiteral("PU"), QStringLiteral("Prix Unitaire"), 92, true),
         Colonne_Champ(QStringLiteral("Montant"), QStringLiteral("Montant"), 90, true),
+        Colonne_Champ(QStringLiteral("Intitule"), QStringLiteral("Intitulé"), 108),
     });
     grille_lignes_->Definir_Nom(QStringLiteral("Comptoir_Lignes"));
     Lier_Grille(*grille_lignes_, *modele_lignes_);
@@ -195,6 +201,7 @@ Comptoir_Form::Comptoir_Form(QWidget* parent)
     QFont police_lignes = font();
     police_lignes.setPointSizeF(police_lignes.pointSizeF() * 1.25);
     grille_lignes_->setFont(police_lignes);
+    Dimensionner_Lignes_Comptoir(*grille_lignes_, modele_lignes_->colonne(u"Intitule"));
     grille_lignes_->setFocusPolicy(Qt::NoFocus);
     grille_lignes_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grille_lignes_->setStyleSheet(
@@ -209,13 +216,15 @@ Comptoir_Form::Comptoir_Form(QWidget* parent)
         });
     });
     auto* supprimer = Creer_Bouton(QStringLiteral("Supprimer"), [this] { comptoir_->Supprimer_Ligne(); });
-    auto* zl = new QHBoxLayout(zone_lignes_);
+    // Under the grid rather than beside it: a column for one button took from the lines the
+    // width their names need.
+    auto* zl = new QVBoxLayout(zone_lignes_);
     zl->setContentsMargins(0, 0, 0, 0);
     zl->addWidget(grille_lignes_, 1);
-    auto* colonne_supprimer = new QVBoxLayout;
-    colonne_supprimer->addWidget(supprimer);
-    colonne_supprimer->addStretch();
-    zl->addLayout(colonne_supprimer);
+    auto* rangee_supprimer = new QHBoxLayout;
+    rangee_supprimer->addStretch();
+    rangee_supprimer->addWidget(supprimer);
+    zl->addLayout(rangee_supprimer);
 
     // Sales of the run.
     modele_ventes_ = new Modele_Jeu_Resultats(&comptoir_->Vente(), this);
@@ -233,13 +242,20 @@ Comptoir_Form::Comptoir_Form(QWidget* parent)
     grille_ventes_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grille_ventes_->setStyleSheet(QStringLiteral("QTableView::item:selected { background: #6facff; }"));
     grille_ventes_->verticalHeader()->hide();
+    Dimensionner_Ventes_Comptoir(*grille_ventes_);
     connect(grille_ventes_, &Grille::Ligne_Courante_Changee, this, [this] {
         Set_Comptoir_State();
         Afficher_Donnees_Vente_Comptoir();
     });
 
     auto* panneau_droit = new QWidget(this);
-    panneau_droit->setFixedWidth(380);
+    // Wide enough for the sales list's columns, but never more than a third of the screen: at
+    // 1024 pixels the lines keep room for their names.
+    {
+        const int ecran = screen() ? screen()->availableGeometry().width() : 1366;
+        panneau_droit->setFixedWidth(
+            std::clamp(Largeur_Ventes_Comptoir(*grille_ventes_), 300, std::max(300, ecran / 3)));
+    }
     auto* droite = new QVBoxLayout(panneau_droit);
     droite->setContentsMargins(0, 0, 0, 0);
     auto* enregistrer = Creer_Bouton(QStringLiteral("Enregistrer"), [this] { Enregistrer_ButtonClick(); });
@@ -256,6 +272,10 @@ Comptoir_Form::Comptoir_Form(QWidget* parent)
     navigation->addWidget(Creer_Bouton(QStringLiteral("Précédent"), [this] { comptoir_->Precedent(); }));
     navigation->addWidget(Creer_Bouton(QStringLiteral("Suivant"), [this] { comptoir_->Suivant(); }));
     navigation->addWidget(Creer_Bouton(QStringLiteral("Dernier"), [this] { comptoir_->Dernier(); }));
+    // Narrow buttons on a narrow screen rather than over one another.
+    for (int i = 0; i < navigation->count(); ++i)
+        if (QWidget* b = navigation->itemAt(i)->widget())
+            b->setStyleSheet(QStringLiteral("QPushButton { min-width: 0px; padding-left: 4px; padding-right: 4px; }"));
     droite->addLayout(navigation);
 
     // The lines come and go; the place they take stays, so that the sales list keeps its own.

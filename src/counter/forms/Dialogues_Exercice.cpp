@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 Champ_Montant* Champ_Caisse(QWidget* parent) {
@@ -31,8 +32,12 @@ Ouverture_Form::Ouverture_Form(QWidget* parent) : QDialog(parent) {
     date_->setCalendarPopup(true);
     // The long date in the shop's words, whatever the desktop's language.
     date_->setLocale(QLocale(QLocale::French, QLocale::Algeria));
-    date_->setMinimumWidth(270);
     date_->setDisplayFormat(QStringLiteral("dddd d MMMM yyyy  HH:mm"));
+    // Room for the longest date ("mercredi 30 septembre 2026  23:59") beside the arrow.
+    date_->setMinimumWidth(
+        std::max(270, date_->fontMetrics().horizontalAdvance(date_->locale().toString(
+                          QDateTime(QDate(2026, 9, 30), QTime(23, 59)), date_->displayFormat())) +
+                          48));
     auto* g = new QGridLayout;
     g->addWidget(new QLabel(QStringLiteral("Montant de la caisse:"), this), 0, 0);
     g->addWidget(montant_, 0, 1);

@@ -61,16 +61,22 @@ public:
 
         for (const Ligne_Imprimable& l : v.lignes) {
             const QString pu = QStringLiteral("  ") + Formater_Montant_Ticket(2, false, l.pu);
-            // A designation too long for its column is cut where the price begins.
+            // The name beside the price as far as it fits, then its rest and the wording
+            // on rows of their own, cut between words: "BOISSON GAZEUSE CO" told nothing
+            // of which drink nor of its size.
             const int place = x_pu_ - Largeur_Texte(appareil_, p_.corps, pu) - x_designation_;
-            rangee(p_.corps,
-                   {{Texte_Reel_Simple(l.quantite), x0_, 'G'},
-                    {Debut_Qui_Tient(appareil_, p_.corps, l.designation, place), x_designation_, 'G'},
-                    {pu, x_pu_, 'D'},
-                    {Formater_Montant_Ticket(2, false, l.montant), x_montant_, 'D'}});
-            // An empty brand row takes no room: the counter never fills it.
-            if (!l.marque.isEmpty())
-                rangee(p_.corps, {{l.marque, x_designation_, 'G'}});
+            const int place_pleine = W_ - x0_ - x_designation_;
+            const QStringList nom = decouper(p_.corps, l.designation, place, place_pleine);
+            rangee(p_.corps, {{Texte_Reel_Simple(l.quantite), x0_, 'G'},
+                              {nom.value(0), x_designation_, 'G'},
+                              {pu, x_pu_, 'D'},
+                              {Formater_Montant_Ticket(2, false, l.montant), x_montant_, 'D'}});
+            for (qsizetype i = 1; i < nom.size(); ++i)
+                rangee(p_.corps, {{nom[i], x_designation_, 'G'}});
+            for (const QString& t : {l.marque, l.intitule})
+                if (!t.trimmed().isEmpty()) // an empty brand takes no room: the counter never fills it
+                    for (const QString& morceau : decouper(p_.corps, t.trimmed(), place_pleine, place_pleine))
+                        rangee(p_.corps, {{morceau, x_designation_, 'G'}});
             tirets();
         }
 
@@ -134,6 +140,32 @@ private:
             rangee(police, {{morceau, x0_, 'G'}});
             reste = reste.mid(morceau.size()).trimmed();
         } while (!reste.isEmpty());
+    }
+
+    // The text in rows, the first at most premiere wide, the others suite: cut between
+    // words, inside a word only when the word alone is wider than its row.
+    QStringList decouper(const QFont& police, const QString& texte, int premiere, int suite) const {
+        QStringList r;
+        QString reste = texte.trimmed();
+        while (!reste.isEmpty()) {
+            const int place = r.isEmpty() ? premiere : suite;
+            QString morceau = Debut_Qui_Tient(appareil_, police, reste, place);
+            if (morceau.size() < reste.size() && reste.at(morceau.size()) != QLatin1Char(' ')) {
+                const qsizetype blanc = morceau.lastIndexOf(QLatin1Char(' '));
+                if (blanc > 0)
+                    morceau.truncate(blanc);
+                else if (r.isEmpty() && premiere < suite) {
+                    // A first word wider than the room beside the price starts on its own row.
+                    r << QString();
+                    continue;
+                }
+            }
+            if (morceau.isEmpty())
+                morceau = reste.left(1);
+            r << morceau;
+            reste = reste.mid(morceau.size()).trimmed();
+        }
+        return r;
     }
 
     // The dash line: 126 dashes, or as many as the paper holds.

@@ -43,6 +43,10 @@ Administration_Form::Administration_Form(QWidget* parent)
         auto* supprimer = new QAction(QStringLiteral("Supprimer"), grille);
         supprimer->setShortcut(QKeySequence::Delete);
         supprimer->setShortcutContext(Qt::WidgetShortcut);
+        // The menu's shortcut column sits two blanks from the text and read as one word with
+        // it ("Supprimer  Suppr"); the key is named in the action's tip.
+        supprimer->setShortcutVisibleInContextMenu(false);
+        supprimer->setToolTip(QStringLiteral("Supprimer (touche Suppr)"));
         grille->addAction(supprimer);
         grille->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(grille, &QWidget::customContextMenuRequested, this, [grille, supprimer](const QPoint& p) {

@@ -37,10 +37,9 @@ Colonne_Grille Colonne_Historique(const QString& champ, const QString& titre, in
 }
 
 QList<Colonne_Grille> Colonnes_Credit(bool caisse) {
-    QList<Colonne_Grille> c{
-        Colonne_Historique(QStringLiteral("User"), QStringLiteral("User"), 160),
-        Colonne_Historique(QStringLiteral("Operation_Date"), QStringLiteral("Operation_Date"), 120),
-        Colonne_Historique(QStringLiteral("Type"), QStringLiteral("Type"), 100)};
+    QList<Colonne_Grille> c{Colonne_Historique(QStringLiteral("User"), QStringLiteral("Utilisateur"), 160),
+                            Colonne_Historique(QStringLiteral("Operation_Date"), QStringLiteral("Date"), 120),
+                            Colonne_Historique(QStringLiteral("Type"), QStringLiteral("Type"), 100)};
     if (caisse)
         c << Colonne_Historique(QStringLiteral("Montant"), QStringLiteral("Montant"), 130, true)
           << Colonne_Historique(QStringLiteral("Motif"), QStringLiteral("Motif"), 300);

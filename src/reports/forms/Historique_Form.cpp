@@ -1,11 +1,13 @@
 #include "Historique_Form.h"
 
+#include "Etiquettes_Graphique.h"
 #include "Export_Tableur.h"
+#include "Formats.h"
 #include "Interlocuteur.h"
 
-#include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QFormLayout>
@@ -200,8 +202,31 @@ QWidget* Historique_Form::Creer_Graphique() {
     l->setContentsMargins(6, 6, 6, 6);
     l->setSpacing(6);
     l->addWidget(vue_graphique_, 1);
-    l->addWidget(Bandeau({{QStringLiteral("Total ventes: "), QStringLiteral("Montant_Vente")},
-                          {QStringLiteral("Total bénéfice"), QStringLiteral("Montant_Benefice")}}));
+    // The chart's own totals, summed from the bars it draws: the period's totals of the other
+    // tabs also count returns and losses, and a footer that disagrees with its bars reads as
+    // a wrong chart.
+    auto* bandeau = new QWidget(page);
+    bandeau->setObjectName(QStringLiteral("Bandeau_Graphique"));
+    auto* b = new QHBoxLayout(bandeau);
+    b->setContentsMargins(4, 2, 4, 2);
+    b->addStretch();
+    for (auto [legende, etiquette] : {std::pair{QStringLiteral("Total ventes: "), &total_ventes_},
+                                      std::pair{QStringLiteral("Total bénéfice: "), &total_benefice_}}) {
+        b->addSpacing(18);
+        b->addWidget(new QLabel(legende, bandeau));
+        auto* v = new QLabel(bandeau);
+        v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        v->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        QFont f = v->font();
+        f.setBold(true);
+        v->setFont(f);
+        v->setMinimumWidth(v->fontMetrics().horizontalAdvance(QStringLiteral("-999 999 999,00 DA")));
+        *etiquette = v;
+        b->addWidget(v);
+    }
+    total_ventes_->setObjectName(QStringLiteral("Total_Graphique_Ventes"));
+    total_benefice_->setObjectName(QStringLiteral("Total_Graphique_Benefice"));
+    l->addWidget(bandeau);
     return page;
 }
 
@@ -237,31 +262,46 @@ void Historique_Form::Dessiner_Graphique() {
     auto* benefice = new QBarSet(QStringLiteral("Bénéfice"));
     ventes->setColor(QColor(0x3b, 0x6e, 0xa8));
     benefice->setColor(QColor(0x4c, 0xa8, 0x6b));
-    QStringList categories;
-    double bas = 0, haut = 0;
+    double bas = 0, haut = 0, somme_ventes = 0, somme_benefice = 0;
+    std::vector<QDate> jours;
     for (const Historique::Point_Graphique& p : points) {
         *ventes << p.ventes;
         *benefice << p.benefice;
-        categories << p.debut.toString(par_mois ? QStringLiteral("MM/yyyy") : QStringLiteral("dd/MM"));
+        somme_ventes += p.ventes;
+        somme_benefice += p.benefice;
+        jours.push_back(p.debut);
         bas = std::min({bas, p.ventes, p.benefice});
         haut = std::max({haut, p.ventes, p.benefice});
     }
+    total_ventes_->setText(Formater_Nombre(somme_ventes, QStringLiteral("# ### ### ##0.00 DA")));
+    total_benefice_->setText(Formater_Nombre(somme_benefice, QStringLiteral("# ### ### ##0.00 DA")));
     auto* serie = new QBarSeries;
     serie->setBarWidth(0.8);
     serie->append(ventes);
     serie->append(benefice);
     chart->addSeries(serie);
 
-    auto* x = new QBarCategoryAxis;
-    x->append(categories);
-    // A long month of days keeps every label readable by standing them up.
-    x->setLabelsAngle(categories.size() > 16 ? -90 : 0);
+    // Bar group i stands at the value i: a value axis with labels on chosen values gives a
+    // label the room of the groups up to the next one, where a category axis cuts each label
+    // to its own group's width.
+    auto* x = new QCategoryAxis;
+    const Etiquettes_Axe etiquettes = Etiquettes_Graphique(jours, par_mois, vue_graphique_->font(),
+                                                           std::max(300, vue_graphique_->width() - 140));
+    const int n = int(etiquettes.textes.size());
+    x->setRange(-0.5, std::max(0, n - 1) + 0.5);
+    x->setStartValue(-0.5);
+    x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    for (int i = 0; i < n; i += etiquettes.pas)
+        x->append(etiquettes.textes[i], i);
+    x->setGridLineVisible(false);
+    x->setTitleText(etiquettes.titre);
     chart->addAxis(x, Qt::AlignBottom);
     serie->attachAxis(x);
     auto* y = new QValueAxis;
     y->setRange(bas, haut > bas ? haut : bas + 1);
     y->applyNiceNumbers();
     y->setLabelFormat(QStringLiteral("%.0f"));
+    y->setTitleText(QStringLiteral("DA"));
     chart->addAxis(y, Qt::AlignLeft);
     serie->attachAxis(y);
     chart->legend()->setVisible(true);

@@ -24,6 +24,9 @@ public:
     QList<QLabel*> Valeurs(const QString& champ) const { return valeurs_.values(champ); }
     QChartView* Vue_Graphique() const { return vue_graphique_; }
     QWidget* Recapitulation() const { return recap_; }
+    // The chart's totals, summed from its bars.
+    QLabel* Total_Graphique_Ventes() const { return total_ventes_; }
+    QLabel* Total_Graphique_Benefice() const { return total_benefice_; }
 
 protected:
     void Apres_Filtrage() override;
@@ -41,5 +44,7 @@ private:
     QMultiMap<QString, QLabel*> valeurs_;
     QWidget* recap_ = nullptr;
     QChartView* vue_graphique_ = nullptr;
+    QLabel* total_ventes_ = nullptr;
+    QLabel* total_benefice_ = nullptr;
     bool graphique_a_jour_ = false; // drawn from the chart's list as last loaded
 };

@@ -25,8 +25,9 @@ QLineEdit* champ(QWidget* parent, const char* nom, int longueur, bool majuscules
     auto* e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(nom));
     e->setMaxLength(longueur);
+    // What the shop typed elsewhere (an address in mixed case) is saved back as it was.
     if (majuscules)
-        Saisir_En_Majuscules(e);
+        Taper_En_Majuscules(e);
     Selectionner_Au_Clic(e);
     return e;
 }

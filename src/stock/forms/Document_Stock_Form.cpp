@@ -187,7 +187,7 @@ void Document_Stock_Form::Installer(std::unique_ptr<Document_Stock> logique) {
     modele_ = new Modele_Jeu_Resultats(&lignes, this);
     const int largeur = screen() ? screen()->geometry().width() : 1280;
     grille_->Definir_Colonnes({
-        Colonne_Champ(QStringLiteral("Photo"), QStringLiteral("Photo"), 48, false),
+        Colonne_Champ(QStringLiteral("Photo"), QStringLiteral("Photo"), 58, false),
         Colonne_Champ(QStringLiteral("Quantite"), QStringLiteral("Qte"), largeur / 21, true),
         Colonne_Champ(QStringLiteral("Designation"), QStringLiteral("Désignation"), 380, false),
         Colonne_Champ(apparence_.champ_prix, apparence_.titre_prix, largeur * 2 / 17, true),
@@ -246,9 +246,12 @@ void Document_Stock_Form::Ouvrir() {
 void Document_Stock_Form::Actualiser() {
     if (!logique_)
         return;
-    total_->setText(logique_->A_Des_Lignes()
-                        ? Formater_Nombre(logique_->Total(), QStringLiteral("# ### ### ##0.00"))
-                        : QStringLiteral("0.00"));
+    // As the counter's total: a point as decimal mark, like the "0.00" of an empty document,
+    // whatever the session's locale.
+    total_->setText(
+        logique_->A_Des_Lignes()
+            ? Formater_Nombre(logique_->Total(), QStringLiteral("# ### ### ##0.00"), QLatin1Char('.'))
+            : QStringLiteral("0.00"));
     bandeau_->setText(Bandeau());
 
     const QList<qint64> numeros = logique_->Numeros();
