@@ -4,6 +4,7 @@
 #include "Base_Donnees.h"
 #include "Configuration.h"
 #include "Erreur_BDD.h"
+#include "Fin_De_Journee.h"
 #include "Interlocuteur_Fenetres.h"
 #include "Login_Form.h"
 #include "Main_Form.h"
@@ -109,6 +110,9 @@ void Arreter_Sur_Signal() {
         // stopped; then every event loop ends, a modal dialog's too.
         // A dialog still open would block the main window's close: dismissed first, as if
         // cancelled.
+        // Nobody is there to read what a backup at exit would say, and its message would hold
+        // the exit up.
+        Permettre_Sauvegarde_A_La_Sortie(false);
         while (QWidget* modale = QApplication::activeModalWidget()) {
             if (auto* dialogue = qobject_cast<QDialog*>(modale))
                 dialogue->reject();
@@ -169,6 +173,7 @@ int Demarrer_Zelvamor(QApplication& application) {
     auto login = std::make_unique<Login_Form>();
     auto fenetre_principale = std::make_unique<Main_Form>();
     fenetre_principale->Definir_Arret([arreter_a_la_sortie] {
+        Sauvegarder_A_La_Sortie();
         if (arreter_a_la_sortie)
             Arreter_Serveur_Local();
     });

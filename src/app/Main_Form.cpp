@@ -272,6 +272,8 @@ void Main_Form::Creer_Menus() {
     d.facture = impression_.value(int(Interrupteur_Impression::Facture))->isChecked();
 
     ajouter(menu_parametres_, QStringLiteral("Serveur"));
+    ajouter(menu_parametres_, QStringLiteral("Dossier des sauvegardes"));
+    ajouter(menu_parametres_, QStringLiteral("Restaurer une sauvegarde"));
     menu_parametres_->addSeparator();
     ajouter(menu_parametres_, QStringLiteral("Informations du magasin"));
     menu_parametres_->addSeparator();

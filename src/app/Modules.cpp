@@ -5,6 +5,7 @@
 #include "Besoin_Form.h"
 #include "Changer_Password_Form.h"
 #include "Comptoir_Form.h"
+#include "Fin_De_Journee.h"
 #include "Historique_Form.h"
 #include "Imprimante_Configuration_Form.h"
 #include "Info_Perso_Form.h"
@@ -137,6 +138,7 @@ void Brancher_Modules(Main_Form& fenetre) {
         }
     });
     Brancher_Fenetre_Module(fenetre, QStringLiteral("Comptoir"), comptoir);
+    Brancher_Fin_De_Journee(fenetre, *comptoir);
 
     // Catalogue: the article window, created once, read again at each opening.
     Brancher_Fenetre_Module(fenetre, QStringLiteral("Article"), new Article_Form(&fenetre));

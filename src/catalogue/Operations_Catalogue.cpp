@@ -8,6 +8,8 @@
 #include "Sql.h"
 #include "Transaction.h"
 
+#include <QDataStream>
+#include <QIODevice>
 #include <cmath>
 #include <functional>
 #include <stdexcept>
@@ -20,10 +22,6 @@ QString texte(const QString& t) {
 
 QString entier(double v) {
     return Reel_Vers_SQL(std::trunc(v));
-}
-
-QString jeton_ou_nouveau(const QString& jeton) {
-    return jeton.isEmpty() ? Nouveau_Jeton() : jeton;
 }
 
 qint64 premier_id(const QString& requete) {
@@ -53,37 +51,43 @@ qint64 inserer_code_barre(qint64 article_id, const QString& code) {
     return bc;
 }
 
-qint64 dernier_code(qint64 article_id, const QString& code) {
-    return premier_id(QStringLiteral("SELECT BC_ID FROM Article_BC_Table WHERE Article_ID=") +
-                      QString::number(article_id) + QStringLiteral(" AND CodeBar=") + texte(code) +
-                      QStringLiteral(" ORDER BY BC_ID DESC LIMIT 1"));
-}
-
 void verifier_code(const QString& code) {
     if (const QString refus = Refus_Code_Barre(code); !refus.isEmpty())
         throw std::invalid_argument(refus.toStdString());
 }
 
-// An article or a packet and its barcode, once per token. creer writes the row and returns its
-// id; after an answer lost in the commit, the row is found again as the newest one matching
-// the condition on its values.
-qint64 creer_avec_code_barre(const QString& jeton, const QString& code, const std::function<qint64()>& creer,
-                             const QString& condition) {
+// Runs ecrire, which returns {id, barcode id}, once under the caller's save when there is one:
+// after an answer lost in the commit, the ids are those the committed attempt made, never
+// looked up again by values that the user may have changed since.
+std::pair<qint64, qint64> une_fois(Enregistrement_En_Cours* enregistrement, const QByteArray& contenu,
+                                   const std::function<std::pair<qint64, qint64>()>& ecrire) {
+    Enregistrement_En_Cours seul;
+    Enregistrement_En_Cours& e = enregistrement ? *enregistrement : seul;
+    e.enregistrer_avec_resultat(contenu, [&] {
+        const auto [id, bc] = ecrire();
+        return QVariant(QVariantList{id, bc});
+    });
+    const QVariantList r = e.resultat().toList();
+    return {r.value(0).toLongLong(), r.value(1).toLongLong()};
+}
+
+template <typename... T> QByteArray contenu(const T&... valeurs) {
+    QByteArray octets;
+    QDataStream flux(&octets, QIODevice::WriteOnly);
+    (flux << ... << valeurs);
+    return octets;
+}
+
+// An article or a packet and its barcode. creer writes the row and returns its id.
+qint64 creer_avec_code_barre(Enregistrement_En_Cours* enregistrement, const QByteArray& valeurs,
+                             const QString& code, const std::function<qint64()>& creer) {
     const bool enregistrable = Code_Barre_Enregistrable(code);
     if (enregistrable)
         verifier_code(code);
-    qint64 id = 0, bc = 0;
-    const Issue_Enregistrement issue = Enregistrer_Une_Fois(jeton_ou_nouveau(jeton), [&] {
-        id = creer();
-        if (enregistrable)
-            bc = inserer_code_barre(id, code);
+    const auto [id, bc] = une_fois(enregistrement, valeurs, [&] {
+        const qint64 nouvel_id = creer();
+        return std::pair(nouvel_id, enregistrable ? inserer_code_barre(nouvel_id, code) : qint64(0));
     });
-    if (issue == Issue_Enregistrement::Deja_Applique) {
-        id = premier_id(QStringLiteral("SELECT Article_ID FROM Article_Table WHERE ") + condition +
-                        QStringLiteral(" ORDER BY Article_ID DESC LIMIT 1"));
-        if (enregistrable)
-            bc = dernier_code(id, code);
-    }
     if (bc != 0)
         emit Avis_Catalogue::Instance().code_barre_ajoute(bc, id, code);
     return id;
@@ -106,10 +110,12 @@ QString Refus_Code_Barre(const QString& code) {
     return QString();
 }
 
-qint64 Creer_Article(const Saisie_Article& s, const QString& jeton) {
+qint64 Creer_Article(const Saisie_Article& s, Enregistrement_En_Cours* enregistrement) {
     return creer_avec_code_barre(
-        jeton, s.code_barre,
-        [&] {
+        enregistrement,
+        contenu(s.code_barre, s.designation, s.intitule, s.marque, s.contenance, s.quantite, s.stock_min,
+                s.prix_achat, s.prix_vente, s.peremption, s.photo),
+        s.code_barre, [&] {
             const qint64 id = Nouvel_ID(QStringLiteral("Article_Table"));
             Executer_SQL(mise_a_jour(id, {{"Code_Article", texte(Generer_Code_Article(QString::number(id)))},
                                           {"Code_Externe", texte(s.code_barre)},
@@ -124,11 +130,7 @@ qint64 Creer_Article(const Saisie_Article& s, const QString& jeton) {
                                           {"Peremption_Date", Date_Valeur_Vers_SQL(s.peremption)},
                                           {"Photo", Image_Vers_SQL(s.photo)}}));
             return id;
-        },
-        QStringLiteral("Code_Externe=") + texte(s.code_barre) + QStringLiteral(" AND Designation=") +
-            texte(s.designation) + QStringLiteral(" AND Intitule=") + texte(s.intitule) +
-            QStringLiteral(" AND Marque=") + texte(s.marque) + QStringLiteral(" AND Contenance=") +
-            texte(s.contenance));
+        });
 }
 
 void Modifier_Article(qint64 article_id, const Saisie_Article& avant, const Saisie_Article& s) {
@@ -164,24 +166,24 @@ void Modifier_Article(qint64 article_id, const Saisie_Article& avant, const Sais
                  QString::number(article_id));
 }
 
-qint64 Ajouter_Code_Barre(qint64 article_id, const QString& code, const QString& jeton) {
+qint64 Ajouter_Code_Barre(qint64 article_id, const QString& code, Enregistrement_En_Cours* enregistrement) {
     if (!Code_Barre_Enregistrable(code))
         return 0;
     verifier_code(code);
-    qint64 bc = 0;
-    const Issue_Enregistrement issue =
-        Enregistrer_Une_Fois(jeton_ou_nouveau(jeton), [&] { bc = inserer_code_barre(article_id, code); });
-    if (issue == Issue_Enregistrement::Deja_Applique)
-        bc = dernier_code(article_id, code);
+    const qint64 bc = une_fois(enregistrement, contenu(article_id, code), [&] {
+                          return std::pair(article_id, inserer_code_barre(article_id, code));
+                      }).second;
     emit Avis_Catalogue::Instance().code_barre_ajoute(bc, article_id, code);
     return bc;
 }
 
-qint64 Creer_Paquet(qint64 parent_id, const Saisie_Paquet& s, const QString& jeton) {
+qint64 Creer_Paquet(qint64 parent_id, const Saisie_Paquet& s, Enregistrement_En_Cours* enregistrement) {
     const QString intitule = Intitule_Paquet(s.intitule_parent, s.nomenclature, s.nombre);
     return creer_avec_code_barre(
-        jeton, s.code_barre,
-        [&] {
+        enregistrement,
+        contenu(parent_id, s.code_barre, s.designation, intitule, s.marque, s.contenance, s.nomenclature,
+                s.prix_vente, s.prix_achat, s.nombre, s.photo),
+        s.code_barre, [&] {
             const qint64 id = Nouvel_ID(QStringLiteral("Article_Table"));
             Executer_SQL(QStringLiteral("UPDATE Article_Table SET Article_Parent_ID=%1 WHERE Article_ID=%2")
                              .arg(parent_id)
@@ -198,10 +200,7 @@ qint64 Creer_Paquet(qint64 parent_id, const Saisie_Paquet& s, const QString& jet
                                           {"Packet_Quantite_Unitaire", entier(s.nombre)},
                                           {"Photo", Image_Vers_SQL(s.photo)}}));
             return id;
-        },
-        QStringLiteral("Article_Parent_ID=") + QString::number(parent_id) +
-            QStringLiteral(" AND Code_Externe=") + texte(s.code_barre) + QStringLiteral(" AND Intitule=") +
-            texte(intitule));
+        });
 }
 
 void Modifier_Paquet(qint64 paquet_id, const Saisie_Paquet& s) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Enregistrement_Unique.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QObject>
@@ -52,9 +54,10 @@ inline constexpr int Longueur_Max_Code_Barre = 15;
 QString Refus_Code_Barre(const QString& code);
 
 // Allocates the article, gives it its internal code and values, and puts its barcode in the
-// barcode list (when recordable). Returns its Article_ID. A retry with the token of an
-// attempt that did commit returns the article that attempt created.
-qint64 Creer_Article(const Saisie_Article& saisie, const QString& jeton = {});
+// barcode list (when recordable). Returns its Article_ID. The creations take the dialog's
+// save when given (Enregistrement_En_Cours): a retry after an attempt that did commit returns
+// what that attempt created, and its issue tells whether the values typed since were stored.
+qint64 Creer_Article(const Saisie_Article& saisie, Enregistrement_En_Cours* enregistrement = nullptr);
 // Writes the values the user changed: avant is what the dialog showed when it opened (its
 // quantity as the window read it, of which the dialog shows the whole part), saisie what it
 // holds at "Valider". The stock moves by the difference the user typed, so that what was sold
@@ -62,9 +65,11 @@ qint64 Creer_Article(const Saisie_Article& saisie, const QString& jeton = {});
 void Modifier_Article(qint64 article_id, const Saisie_Article& avant, const Saisie_Article& saisie);
 // Adds a code to an article's barcode list; returns its BC_ID, 0 when the code is too short
 // to be recorded (nothing is sent then).
-qint64 Ajouter_Code_Barre(qint64 article_id, const QString& code, const QString& jeton = {});
+qint64 Ajouter_Code_Barre(qint64 article_id, const QString& code,
+                          Enregistrement_En_Cours* enregistrement = nullptr);
 // Allocates a packet of the parent article with its code, values and barcode; returns its id.
-qint64 Creer_Paquet(qint64 parent_id, const Saisie_Paquet& saisie, const QString& jeton = {});
+qint64 Creer_Paquet(qint64 parent_id, const Saisie_Paquet& saisie,
+                    Enregistrement_En_Cours* enregistrement = nullptr);
 void Modifier_Paquet(qint64 paquet_id, const Saisie_Paquet& saisie);
 
 // An article is hidden (Supprime=1) and its barcodes removed; its packets stay.

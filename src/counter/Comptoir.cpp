@@ -5,8 +5,10 @@
 #include "Credit.h"
 #include "Droits_Acces.h"
 #include "Etat_Exercice.h"
+#include "Exercice_En_Cours.h"
 #include "Formats.h"
 #include "Interlocuteur.h"
+#include "Journal_Actions.h"
 #include "Literaux.h"
 #include "Montants.h"
 #include "Saisie_Recherche.h"
@@ -109,22 +111,21 @@ bool Comptoir::Verrouillee() const {
 // --- Sales and lines
 
 qint64 Comptoir::Creer_Nouvelle_Vente() {
-    qint64 id = 0;
-    QString code;
-    {
-        // The row and its stamp together: a refused completion leaves no half-made sale.
-        Transaction t;
-        id = Nouvel_ID(QStringLiteral("Vente_Table"));
-        code = Generer_Code_Vente(QString::number(id));
+    // The row and its stamp together, under a token: after an answer lost in the commit, the
+    // next try takes the row made then instead of leaving it empty and making another.
+    creation_vente_.enregistrer_avec_resultat(QByteArray::number(session_.utilisateur.id), [&] {
+        const qint64 nouvel_id = Nouvel_ID(QStringLiteral("Vente_Table"));
         Executer_SQL(QStringLiteral("Update Vente_Table set Code_Vente= '%1', User_ID=%2, Operation_Date=%3, "
                                     "Exercice_ID=%4 WHERE Vente_ID=%5")
-                         .arg(Echapper_Quotes(code))
+                         .arg(Echapper_Quotes(Generer_Code_Vente(QString::number(nouvel_id))))
                          .arg(session_.utilisateur.id)
                          .arg(Date_Valeur_Vers_SQL(QDate::currentDate()))
-                         .arg(session_.exercice.exercice_id)
-                         .arg(id));
-        t.valider();
-    }
+                         .arg(Exercice_En_Cours())
+                         .arg(nouvel_id));
+        return QVariant(nouvel_id);
+    });
+    const qint64 id = creation_vente_.resultat().toLongLong();
+    const QString code = Generer_Code_Vente(QString::number(id));
     ventes_.creer(id);
     Jeu_Resultats& v = ventes_.documents();
     v.definir_valeur(QStringLiteral("Code_Vente"), code);
@@ -351,7 +352,7 @@ bool Comptoir::Enregistrer() {
                                        .arg(ventes_.cle_courante()))
                 ->entier(0, 0);
     });
-    if (issue == Issue_Enregistrement::Deja_Applique) {
+    if (issue != Issue_Enregistrement::Applique) {
         Finir_Validation_Deja_Appliquee();
         return true;
     }
@@ -404,6 +405,17 @@ void Comptoir::Ecrire_Vente(const Reglement_Vente& r, QStringList& alertes) {
                               Reel_Vers_SQL(l.reel(QStringLiteral("Prix_Achat"))))
                          .arg(l.entier(QStringLiteral("Article_Parent_ID")))
                          .arg(l.entier(QStringLiteral("Packet_Quantite_Unitaire"))));
+        // A price typed at the counter instead of the catalogue's is recorded with the sale
+        // that carries it.
+        const int original = l.indice_champ(u"PU_Original");
+        if (original >= 0 && !l.est_nul(QStringLiteral("PU_Original")) &&
+            l.reel(QStringLiteral("PU_Original")) != l.reel(QStringLiteral("PU")))
+            Journaliser_Action(Actions_Sensibles::Prix_Change,
+                               QStringLiteral("Vente %1, %2")
+                                   .arg(ventes_.documents().texte(QStringLiteral("Code_Vente")),
+                                        l.texte(QStringLiteral("Designation"))),
+                               Texte_Reel_Simple(l.reel(QStringLiteral("PU_Original"))),
+                               Texte_Reel_Simple(l.reel(QStringLiteral("PU"))), session_);
         if (Quantite_Inferieur_A_Seil(article, quantite))
             alertes << Message_Seuil_Alerte(l.texte(QStringLiteral("Designation")),
                                             l.texte(QStringLiteral("Marque")),
@@ -439,7 +451,13 @@ bool Comptoir::Modifier() {
         return false;
     const qint64 id = ventes_.cle_courante();
     const qint64 credit = ventes_.documents().entier(QStringLiteral("Credit_ID"));
+    const Jeu_Resultats& v = ventes_.documents();
+    const QString vente = QStringLiteral("Vente ") + v.texte(QStringLiteral("Code_Vente"));
+    const QString montant =
+        QStringLiteral("validée, ") + Texte_Reel_Simple(v.reel(QStringLiteral("Montant_Total")));
     ventes_.enregistrer([&] {
+        Journaliser_Action(Actions_Sensibles::Modifier_Vente, vente, montant, QStringLiteral("rouverte"),
+                           session_);
         Executer_SQL(QStringLiteral("call Annulation_Vente(%1)").arg(id));
         Annuler_Credit(credit);
         Executer_SQL(QStringLiteral("UPDATE Vente_Table SET Credit_ID=0 WHERE Vente_ID=%1").arg(id));
@@ -521,12 +539,18 @@ void Comptoir::Charger_Etat_Exercice() {
 }
 
 void Comptoir::Ouvrir_Exercice(const QDateTime& date_heure, double montant) {
-    Executer_SQL(
+    const QString sql =
         QStringLiteral("Insert into Exercice_Table (Ouverture_Date , Ouverture_Montant) VALUES (%1,%2)")
             .arg(Date_Heure_Vers_SQL(date_heure.date().toString(Format_Date),
                                      date_heure.time().toString(Format_Heure)))
-            .arg(Reel_Vers_SQL(std::trunc(montant))));
+            .arg(Reel_Vers_SQL(std::trunc(montant)));
+    // Under a token: an opening retried after an answer lost in its commit opens no second period.
+    const Issue_Enregistrement issue =
+        ouverture_exercice_.enregistrer(sql.toUtf8(), [&] { Executer_SQL(sql); });
     Charger_Etat_Exercice();
+    if (issue != Issue_Enregistrement::Applique)
+        interlocuteur_.message(Message_Deja_Enregistre(
+            issue, QStringLiteral("L'ouverture de la période avait déjà été enregistrée")));
 }
 
 void Comptoir::Cloturer_Exercice(double montant) {
@@ -534,8 +558,11 @@ void Comptoir::Cloturer_Exercice(double montant) {
         QStringLiteral("UpDate Exercice_Table Set Cloture_Montant=%1, Cloture_Date=%2 WHERE Exercice_ID=%3")
             .arg(Reel_Vers_SQL(montant), Date_Valeur_Vers_SQL(QDate::currentDate()))
             .arg(session_.exercice.exercice_id));
+    const qint64 cloture = session_.exercice.exercice_id;
     ventes_.vider();
     Charger_Etat_Exercice();
+    if (cloture != 0 && !session_.exercice.ouvert)
+        emit Exercice_Cloture(cloture);
 }
 
 void Comptoir::Activation() {

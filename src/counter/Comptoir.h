@@ -116,6 +116,8 @@ signals:
     void Changement();
     // The lines shown changed (one added, removed, or moved to another sale).
     void Lignes_Changees();
+    // A period was closed and its closing stored: the closing report and the backup follow.
+    void Exercice_Cloture(qint64 exercice_id);
 
 private:
     void Stocker_Total();
@@ -128,4 +130,6 @@ private:
     Dialogues_Comptoir& dialogues_;
     Session& session_;
     Documents_En_Attente ventes_;
+    Enregistrement_En_Cours creation_vente_;     // the new empty sale row
+    Enregistrement_En_Cours ouverture_exercice_; // the opening of a cash period
 };

@@ -220,6 +220,32 @@ QString message_connexion(unsigned code, const Connexion::Parametres& p, const Q
 bool connexion_perdue(unsigned code) {
     return code == CR_SERVER_GONE_ERROR || code == CR_SERVER_LOST || code == 4031 /* client idle timeout */;
 }
+
+// The client library lost track of the results it was owed: every later statement on the
+// connection would fail the same way, so it is closed and opened afresh like a lost one.
+bool connexion_a_rouvrir(unsigned code) {
+    return connexion_perdue(code) || code == CR_COMMANDS_OUT_OF_SYNC;
+}
+
+QString message_reouverture(unsigned code, const Connexion::Parametres& p, const QString& detail) {
+    if (code == CR_COMMANDS_OUT_OF_SYNC)
+        return QStringLiteral("L'échange avec le serveur de base de données s'est désordonné ; la "
+                              "connexion sera rouverte. Rien n'a été enregistré de cette opération : "
+                              "réessayez.\n\n%1")
+            .arg(detail);
+    return message_connexion(code, p, detail);
+}
+
+// A statement that only reads, which can be sent again without harm.
+bool est_lecture(const QString& sql) {
+    QStringView t = QStringView(sql).trimmed();
+    while (t.startsWith(u'('))
+        t = t.mid(1).trimmed();
+    for (const char16_t* mot : {u"SELECT", u"SHOW", u"DESCRIBE", u"EXPLAIN"})
+        if (t.startsWith(QStringView(mot), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
 } // namespace
 
 QString Hote_Reseau(const QString& hote) {
@@ -253,15 +279,27 @@ void Connexion::connecter() {
     const unsigned protocole = MYSQL_PROTOCOL_TCP;
     const unsigned delai = 5;
     const my_bool non = 0;
-    mysql_options(m, MYSQL_OPT_PROTOCOL, &protocole);
-    mysql_options(m, MYSQL_OPT_CONNECT_TIMEOUT, &delai);
-    mysql_options(m, MYSQL_OPT_RECONNECT, &non);
-    mysql_options(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    // A refused option would leave a connection that is not the one the program relies on
+    // (the wrong character set, a reconnection behind a transaction's back).
+    const auto regler = [m](mysql_option option, const void* valeur, const char* nom) {
+        if (mysql_options(m, option, valeur) != 0) {
+            mysql_close(m);
+            throw Erreur_BDD(CR_UNKNOWN_ERROR,
+                             QStringLiteral("La bibliothèque cliente MariaDB a refusé l'option de "
+                                            "connexion %1 : la connexion n'est pas ouverte.")
+                                 .arg(QLatin1String(nom)));
+        }
+    };
+    regler(MYSQL_OPT_PROTOCOL, &protocole, "MYSQL_OPT_PROTOCOL");
+    regler(MYSQL_OPT_CONNECT_TIMEOUT, &delai, "MYSQL_OPT_CONNECT_TIMEOUT");
+    regler(MYSQL_OPT_RECONNECT, &non, "MYSQL_OPT_RECONNECT");
+    regler(MYSQL_SET_CHARSET_NAME, "utf8mb4", "MYSQL_SET_CHARSET_NAME");
     // Literals are escaped by doubling apostrophes only; the server must take a backslash as
     // the character it is, or a typed "\'" would end the literal and the rest become SQL.
-    mysql_options(
-        m, MYSQL_INIT_COMMAND,
-        "SET SESSION sql_mode = CONCAT_WS(',', NULLIF(@@SESSION.sql_mode, ''), 'NO_BACKSLASH_ESCAPES')");
+    // Checked once connected (verifier_mode_sql).
+    regler(MYSQL_INIT_COMMAND,
+           "SET SESSION sql_mode = CONCAT_WS(',', NULLIF(@@SESSION.sql_mode, ''), 'NO_BACKSLASH_ESCAPES')",
+           "MYSQL_INIT_COMMAND");
     const QByteArray hote = Hote_Reseau(parametres_.hote).toUtf8();
     const QByteArray util = parametres_.utilisateur.toUtf8();
     const QByteArray mdp = parametres_.mot_de_passe.toUtf8();
@@ -274,9 +312,36 @@ void Connexion::connecter() {
         mysql_close(m);
         throw Erreur_BDD(code, message_connexion(code, parametres_, detail));
     }
+    if (!mode_sql_sur(m)) {
+        mysql_close(m);
+        throw Erreur_BDD(CR_UNKNOWN_ERROR,
+                         QStringLiteral("Le serveur de base de données (%1, port %2) n'a pas pris le mode "
+                                        "NO_BACKSLASH_ESCAPES pour cette connexion : elle est refusée, car "
+                                        "les textes saisis n'y seraient plus écrits tels quels.")
+                             .arg(parametres_.hote)
+                             .arg(parametres_.port));
+    }
     mysql_ = m;
     if (rappel_connexion_)
         rappel_connexion_();
+}
+
+bool Connexion::mode_sql_sur(st_mysql* m) {
+    // Read back rather than trusted: every literal's escaping depends on it, and an init
+    // command can be lost or undone (a proxy, a server's own init_connect).
+    static const char requete[] = "SELECT @@SESSION.sql_mode";
+    if (mysql_real_query(m, requete, sizeof requete - 1) != 0)
+        return false;
+    MYSQL_RES* r = mysql_store_result(m);
+    if (!r)
+        return false;
+    bool sur = false;
+    if (MYSQL_ROW ligne = mysql_fetch_row(r); ligne && ligne[0]) {
+        const QList<QByteArray> modes = QByteArray(ligne[0]).toUpper().split(',');
+        sur = modes.contains(QByteArrayLiteral("NO_BACKSLASH_ESCAPES"));
+    }
+    mysql_free_result(r);
+    return sur;
 }
 
 void Connexion::deconnecter() {
@@ -302,11 +367,18 @@ void Connexion::sortir_transaction() {
 void Connexion::lever_erreur() {
     const unsigned code = mysql_errno(mysql_);
     const QString texte = QString::fromUtf8(mysql_error(mysql_));
-    if (connexion_perdue(code)) {
-        const QString message = message_connexion(code, parametres_, texte);
+    if (connexion_a_rouvrir(code)) {
+        const QString message = message_reouverture(code, parametres_, texte);
         deconnecter();
         throw Erreur_BDD(code, message);
     }
+    if (code == 1213 /* ER_LOCK_DEADLOCK */ || code == 1205 /* ER_LOCK_WAIT_TIMEOUT */)
+        // The server has given the transaction up for another workstation's: what the cashier
+        // must read is that, not the server's English (Executer_Transaction retries it first).
+        throw Erreur_BDD(code, QStringLiteral("Un autre poste utilisait les mêmes articles au même moment : "
+                                              "l'enregistrement n'a pas pu se faire et rien n'a été "
+                                              "enregistré. Réessayez.\n\n%1")
+                                   .arg(texte));
     throw Erreur_BDD(code, texte);
 }
 
@@ -341,6 +413,21 @@ void Connexion::executer(const QString& sql) {
 }
 
 Donnees_Ptr Connexion::interroger(const QString& sql) {
+    // A connection found dead by its first statement (the server restarted, or dropped it
+    // while idle) is opened again and a read sent once more, without troubling the user: a
+    // read changes nothing. Never inside a transaction, which the server has rolled back, and
+    // never for a statement that writes, which the server may have applied.
+    const bool relancable = mysql_ != nullptr && profondeur_ == 0 && est_lecture(sql);
+    try {
+        return interroger_une_fois(sql);
+    } catch (const Erreur_BDD& e) {
+        if (!relancable || !connexion_perdue(e.code()))
+            throw;
+    }
+    return interroger_une_fois(sql);
+}
+
+Donnees_Ptr Connexion::interroger_une_fois(const QString& sql) {
     envoyer(sql);
     Donnees_Ptr premier;
     for (;;) {
@@ -361,8 +448,8 @@ Donnees_Ptr Connexion::interroger(const QString& sql) {
             if (const unsigned code = mysql_errno(mysql_); code != 0) {
                 const QString texte = QString::fromUtf8(mysql_error(mysql_));
                 mysql_free_result(r);
-                if (connexion_perdue(code)) {
-                    const QString message = message_connexion(code, parametres_, texte);
+                if (connexion_a_rouvrir(code)) {
+                    const QString message = message_reouverture(code, parametres_, texte);
                     deconnecter();
                     throw Erreur_BDD(code, message);
                 }

@@ -8,7 +8,9 @@
 struct st_mysql;
 
 // One connection to the MariaDB server over Connector/C. It connects on first use and
-// again after the server dropped it; it never repeats a statement by itself.
+// again after the server dropped it; it repeats no statement by itself, except a read sent
+// outside a transaction that found the connection dead (Connexion::interroger). A connection
+// whose session did not take NO_BACKSLASH_ESCAPES is refused.
 class Connexion {
 public:
     struct Parametres {
@@ -55,8 +57,14 @@ public:
     void gacher_transaction() { gachee_ = true; }
     bool transaction_gachee() const { return gachee_; }
 
+    // The Connector/C handle, for tests that must put the connection in a given state; null
+    // while not connected.
+    st_mysql* poignee() { return mysql_; }
+
 private:
     [[noreturn]] void lever_erreur();
+    Donnees_Ptr interroger_une_fois(const QString& sql);
+    static bool mode_sql_sur(st_mysql* m);
     void envoyer(const QString& sql);
 
     st_mysql* mysql_ = nullptr;

@@ -2,6 +2,8 @@
 
 #include "Montants.h"
 
+#include <QDataStream>
+#include <QIODevice>
 #include <cmath>
 
 Documents_En_Attente::Documents_En_Attente(Definition definition) : definition_(std::move(definition)) {
@@ -120,19 +122,51 @@ void Documents_En_Attente::pour_chaque_ligne(const std::function<void(const Jeu_
 
 Issue_Enregistrement Documents_En_Attente::enregistrer(const std::function<void()>& ecrire) {
     const qint64 cle = cle_courante();
-    auto it = jetons_.find(cle);
-    if (it == jetons_.end())
-        it = jetons_.insert(cle, Nouveau_Jeton());
-    const Issue_Enregistrement issue = Enregistrer_Une_Fois(*it, ecrire);
+    Enregistrement_En_Cours& e = jetons_[cle];
+    const Issue_Enregistrement issue = e.enregistrer(contenu_courant(), ecrire);
     jetons_.remove(cle);
     return issue;
 }
 
-bool Documents_En_Attente::enregistrement_en_suspens_abouti() {
+bool Documents_En_Attente::enregistrement_en_doute() const {
     const auto it = jetons_.constFind(cle_courante());
-    return it != jetons_.constEnd() && Jeton_Enregistre(*it);
+    return it != jetons_.constEnd() && it->en_doute();
+}
+
+bool Documents_En_Attente::enregistrement_en_suspens_abouti() {
+    const auto it = jetons_.find(cle_courante());
+    if (it == jetons_.end() || !it->en_doute())
+        return false;
+    // Asked without settling: a save that had not committed keeps its token, and the retry
+    // that follows reuses it.
+    Enregistrement_En_Cours copie = *it;
+    return copie.lever_doute();
+}
+
+bool Documents_En_Attente::lever_doute() {
+    const qint64 cle = cle_courante();
+    const auto it = jetons_.find(cle);
+    if (it == jetons_.end())
+        return false;
+    const bool abouti = it->lever_doute();
+    jetons_.remove(cle);
+    return abouti;
 }
 
 void Documents_En_Attente::oublier_enregistrement_abouti() {
     jetons_.remove(cle_courante());
+}
+
+QByteArray Documents_En_Attente::contenu_courant() const {
+    QByteArray octets;
+    QDataStream flux(&octets, QIODevice::WriteOnly);
+    const auto ecrire_ligne = [&flux](const Jeu_Resultats& j, int indice) {
+        for (int c = 0; c < j.nb_champs(); ++c)
+            flux << j.valeur(indice, j.nom_champ(c));
+    };
+    if (!documents_.est_vide())
+        ecrire_ligne(documents_, documents_.numero() - 1);
+    for (int i = 0; i < lignes_.nb_lignes(); ++i)
+        ecrire_ligne(lignes_, i);
+    return octets;
 }

@@ -76,16 +76,26 @@ public:
     // Runs ecrire (the statements that store the current document) in one transaction that
     // is applied once only: the document keeps its token from a failed attempt, so that a
     // retry after an answer lost in a commit finds the work done (Deja_Applique) instead of
-    // storing it twice. A database error goes to the caller with nothing stored; the
-    // document stays as it is, ready to be saved again.
+    // storing it twice. The token stands for the document's content (its row and lines): a
+    // retry of changed content is stored as a new save when the failed attempt had not
+    // committed, and refused (Autre_Contenu_Deja_Applique) when it had. A database error goes
+    // to the caller with nothing stored; the document stays as it is, ready to be saved again.
     Issue_Enregistrement enregistrer(const std::function<void()>& ecrire);
+    // An attempt to store the current document failed and whether it committed is not known:
+    // the document must not change before that is settled.
+    bool enregistrement_en_doute() const;
     // Whether an earlier attempt to store the current document did commit though its answer
     // was lost (checked before anything that the stored document would change, such as a
     // stock check).
     bool enregistrement_en_suspens_abouti();
+    // Settles the doubt: asks the server whether the attempt committed (then true) and forgets
+    // its token either way. Erreur_BDD when the server cannot say; the doubt stays.
+    bool lever_doute();
     // Forgets the token of the current document once that earlier attempt is known to have
     // committed, so that the document's next save is a new one.
     void oublier_enregistrement_abouti();
+    // The current document's row and lines, as bytes that change whenever any value does.
+    QByteArray contenu_courant() const;
 
 private:
     static Donnees_Ptr structure(const std::vector<Champ>& champs);
@@ -93,5 +103,5 @@ private:
     Definition definition_;
     Jeu_Resultats documents_;
     Jeu_Resultats lignes_;
-    QHash<qint64, QString> jetons_; // document key -> token of its unfinished save
+    QHash<qint64, Enregistrement_En_Cours> jetons_; // document key -> its unfinished save
 };

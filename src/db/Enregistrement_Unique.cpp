@@ -12,23 +12,90 @@ QString Nouveau_Jeton() {
 }
 
 Issue_Enregistrement Enregistrer_Une_Fois(const QString& jeton, const std::function<void()>& ecrire) {
-    Transaction t;
-    try {
-        Executer_SQL(QStringLiteral("INSERT INTO jeton_table (Jeton, Operation_Date) VALUES ('%1', NOW())")
-                         .arg(Echapper_Quotes(jeton)));
-    } catch (const Erreur_BDD& e) {
-        if (e.code() != Code_Cle_En_Double)
-            throw;
-        t.valider();
-        return Issue_Enregistrement::Deja_Applique;
-    }
-    ecrire();
-    t.valider();
-    return Issue_Enregistrement::Applique;
+    Issue_Enregistrement issue = Issue_Enregistrement::Applique;
+    Executer_Transaction([&] {
+        issue = Issue_Enregistrement::Applique;
+        try {
+            Executer_SQL(QStringLiteral("INSERT INTO jeton_table (Jeton, Operation_Date) VALUES ('") +
+                         Echapper_Quotes(jeton) + QStringLiteral("', NOW())"));
+        } catch (const Erreur_BDD& e) {
+            if (e.code() != Code_Cle_En_Double)
+                throw;
+            issue = Issue_Enregistrement::Deja_Applique;
+            return;
+        }
+        ecrire();
+    });
+    return issue;
 }
 
 bool Jeton_Enregistre(const QString& jeton) {
-    return Interroger_Transaction(
-               QStringLiteral("SELECT 1 FROM jeton_table WHERE Jeton='%1'").arg(Echapper_Quotes(jeton)))
+    // A locking read: an attempt whose COMMIT the server is still carrying out holds the
+    // token's row, and a plain read would not see it yet.
+    return Interroger_Transaction(QStringLiteral("SELECT 1 FROM jeton_table WHERE Jeton='") +
+                                  Echapper_Quotes(jeton) + QStringLiteral("' LOCK IN SHARE MODE"))
                ->nb_lignes() > 0;
+}
+
+Issue_Enregistrement Enregistrement_En_Cours::enregistrer(const QByteArray& contenu,
+                                                          const std::function<void()>& ecrire) {
+    return enregistrer_avec_resultat(contenu, [&] {
+        ecrire();
+        return QVariant();
+    });
+}
+
+Issue_Enregistrement
+Enregistrement_En_Cours::enregistrer_avec_resultat(const QByteArray& contenu,
+                                                   const std::function<QVariant()>& ecrire) {
+    if (en_doute() && contenu != contenu_) {
+        if (lever_doute())
+            return issue_ = Issue_Enregistrement::Autre_Contenu_Deja_Applique;
+    }
+    if (!en_doute()) {
+        jeton_ = Nouveau_Jeton();
+        contenu_ = contenu;
+    }
+    const Issue_Enregistrement issue = Enregistrer_Une_Fois(jeton_, [&] {
+        QVariant r = ecrire();
+        resultat_ = std::move(r);
+    });
+    oublier();
+    return issue_ = issue;
+}
+
+bool Enregistrement_En_Cours::lever_doute() {
+    if (!en_doute())
+        return false;
+    const bool abouti = Jeton_Enregistre(jeton_);
+    oublier();
+    return abouti;
+}
+
+QString Message_Deja_Enregistre(Issue_Enregistrement issue, const QString& deja) {
+    switch (issue) {
+    case Issue_Enregistrement::Applique:
+        return QString();
+    case Issue_Enregistrement::Deja_Applique:
+        return deja + QStringLiteral(" : la connexion s'était coupée juste après. Rien n'a été "
+                                     "enregistré une seconde fois.");
+    case Issue_Enregistrement::Autre_Contenu_Deja_Applique:
+        return deja + QStringLiteral(" avec ce qui était saisi avant la coupure de la connexion. Vos "
+                                     "dernières modifications n'ont pas été enregistrées : vérifiez et "
+                                     "refaites-les.");
+    }
+    return QString();
+}
+
+QString Avis_Abandon(Enregistrement_En_Cours& enregistrement, const QString& deja) {
+    if (!enregistrement.en_doute())
+        return QString();
+    try {
+        return enregistrement.lever_doute()
+                   ? Message_Deja_Enregistre(Issue_Enregistrement::Deja_Applique, deja)
+                   : QString();
+    } catch (const Erreur_BDD&) {
+        return QStringLiteral("L'enregistrement n'a pas pu être confirmé : la connexion au serveur a été "
+                              "perdue. Il a peut-être abouti : vérifiez avant de le saisir à nouveau.");
+    }
 }

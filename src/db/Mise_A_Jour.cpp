@@ -23,6 +23,8 @@ constexpr unsigned Code_Table_Existe = 1050;   // CREATE TABLE of a table that e
 constexpr unsigned Code_Table_Inconnue = 1051; // DROP TABLE of a table already gone
 constexpr unsigned Code_Colonne_Existe = 1060; // ADD of a column that exists
 constexpr unsigned Code_Absent = 1305;         // DROP PROCEDURE/FUNCTION of one already gone
+// CREATE TRIGGER of a trigger that exists.
+constexpr unsigned Code_Declencheur_Existe = 1359;
 
 // Where a script's flag is kept on each workstation, for the versions that read it. The
 // database's own record (maj_appliquee_table) is what decides.
@@ -243,6 +245,20 @@ void Passer_En_InnoDB(const Script&) {
     Convertir_En_InnoDB();
 }
 
+// The statements of schema.sql that create a table of this version, with its triggers: a
+// database made by an older version gets the table exactly as a new one has it.
+QStringList Instructions_Table(const QString& table) {
+    QStringList r;
+    for (const QString& i : Instructions_Script(QStringLiteral("schema.sql"))) {
+        const QString t = i.simplified();
+        if (t.startsWith(QStringLiteral("CREATE TABLE %1 ").arg(table), Qt::CaseInsensitive) ||
+            (t.startsWith(QLatin1String("CREATE TRIGGER"), Qt::CaseInsensitive) &&
+             t.contains(QStringLiteral(" ON %1 ").arg(table), Qt::CaseInsensitive)))
+            r << i;
+    }
+    return r;
+}
+
 // Every upgrade, in the order it is applied; a new one goes at the end. The names are the
 // workstations' flags and the database's records: they never change.
 const QList<Script>& Scripts() {
@@ -384,6 +400,14 @@ const QList<Script>& Scripts() {
          {QStringLiteral("CREATE TABLE IF NOT EXISTS jeton_table (Jeton varchar(40) NOT NULL, Operation_Date "
                          "datetime DEFAULT NULL, PRIMARY KEY (Jeton)) ENGINE=InnoDB DEFAULT CHARSET=latin1")},
          {}},
+        {QStringLiteral("Rapport_Cloture_Table"),
+         Drapeau::Aucun,
+         Instructions_Table(QStringLiteral("rapport_cloture_table")),
+         {Code_Table_Existe}},
+        {QStringLiteral("Journal_Actions_Table"),
+         Drapeau::Aucun,
+         Instructions_Table(QStringLiteral("journal_actions_table")),
+         {Code_Table_Existe, Code_Declencheur_Existe}},
     };
     return s;
 }

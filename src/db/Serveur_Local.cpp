@@ -175,7 +175,7 @@ bool Demarrer_Serveur_Local(int port) {
         return false;
     serveur_du_service = service_en_marche(installation);
     if (serveur_du_service) {
-        for (const QDeadlineTimer limite(Attente_Demarrage_Ms); !limite.hasExpired(); ::usleep(500000)) {
+        for (const QDeadlineTimer limite(attente_demarrage_ms()); !limite.hasExpired(); ::usleep(500000)) {
             if (serveur_accueille(port, 1000))
                 return true;
             if (!service_en_marche(installation))

@@ -4,6 +4,9 @@
 #include "Connexion.h"
 #include "Erreur_BDD.h"
 
+#include <chrono>
+#include <random>
+#include <thread>
 #include <utility>
 
 Transaction::Transaction() : Transaction(Base_Donnees::Instructions()) {}
@@ -70,6 +73,9 @@ void Transaction::terminer(bool validee) {
         try {
             c.executer(QStringLiteral("COMMIT"));
         } catch (...) {
+            // Refused, the transaction is still open on a live connection: left so, its locks
+            // would stay and the next statements, meant to stand alone, would join it.
+            annuler_sur(c);
             c.sortir_transaction();
             throw;
         }
@@ -82,4 +88,38 @@ void Transaction::terminer(bool validee) {
     if (validee)
         throw Erreur_BDD(0,
                          QStringLiteral("Une étape de l'enregistrement a échoué : rien n'a été enregistré."));
+}
+
+bool Conflit_Verrous(unsigned code) {
+    return code == 1213 /* ER_LOCK_DEADLOCK */ || code == 1205 /* ER_LOCK_WAIT_TIMEOUT */;
+}
+
+void Executer_Transaction(const std::function<void()>& travail) {
+    Executer_Transaction(Base_Donnees::Instructions(), travail);
+}
+
+void Executer_Transaction(Connexion& connexion, const std::function<void()>& travail) {
+    if (connexion.profondeur_transaction() > 0) {
+        Transaction t(connexion);
+        travail();
+        t.valider();
+        return;
+    }
+    for (int essai = 1;; ++essai) {
+        try {
+            Transaction t(connexion);
+            travail();
+            t.valider();
+            return;
+        } catch (const Erreur_BDD& e) {
+            if (!Conflit_Verrous(e.code()))
+                throw;
+            if (essai >= Essais_Conflit)
+                throw; // already in French (Connexion)
+        }
+        // A short pause of varying length, so that two tills that collided do not meet again at
+        // the same instant.
+        static std::minstd_rand alea(std::random_device{}());
+        std::this_thread::sleep_for(std::chrono::milliseconds(20 * essai + int(alea() % 40)));
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class Connexion;
 
@@ -13,6 +14,9 @@ class Connexion;
 // its own (writing a ledger row) stays so when it is one step of a larger one (a sale). An
 // inner guard destroyed without valider() spoils the whole transaction: it is rolled back at
 // once, and the outer valider() then raises instead of committing half of it.
+//
+// A COMMIT the server refuses is rolled back at once: the transaction must not stay open
+// with its locks and take in the statements that follow.
 //
 // Statements that commit by themselves (CREATE TABLE, ALTER, DROP TABLE, TRUNCATE, CREATE or
 // DROP PROCEDURE) must never be sent inside a guard. CREATE and DROP of a TEMPORARY table do
@@ -43,3 +47,19 @@ private:
     Connexion* connexion_ = nullptr;
     bool exterieure_ = false;
 };
+
+// One unit of work as one transaction, run again from its start when the server gave the
+// transaction up because another workstation held the same rows: a deadlock (1213) or a lock
+// wait timeout (1205). travail must be safe to run more than once: everything it writes to
+// the database goes with the rollback, but what it changes in memory does not, so it starts
+// by resetting whatever it fills in. After Essais_Conflit attempts the user gets a French
+// message saying another till was busy, with nothing stored.
+//
+// Inside a transaction already open on that connection, travail simply joins it and a
+// conflict goes up to the outermost unit, the only one that can start again.
+inline constexpr int Essais_Conflit = 4;
+void Executer_Transaction(const std::function<void()>& travail);
+void Executer_Transaction(Connexion& connexion, const std::function<void()>& travail);
+
+// Whether the server gave the transaction up for another one (deadlock, lock wait timeout).
+bool Conflit_Verrous(unsigned code);

@@ -1,9 +1,13 @@
 #include "Credit.h"
 
 #include "Formats.h"
+#include "Journal_Actions.h"
 #include "Literaux.h"
 #include "Sql.h"
 #include "Transaction.h"
+
+#include <QDataStream>
+#include <QIODevice>
 
 qint64 Ecrire_Ligne_Credit(const Ligne_Credit& l) {
     Transaction t;
@@ -67,5 +71,28 @@ qint64 Enregistrer_Mouvement_Proprietaire(Mouvement_Caisse sens, double montant,
     l.montant = montant;
     l.date = date;
     l.motif = motif;
-    return Ecrire_Ligne_Credit(l);
+    // The owner's movement and its record in one transaction.
+    Transaction t;
+    const qint64 id = Ecrire_Ligne_Credit(l);
+    Journaliser_Action(
+        Actions_Sensibles::Mouvement_Caisse,
+        QStringLiteral("%1 N° %2")
+            .arg(sens == Mouvement_Caisse::Retrait ? QStringLiteral("Retrait") : QStringLiteral("Versement"))
+            .arg(id),
+        QString(),
+        Texte_Reel_Simple(montant) +
+            (motif.isEmpty() ? QString() : QStringLiteral(" (") + motif + QLatin1Char(')')),
+        session);
+    t.valider();
+    return id;
+}
+
+Issue_Enregistrement Enregistrer_Mouvement_Proprietaire(Enregistrement_En_Cours& enregistrement,
+                                                        Mouvement_Caisse sens, double montant,
+                                                        const QDate& date, const QString& motif,
+                                                        const Session& session) {
+    QByteArray contenu;
+    QDataStream(&contenu, QIODevice::WriteOnly) << int(sens) << montant << date << motif;
+    return enregistrement.enregistrer(
+        contenu, [&] { Enregistrer_Mouvement_Proprietaire(sens, montant, date, motif, session); });
 }

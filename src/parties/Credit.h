@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Enregistrement_Unique.h"
 #include "Session.h"
 
 #include <QDate>
@@ -49,3 +50,10 @@ enum class Mouvement_Caisse { Versement, Retrait };
 // period and user; returns the row's id.
 qint64 Enregistrer_Mouvement_Proprietaire(Mouvement_Caisse sens, double montant, const QDate& date,
                                           const QString& motif, const Session& session = Session_Courante());
+// The same under the dialog's save: a retry after an answer lost in the commit finds the
+// movement written instead of writing it twice, and a corrected retry after a save that had
+// gone through is refused (Autre_Contenu_Deja_Applique).
+Issue_Enregistrement Enregistrer_Mouvement_Proprietaire(Enregistrement_En_Cours& enregistrement,
+                                                        Mouvement_Caisse sens, double montant,
+                                                        const QDate& date, const QString& motif,
+                                                        const Session& session = Session_Courante());

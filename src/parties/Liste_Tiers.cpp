@@ -6,6 +6,9 @@
 #include "Operations_Jeu_Resultats.h"
 #include "Sql.h"
 
+#include <QDataStream>
+#include <QIODevice>
+
 namespace {
 const QString Format_Montant = QStringLiteral("# ### ##0.00 DA");
 
@@ -221,11 +224,15 @@ void Liste_Tiers::Trier_Par(const QString& champ) {
         copie_.selectionner_index(nom);
 }
 
-std::optional<qint64> Liste_Tiers::Creer(const Fiche_Tiers& fiche, const QString& jeton) {
-    std::optional<qint64> id;
-    Enregistrer_Une_Fois(jeton, [&] { id = Creer_Tiers(genre_, fiche); });
-    Actualiser(id);
-    return id;
+Issue_Enregistrement Liste_Tiers::Creer(const Fiche_Tiers& fiche, Enregistrement_En_Cours& enregistrement) {
+    QByteArray contenu;
+    QDataStream(&contenu, QIODevice::WriteOnly)
+        << int(genre_) << fiche.nom << fiche.adresse << fiche.ville << fiche.wilaya << fiche.telephone
+        << fiche.fax << fiche.email;
+    const Issue_Enregistrement issue = enregistrement.enregistrer_avec_resultat(
+        contenu, [&] { return QVariant(Creer_Tiers(genre_, fiche)); });
+    Actualiser(enregistrement.resultat().toLongLong());
+    return issue;
 }
 
 void Liste_Tiers::Modifier(const Fiche_Tiers& fiche) {
@@ -253,17 +260,20 @@ bool Liste_Tiers::Supprimer(Interlocuteur& interlocuteur) {
     return true;
 }
 
-void Liste_Tiers::Enregistrer_Mouvement(int type_id, double montant, const QDate& date, const QString& jeton,
-                                        const Session& session) {
+Issue_Enregistrement Liste_Tiers::Enregistrer_Mouvement(int type_id, double montant, const QDate& date,
+                                                        Enregistrement_En_Cours& enregistrement,
+                                                        const Session& session) {
     if (tiers_.est_vide())
-        return;
+        return Issue_Enregistrement::Applique;
     const qint64 personne = Id_Courant();
-    std::optional<qint64> ligne;
-    Enregistrer_Une_Fois(jeton, [&] {
-        ligne = Enregistrer_Mouvement_Tiers(genre_, personne, type_id, montant, date, session);
+    QByteArray contenu;
+    QDataStream(&contenu, QIODevice::WriteOnly) << int(genre_) << personne << type_id << montant << date;
+    const Issue_Enregistrement issue = enregistrement.enregistrer_avec_resultat(contenu, [&] {
+        return QVariant(Enregistrer_Mouvement_Tiers(genre_, personne, type_id, montant, date, session));
     });
     Actualiser();
     Jeu_Resultats& liste = type_id == 1 ? credits_ : versements_;
-    if (!ligne || !liste.localiser(QStringLiteral("Credit_ID"), *ligne))
+    if (!liste.localiser(QStringLiteral("Credit_ID"), enregistrement.resultat()))
         liste.dernier();
+    return issue;
 }

@@ -74,17 +74,20 @@ public:
     // A click on a column title: that field ascending, or descending when it already was.
     void Trier_Par(const QString& champ);
 
-    // The writes, each followed by the reload that shows it. The token makes a retry after a
-    // lost answer find the work done instead of doing it twice.
-    // A new party, which becomes current; its id, unknown when an earlier attempt had stored it.
-    std::optional<qint64> Creer(const Fiche_Tiers& fiche, const QString& jeton);
+    // The writes, each followed by the reload that shows it. The dialog keeps one
+    // Enregistrement_En_Cours for its attempts: a retry after a lost answer finds the work done
+    // instead of doing it twice, and a retry of corrected values after a save that had gone
+    // through is refused (Autre_Contenu_Deja_Applique), never dropped in silence.
+    // A new party, which becomes current (the one stored when an earlier attempt had).
+    Issue_Enregistrement Creer(const Fiche_Tiers& fiche, Enregistrement_En_Cours& enregistrement);
     void Modifier(const Fiche_Tiers& fiche);
     // Asks first; true when the party was deleted.
     bool Supprimer(Interlocuteur& interlocuteur);
     // "Crédit" (type_id 1) or "Versement" (type_id -1) for the current party; the new row
     // becomes current in its list.
-    void Enregistrer_Mouvement(int type_id, double montant, const QDate& date, const QString& jeton,
-                               const Session& session = Session_Courante());
+    Issue_Enregistrement Enregistrer_Mouvement(int type_id, double montant, const QDate& date,
+                                               Enregistrement_En_Cours& enregistrement,
+                                               const Session& session = Session_Courante());
 
     static QString Question_Suppression(Genre_Tiers genre);
 

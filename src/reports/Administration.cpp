@@ -1,8 +1,10 @@
 #include "Administration.h"
 
 #include "Interlocuteur.h"
+#include "Journal_Actions.h"
 #include "Modeles_Historique.h"
 #include "Sql.h"
+#include "Transaction.h"
 
 #include <algorithm>
 #include <array>
@@ -68,7 +70,23 @@ bool Administration::Supprimer_Ligne(int onglet, Interlocuteur& interlocuteur) {
         return false;
     const qint64 document_id = jeu.entier(cle);
     const qint64 article_id = jeu.entier(QStringLiteral("Article_ID"));
-    Executer_SQL(Instruction_Suppression(onglet, document_id, article_id));
+    {
+        // The deletion and its record together: neither without the other.
+        QStringList avant;
+        for (const QString& champ :
+             {QStringLiteral("Article"), QStringLiteral("Quantite"), QStringLiteral("PU")})
+            if (jeu.indice_champ(champ) >= 0 && !jeu.est_nul(champ))
+                avant << champ + QStringLiteral(": ") + jeu.texte(champ);
+        Transaction t;
+        Executer_SQL(Instruction_Suppression(onglet, document_id, article_id));
+        Journaliser_Action(Actions_Sensibles::Ligne_Supprimee,
+                           QStringLiteral("%1 %2=%3, Article_ID=%4")
+                               .arg(QString::fromUtf16(Suppressions[size_t(onglet)].table), cle)
+                               .arg(document_id)
+                               .arg(article_id),
+                           avant.join(QStringLiteral(", ")), QStringLiteral("supprimée"));
+        t.valider();
+    }
 
     // Every line the statement removed leaves the screen, not only the one the user chose,
     // so that the list never shows a line the database no longer holds.

@@ -21,6 +21,18 @@ const QString Graphique_Memo = QStringLiteral(
     "SELECT Perte_Table.Operation_Date, 0, -PerteArticle_Table.Prix_Achat*PerteArticle_Table.Quantite\n"
     "FROM PerteArticle_Table JOIN Perte_Table ON PerteArticle_Table.Perte_ID=Perte_Table.Perte_ID WHERE (DateDU_Exp) AND (DateAU_Exp) AND (UserID_Exp)\n"
     ") AS Jours WHERE Jour IS NOT NULL GROUP BY Jour ORDER BY Jour");
+// The record of sensitive actions, filtered like every movement (its day and its user).
+const QString Actions_Memo = QStringLiteral(
+    "SELECT Action_ID, Date_Action, Operation_Date, User_ID, (SELECT Nom FROM User_Table WHERE User_Table.User_ID=journal_actions_table.User_ID) AS User, "
+    "Exercice_ID, Action, Document, Avant, Apres FROM journal_actions_table "
+    "WHERE (DateDU_Exp) AND (DateAU_Exp) AND (UserID_Exp) ORDER BY Action_ID");
+// The periods opened within the dates, whoever worked in them; a report kept at closing
+// says so. The user's filter does not apply: a period belongs to the whole till.
+const QString Clotures_Memo = QStringLiteral(
+    "SELECT * FROM (SELECT Exercice_Table.Exercice_ID, Ouverture_Date, DATE(Ouverture_Date) AS Operation_Date, "
+    "Ouverture_Montant, Cloture_Date, Cloture_Montant, IF(rapport_cloture_table.Exercice_ID IS NULL, 'Non', 'Oui') AS Rapport "
+    "FROM Exercice_Table LEFT JOIN rapport_cloture_table ON rapport_cloture_table.Exercice_ID=Exercice_Table.Exercice_ID) AS Periodes "
+    "WHERE (DateDU_Exp) AND (DateAU_Exp) ORDER BY Exercice_ID");
 // clang-format on
 
 std::vector<Vue_Historique::Definition_Liste> listes() {
@@ -30,6 +42,7 @@ std::vector<Vue_Historique::Definition_Liste> listes() {
         {QStringLiteral("Reception"), Reception_Memo}, {QStringLiteral("Rebus"), Rebus_Memo},
         {QStringLiteral("M_Client"), M_ClientMemo},    {QStringLiteral("M_Fournisseur"), M_FournisseurMemo},
         {QStringLiteral("Caisse"), Caisse_Memo},       {QStringLiteral("Graphique"), Graphique_Memo},
+        {QStringLiteral("Actions"), Actions_Memo},     {QStringLiteral("Clotures"), Clotures_Memo},
         {QStringLiteral("Exercice"), Exercice_Memo},
     };
 }

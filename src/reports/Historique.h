@@ -11,7 +11,8 @@
 // It only reads.
 class Historique : public Vue_Historique {
 public:
-    // The tabs, in their order; the chart comes after the seven lists of the window.
+    // The tabs, in their order; the chart comes after the seven lists of the window, then the
+    // record of sensitive actions and the closings.
     enum Onglet : int {
         Ventes,
         Retours,
@@ -21,6 +22,8 @@ public:
         Fournisseurs,
         Caisse,
         Graphique,
+        Actions,  // the record of sensitive actions
+        Clotures, // the cash periods and their closing reports
         Nb_Onglets
     };
     static constexpr int Totaux = Nb_Onglets; // the list of the one row of totals, "Exercice"

@@ -3,6 +3,7 @@
 #include "Configuration.h"
 #include "Droits_Acces.h"
 #include "Interlocuteur.h"
+#include "Journal_Actions.h"
 #include "Literaux.h"
 #include "Session.h"
 #include "Sql.h"
@@ -49,29 +50,36 @@ bool User_Name_Pris(const QString& user_name, qint64 sauf_id) {
 
 const QString User_Name_Deja_Pris = QStringLiteral("Ce UserName est déjà utilisé par un autre utilisateur!");
 
-// Inside the caller's transaction: true (and the user told) when the user is the last one
-// who can manage the shop. The rows read are locked until the transaction ends, so that
+// Inside the caller's transaction: the refusal to show when the user is the last one who can
+// manage the shop, else empty. The rows read are locked until the transaction ends, so that
 // another workstation's removal waits for this one's and then sees it.
-bool Dernier_Gestionnaire(qint64 id, Interlocuteur& interlocuteur) {
+QString Refus_Dernier_Gestionnaire(qint64 id) {
     const Donnees_Ptr d =
         Interroger_Transaction(QStringLiteral("SELECT User_ID, Nom FROM User_Table WHERE %1 FOR UPDATE")
                                    .arg(Condition_Gestionnaire));
     if (d->nb_lignes() != 1 || d->entier(0, 0) != id)
-        return false;
-    interlocuteur.information(
-        QStringLiteral("Impossible : «%1» est le dernier utilisateur actif qui a les droits «Paramètres» et "
-                       "«Administration».\nDonnez d'abord ces deux droits à un autre utilisateur actif.")
-            .arg(d->est_nul(0, 1) ? QString() : d->texte(0, 1)));
-    return true;
+        return QString();
+    return QStringLiteral(
+               "Impossible : «%1» est le dernier utilisateur actif qui a les droits «Paramètres» et "
+               "«Administration».\nDonnez d'abord ces deux droits à un autre utilisateur actif.")
+        .arg(d->est_nul(0, 1) ? QString() : d->texte(0, 1));
 }
 
 // A change that may take the user out of the managers: checked and written together.
 bool Retirer_Si_Permis(qint64 id, const QString& sql, Interlocuteur& interlocuteur) {
-    Transaction t;
-    if (Dernier_Gestionnaire(id, interlocuteur))
+    QString refus;
+    Executer_Transaction([&] {
+        refus = Refus_Dernier_Gestionnaire(id);
+        if (refus.isEmpty())
+            Executer_SQL(sql);
+    });
+    // Told once the transaction is over: a message waiting for the user would otherwise keep
+    // every manager's row locked, and the other workstations waiting, for as long as it is on
+    // screen.
+    if (!refus.isEmpty()) {
+        interlocuteur.information(refus);
         return false;
-    Executer_SQL(sql);
-    t.valider();
+    }
     return true;
 }
 } // namespace
@@ -129,9 +137,19 @@ bool Basculer_Activation(qint64 id, const QString& nom, bool actif_actuel, Inter
 bool Ecrire_Droit(qint64 id, int n, bool accorde, Interlocuteur& interlocuteur) {
     const QString sql =
         QStringLiteral("Update User_Table set D%1=%2 WHERE User_ID=%3").arg(n).arg(accorde ? -1 : 0).arg(id);
-    if (!accorde && (n == Droit::Parametres || n == Droit::Administration))
-        return Retirer_Si_Permis(id, sql, interlocuteur);
-    Executer_SQL(sql);
+    // The right and its record in one transaction.
+    Transaction t;
+    if (!accorde && (n == Droit::Parametres || n == Droit::Administration)) {
+        if (!Retirer_Si_Permis(id, sql, interlocuteur))
+            return false;
+    } else {
+        Executer_SQL(sql);
+    }
+    const QString oui = QStringLiteral("accordé"), non = QStringLiteral("refusé");
+    Journaliser_Action(Actions_Sensibles::Droit_Change,
+                       QStringLiteral("Utilisateur N° %1, droit D%2").arg(id).arg(n), accorde ? non : oui,
+                       accorde ? oui : non);
+    t.valider();
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Choix_Article.h"
 #include "Demandes_Stock.h"
+#include "Erreur_BDD.h"
 #include "Fiche_Article.h"
 #include "Interlocuteur.h"
 #include "Literaux.h"
@@ -101,6 +102,8 @@ void Document_Stock::Nouveau() {
 }
 
 void Document_Stock::Annuler() {
+    if (!Modification_Permise())
+        return;
     docs_.retirer_document_courant();
     if (docs_.est_vide())
         Creer_Nouveau();
@@ -118,6 +121,9 @@ void Document_Stock::Aller_Au_Plus_Recent() {
 }
 
 Document_Stock::Suite Document_Stock::Traiter_Saisie(const QString& saisie) {
+    // Only Enter on an empty field (the save itself) goes on while a save is in doubt.
+    if (!saisie.isEmpty() && !Modification_Permise())
+        return Suite::Rien;
     Suite suite = Suite::Rien;
     Distribuer_Saisie(saisie, {[&] { suite = Suite::Enregistrer; },
                                [this](const QString& code) { Traitement_Code_A_Barre(code); },
@@ -164,6 +170,8 @@ void Document_Stock::Traitement_Text_Simple(const QString& texte) {
 }
 
 void Document_Stock::Ajouter(const Article_Ligne& a) {
+    if (!Modification_Permise())
+        return;
     const QString vente = modele_.champ_vente;
     const bool peremption = modele_.peremption;
     docs_.ajouter_article(a.article_id, [&](Jeu_Resultats& l) {
@@ -183,12 +191,14 @@ void Document_Stock::Ajouter(const Article_Ligne& a) {
 }
 
 bool Document_Stock::Modifier_Quantite() {
-    if (!docs_.a_des_lignes())
+    if (!Modification_Permise() || !docs_.a_des_lignes())
         return false;
     return docs_.modifier_quantite(Interlocuteur_Actif().quantite(docs_.quantite_courante()));
 }
 
 void Document_Stock::Supprimer_Ligne() {
+    if (!Modification_Permise())
+        return;
     docs_.supprimer_ligne();
 }
 
@@ -205,15 +215,47 @@ bool Document_Stock::Enregistrer() {
         return false;
     // An earlier attempt whose answer was lost may have stored it: then only its end is left,
     // without asking again for a payment that was already written.
-    const bool deja_stocke = docs_.enregistrement_en_suspens_abouti();
-    if (!deja_stocke && !Preparer_Enregistrement()) {
+    if (docs_.enregistrement_en_suspens_abouti()) {
+        Finir_Deja_Enregistre(Issue_Enregistrement::Deja_Applique);
+        return true;
+    }
+    if (!Preparer_Enregistrement()) {
         Apres_Refus();
         return false;
     }
-    docs_.enregistrer([this] { Ecrire(); });
+    const Issue_Enregistrement issue = docs_.enregistrer([this] { Ecrire(); });
+    if (issue != Issue_Enregistrement::Applique) {
+        Finir_Deja_Enregistre(issue);
+        return true;
+    }
     docs_.retirer_document_courant();
     Aller_Au_Plus_Recent();
     return true;
+}
+
+void Document_Stock::Finir_Deja_Enregistre(Issue_Enregistrement issue) {
+    docs_.oublier_enregistrement_abouti();
+    docs_.retirer_document_courant();
+    Aller_Au_Plus_Recent();
+    Afficher_Message(Message_Deja_Enregistre(issue, QStringLiteral("Ce document avait déjà été enregistré")));
+}
+
+bool Document_Stock::Modification_Permise() {
+    if (!docs_.enregistrement_en_doute())
+        return true;
+    bool abouti = false;
+    try {
+        abouti = docs_.lever_doute();
+    } catch (const Erreur_BDD&) {
+        Afficher_Message(QStringLiteral(
+            "L'enregistrement de ce document n'a pas pu être confirmé : la connexion au serveur a été "
+            "perdue. Enregistrez-le à nouveau avant de le modifier ou de l'annuler."));
+        return false;
+    }
+    if (!abouti)
+        return true;
+    Finir_Deja_Enregistre(Issue_Enregistrement::Deja_Applique);
+    return false;
 }
 
 qint64 Document_Stock::Inserer_Document(const QString& table) {

@@ -97,8 +97,16 @@ public:
     // The save chain of the current document: its question or dialog, then its statements
     // in one transaction. True when it was stored (the next pending document is then
     // current). A database error goes to the caller with nothing stored and the document
-    // left whole, ready to be saved again.
+    // left whole, ready to be saved again. A save that had in fact gone through at an earlier
+    // attempt is told to the user, and the document leaves as saved.
     bool Enregistrer();
+    // False while an attempt to save the current document failed and whether the server
+    // stored it is not known: the document must not change, nor be dropped by "Annuler", or
+    // saving it again would store it twice or drop what was added. The server is asked first:
+    // when the attempt had gone through, the user is told and the document leaves as saved;
+    // when it had not, the change goes ahead. When the server cannot say, the user is told to
+    // save the document again first.
+    bool Modification_Permise();
 
 protected:
     virtual void Initialiser_Document() {}
@@ -110,6 +118,8 @@ protected:
     virtual void Ecrire() = 0;
     // The newest pending document when it is still there; else the selection stays.
     void Aller_Au_Plus_Recent();
+    // The end of a save that had gone through at an earlier attempt.
+    void Finir_Deja_Enregistre(Issue_Enregistrement issue);
 
     // Inserts the document's row by its creation stamp and returns the id the server gave.
     static qint64 Inserer_Document(const QString& table);

@@ -1,6 +1,7 @@
 #include "Documents_Stock.h"
 
 #include "Credit.h"
+#include "Exercice_En_Cours.h"
 #include "Formats.h"
 #include "Interlocuteur.h"
 #include "Literaux.h"
@@ -71,6 +72,8 @@ QString Reception::Bandeau() const {
 }
 
 void Reception::Choisir_Fournisseur() {
+    if (!Modification_Permise())
+        return;
     if (const std::optional<Choix_Fournisseur> c = demandes_.choisir_fournisseur()) {
         Jeu_Resultats& d = Documents().documents();
         d.definir_valeur(QStringLiteral("Fournisseur_ID"), c->id);
@@ -79,6 +82,8 @@ void Reception::Choisir_Fournisseur() {
 }
 
 void Reception::Changer_Le_Prix_Achat() {
+    if (!Modification_Permise())
+        return;
     if (!A_Des_Lignes())
         return;
     Jeu_Resultats& l = Lignes();
@@ -125,7 +130,7 @@ void Reception::Ecrire() {
                                 "Total=%4, Operation_Date=%5, Exercice_ID=%6 WHERE Reception_ID=%7")
                      .arg(QString::number(s.utilisateur.id), QString::number(fournisseur_id),
                           Echapper_Quotes(d.texte(QStringLiteral("Fournisseur"))), Reel_Vers_SQL(Total()),
-                          Date_Valeur_Vers_SQL(QDate::currentDate()), QString::number(s.exercice.exercice_id),
+                          Date_Valeur_Vers_SQL(QDate::currentDate()), QString::number(Exercice_En_Cours()),
                           QString::number(id)));
     Inserer_Lignes(Documents(), QStringLiteral("Receptionarticle_table"), QStringLiteral("Reception_ID"), id,
                    QStringLiteral("Prix_Vente"), true);
@@ -162,6 +167,8 @@ QString Retour::Bandeau() const {
 }
 
 void Retour::Choisir_Client() {
+    if (!Modification_Permise())
+        return;
     if (const std::optional<Choix_Client> c = demandes_.choisir_client()) {
         Jeu_Resultats& d = Documents().documents();
         d.definir_valeur(QStringLiteral("Client_ID"), c->id);
@@ -171,6 +178,8 @@ void Retour::Choisir_Client() {
 }
 
 void Retour::Modifier_Le_PU_Temporairement() {
+    if (!Modification_Permise())
+        return;
     if (!A_Des_Lignes())
         return;
     Jeu_Resultats& l = Lignes();
@@ -210,7 +219,7 @@ void Retour::Ecrire() {
                                 "Operation_Date=%4, Exercice_ID=%5 WHERE Retour_ID=%6")
                      .arg(QString::number(s.utilisateur.id), QString::number(client_id),
                           Echapper_Quotes(d.texte(QStringLiteral("Client"))),
-                          Date_Valeur_Vers_SQL(QDate::currentDate()), QString::number(s.exercice.exercice_id),
+                          Date_Valeur_Vers_SQL(QDate::currentDate()), QString::number(Exercice_En_Cours()),
                           QString::number(id)));
     Executer_SQL(
         QStringLiteral("Update Retour_Table set Montant_Total=%1,Montant_Rembourse=%2 WHERE Retour_ID=%3")
@@ -291,7 +300,7 @@ void Perte::Ecrire() {
     Executer_SQL(QStringLiteral(
                      "Update Perte_Table set User_ID=%1, Operation_Date=%2, Exercice_ID=%3 WHERE Perte_ID=%4")
                      .arg(QString::number(s.utilisateur.id), Date_Valeur_Vers_SQL(QDate::currentDate()),
-                          QString::number(s.exercice.exercice_id), QString::number(id)));
+                          QString::number(Exercice_En_Cours()), QString::number(id)));
     Inserer_Lignes(Documents(), QStringLiteral("Pertearticle_table"), QStringLiteral("Perte_ID"), id,
                    QStringLiteral("PU"), false);
     Executer_SQL(QStringLiteral("call Validation_Perte(%1)").arg(id));

@@ -5,6 +5,7 @@
 #include "Fiche_Article.h"
 #include "Formats.h"
 #include "Interlocuteur.h"
+#include "Journal_Actions.h"
 #include "Literaux.h"
 #include "Modele_Jeu_Resultats.h"
 #include "Operations_Jeu_Resultats.h"
@@ -54,9 +55,18 @@ bool changer_etat(bool ouvrir) {
         Executer_SQL(QStringLiteral(
             "UpDate Article_Table SET Quantite_Modified=0 , Quantite_Theorique=Quantite, Quantite_Reelle=0"));
     } else {
+        // The record says how far the counted stock moved, read before it is applied.
+        const Donnees_Ptr e =
+            Interroger_Transaction(QStringLiteral("SELECT COUNT(*), COALESCE(SUM(Quantite), 0), "
+                                                  "COALESCE(SUM(Quantite_Reelle), 0) FROM Article_Table "
+                                                  "WHERE Quantite_Modified=1"));
         Executer_SQL(QStringLiteral("UpDate informations_personnelles_table SET Inventaire_Ouvert=0"));
         Executer_SQL(
             QStringLiteral("UpDate Article_Table SET Quantite=Quantite_Reelle WHERE Quantite_Modified=1"));
+        Journaliser_Action(Actions_Sensibles::Inventaire_Cloture,
+                           QStringLiteral("%1 articles comptés").arg(e->entier(0, 0)),
+                           QStringLiteral("stock %1").arg(Texte_Reel_Simple(e->reel(0, 1))),
+                           QStringLiteral("stock %1").arg(Texte_Reel_Simple(e->reel(0, 2))));
     }
     t.valider();
     return true;

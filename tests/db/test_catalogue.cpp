@@ -362,15 +362,28 @@ TEST_F(Catalogue, ACreationRetriedAfterALostAnswerIsStoredOnce) {
     Base_Donnees::Instructions().definir_parametres(p);
 
     const Saisie_Article s = saisie(QStringLiteral("HUILE DE TABLE"), QStringLiteral("6130000000093"));
-    const QString jeton = QStringLiteral("essai-article");
+    Enregistrement_En_Cours enregistrement;
     relais.perdre_reponse_au_prochain_commit();
-    EXPECT_THROW(Creer_Article(s, jeton), Erreur_BDD);
+    EXPECT_THROW(Creer_Article(s, &enregistrement), Erreur_BDD);
     ASSERT_EQ(relais.coupures(), 1);
-    const qint64 id = Creer_Article(s, jeton);
+    const qint64 id = Creer_Article(s, &enregistrement);
+    EXPECT_EQ(enregistrement.derniere_issue(), Issue_Enregistrement::Deja_Applique);
     EXPECT_EQ(base.entier("SELECT COUNT(*) FROM Article_Table WHERE Designation='HUILE DE TABLE'"), 1);
     EXPECT_EQ(id, base.entier("SELECT Article_ID FROM Article_Table WHERE Designation='HUILE DE TABLE'"))
         << "the retry hands back the article the lost attempt made";
     EXPECT_EQ(codes_de(id), "6130000000093");
+
+    // Corrected before the retry: the article made then is handed back, found by what the
+    // attempt made and not by the corrected values, and the correction is refused, not lost.
+    Enregistrement_En_Cours autre;
+    relais.perdre_reponse_au_prochain_commit();
+    EXPECT_THROW(Creer_Article(saisie(QStringLiteral("SEMOULE"), QStringLiteral("6130000000109")), &autre),
+                 Erreur_BDD);
+    const qint64 cree =
+        Creer_Article(saisie(QStringLiteral("SEMOULE FINE"), QStringLiteral("6130000000109")), &autre);
+    EXPECT_EQ(autre.derniere_issue(), Issue_Enregistrement::Autre_Contenu_Deja_Applique);
+    EXPECT_EQ(cree, base.entier("SELECT Article_ID FROM Article_Table WHERE Designation='SEMOULE'"));
+    EXPECT_EQ(base.entier("SELECT COUNT(*) FROM Article_Table WHERE Designation LIKE 'SEMOULE%'"), 1);
 }
 
 TEST_F(Catalogue, PickersListEveryLiveArticleAndFilterTheirOwnWay) {

@@ -446,3 +446,65 @@ TEST_F(Comptoir_Test, TheFirstRunOpensOnePeriodOnly) {
     EXPECT_EQ(nb("SELECT COUNT(*) FROM Exercice_Table WHERE Ouverture_Date IS NOT NULL"), 1);
     EXPECT_NE(Session_Courante().exercice.exercice_id, 0);
 }
+
+TEST_F(Comptoir_Test, ANewSaleRowAndAPeriodOpeningRetriedAfterALostAnswerAreMadeOnce) {
+    Mandataire_Coupure relais(Serveur_Test::instance().port());
+    const Connexion::Parametres avant = Base_Donnees::Instructions().parametres();
+    Connexion::Parametres p = avant;
+    p.port = relais.port();
+    Base_Donnees::Instructions().definir_parametres(p);
+
+    relais.perdre_reponse_au_prochain_commit();
+    EXPECT_THROW(comptoir.Traiter_Saisie(QStringLiteral("6131234567890")), Erreur_BDD);
+    ASSERT_EQ(relais.coupures(), 1);
+    comptoir.Traiter_Saisie(QStringLiteral("6131234567890"));
+    EXPECT_EQ(nb("SELECT COUNT(*) FROM Vente_Table"), 1) << "no empty row left behind";
+    EXPECT_EQ(comptoir.Ventes().cle_courante(), base.entier("SELECT Vente_ID FROM Vente_Table"));
+
+    comptoir.Cloturer();
+    script.dits.clear();
+    relais.perdre_reponse_au_prochain_commit();
+    EXPECT_THROW(comptoir.Commencer(), Erreur_BDD);
+    ASSERT_EQ(relais.coupures(), 2);
+    comptoir.Commencer();
+    EXPECT_EQ(nb("SELECT COUNT(*) FROM Exercice_Table"), 2);
+    EXPECT_EQ(comptoir.Etat_Comptoir(), Comptoir::Etat::Modifiable);
+    ASSERT_EQ(script.dits.size(), 1);
+    EXPECT_TRUE(
+        script.dits[0].startsWith(QStringLiteral("L'ouverture de la période avait déjà été enregistrée")));
+    Base_Donnees::Instructions().definir_parametres(avant);
+}
+
+TEST_F(Comptoir_Test, APriceChangedAndASaleReopenedAreRecordedWithTheirStatements) {
+    auto journal = [&] {
+        return base.valeur(
+            QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS('|', Action, Document, Avant, Apres, "
+                           "User_ID) ORDER BY Action_ID SEPARATOR ' ## ') FROM journal_actions_table"));
+    };
+    comptoir.Traiter_Saisie(QStringLiteral("2000001000008"));
+    script.prix = {90.0};
+    comptoir.Modifier_Le_PU_Temporairement();
+    comptoir.Traiter_Saisie(QStringLiteral("2000002000005"));
+    const QString code = comptoir.Vente().texte(QStringLiteral("Code_Vente"));
+    const QString admin = QString::number(Session_Courante().utilisateur.id);
+
+    // A save the server refuses records nothing either.
+    base.executer(QStringLiteral("CREATE TRIGGER refus BEFORE INSERT ON ventearticle_table FOR EACH ROW "
+                                 "IF NEW.Article_ID = 2 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = "
+                                 "'ligne refusee'; END IF"));
+    script.recus = {200.0};
+    EXPECT_THROW(comptoir.Enregistrer(), Erreur_BDD);
+    EXPECT_EQ(journal(), "");
+    base.executer(QStringLiteral("DROP TRIGGER refus"));
+
+    script.recus = {200.0};
+    ASSERT_TRUE(comptoir.Enregistrer());
+    EXPECT_EQ(journal(),
+              QStringLiteral("Prix changé au comptoir|Vente %1, LAIT CANDIA|100|90|%2").arg(code, admin))
+        << "only the line whose price was typed";
+    ASSERT_TRUE(comptoir.Modifier());
+    EXPECT_EQ(journal(),
+              QStringLiteral("Prix changé au comptoir|Vente %1, LAIT CANDIA|100|90|%2 ## "
+                             "Modification d'une vente validée|Vente %1|validée, 120.25|rouverte|%2")
+                  .arg(code, admin));
+}

@@ -137,9 +137,12 @@ TEST_F(Procedures, TwoTillsMovingTheSameArticlesInOppositeOrderDoNotDeadlock) {
         }
     }));
     t2->start();
-    // Until till 2 waits for a lock (no time limit here: the test's own timeout bounds it).
-    while (base.entier("SELECT COUNT(*) FROM information_schema.innodb_trx WHERE trx_state='LOCK WAIT'") ==
-               0 &&
+    // Until till 2 is inside its update, waiting for a lock (no time limit here: the test's own
+    // timeout bounds it). The transaction's state is not a reliable sign: the server may show a
+    // waiting transaction as RUNNING; the statement it is blocked in is.
+    while (base.entier("SELECT (SELECT COUNT(*) FROM information_schema.INNODB_LOCK_WAITS) + "
+                       "(SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID <> CONNECTION_ID() "
+                       "AND INFO LIKE 'UPDATE Article_Table SET Quantite%')") == 0 &&
            !t2->isFinished())
         QThread::msleep(10);
     QString erreur1;

@@ -1,5 +1,7 @@
 // Users, rights and passwords, and the shop's own information, as the settings windows
 // write them.
+#include "Base_Donnees.h"
+#include "Erreur_BDD.h"
 #include "Informations_Magasin.h"
 #include "Interlocuteur_Script.h"
 #include "Serveur_Test.h"
@@ -349,4 +351,27 @@ TEST(Logo_Magasin, AFileIsKeptSmallAndAnythingElseRefused) {
     EXPECT_TRUE(erreur.contains(QStringLiteral("n'est pas une image reconnue"))) << erreur.toStdString();
     EXPECT_FALSE(Lire_Logo(QDir(dossier.path()).filePath(QStringLiteral("absent.png")), &erreur));
     EXPECT_TRUE(erreur.contains(QStringLiteral("ne peut pas être lu"))) << erreur.toStdString();
+}
+
+TEST_F(Reglages, TheRefusalIsShownOnceTheManagersRowsAreFreeAgain) {
+    // While the message is on screen another workstation changes a manager's row: it must not
+    // wait for this one's user to close the message.
+    struct Autre_Poste : Interlocuteur_Script {
+        Connexion autre;
+        QString pendant;
+        void information(const QString& t) override {
+            Interlocuteur_Script::information(t);
+            try {
+                autre.executer("SET SESSION innodb_lock_wait_timeout = 1");
+                autre.executer("UPDATE User_Table SET Nom=Nom WHERE UserName='ADMIN'");
+            } catch (const Erreur_BDD& e) {
+                pendant = e.message();
+            }
+        }
+    } poste;
+    poste.autre.definir_parametres(Base_Donnees::Instructions().parametres());
+    poste.reponses = {true};
+    EXPECT_FALSE(Supprimer_Utilisateur(admin, poste));
+    ASSERT_EQ(poste.dits.size(), 2) << "the question, then the refusal";
+    EXPECT_EQ(poste.pendant, QString()) << "the other workstation waited on the rows";
 }

@@ -715,6 +715,7 @@ TEST_F(Serveur_Local, Un_Arret_Demande_Au_Demarrage_N_Oublie_Pas_Le_Serveur) {
         QThread::msleep(100);
     EXPECT_TRUE(QFileInfo::exists(donnees() + QStringLiteral("/mysql"))) << "the first start was completed";
     EXPECT_TRUE(serveurs_sur_donnees().isEmpty()) << "the server it was starting is left running";
+}
 
 // Installed by the package, the program keeps its database with the workstation's settings in
 // <root>/var/lib/zelvamor; when that database runs as the system's service, the program only

@@ -99,6 +99,7 @@ protected:
         base.executer("INSERT INTO Client_Table (Client_ID, Nom, Supprime) VALUES (4, 'BENALI', 0)");
         Session_Courante().utilisateur.id = 3;
         Session_Courante().exercice.exercice_id = 11;
+        base.executer("INSERT INTO Exercice_Table (Exercice_ID, Ouverture_Date) VALUES (11, NOW())");
     }
     void TearDown() override { Session_Courante() = Session(); }
 
@@ -439,4 +440,73 @@ TEST_F(Stock, AReceptionRetriedAfterALostAnswerIsStoredOnceWithoutAskingForThePa
     EXPECT_FALSE(r.A_Des_Lignes());
     EXPECT_EQ(r.Numero_Courant(), 2);
     EXPECT_EQ(demandes.paiements, 1);
+}
+
+TEST_F(Stock, AReceptionInDoubtIsNeitherChangedNorDroppedAndItsEarlierSaveIsTold) {
+    Mandataire_Coupure relais(Serveur_Test::instance().port());
+    Connexion::Parametres p = Base_Donnees::Instructions().parametres();
+    const int port_serveur = p.port;
+    p.port = relais.port();
+    Base_Donnees::Instructions().definir_parametres(p);
+
+    Reception r(demandes);
+    demandes.prix = {Prix(300, 360, 2)};
+    r.Traitement_Code_A_Barre(Code_Test(3));
+    relais.perdre_reponse_au_prochain_commit();
+    EXPECT_THROW(r.Enregistrer(), Erreur_BDD);
+    ASSERT_EQ(relais.coupures(), 1);
+
+    // The server out of reach: nothing can be settled, so nothing changes.
+    p.port = Serveur_Test::port_libre();
+    Base_Donnees::Instructions().definir_parametres(p);
+    demandes.script.dits.clear();
+    r.Annuler();
+    demandes.prix = {Prix(25, 30, 5)};
+    r.Traitement_Code_A_Barre(Code_Test(1));
+    EXPECT_EQ(r.Documents().nb_lignes(), 1);
+    EXPECT_EQ(r.Numero_Courant(), 1);
+    ASSERT_EQ(demandes.script.dits.size(), 2);
+    EXPECT_TRUE(demandes.script.dits[0].contains(QStringLiteral("avant de le modifier ou de l'annuler")));
+
+    // Back in reach: the line added is refused and the user learns the reception was stored.
+    p.port = port_serveur;
+    Base_Donnees::Instructions().definir_parametres(p);
+    demandes.script.dits.clear();
+    r.Traitement_Code_A_Barre(Code_Test(1));
+    EXPECT_EQ(demandes.script.dits.size(), 1);
+    EXPECT_TRUE(
+        demandes.script.dits.value(0).startsWith(QStringLiteral("Ce document avait déjà été enregistré")))
+        << demandes.script.dits.value(0).toStdString();
+    EXPECT_FALSE(r.A_Des_Lignes()) << "the stored reception left the screen";
+    EXPECT_EQ(base.entier("SELECT COUNT(*) FROM Reception_Table"), 1);
+    EXPECT_EQ(stock(1), 144) << "the line refused moved nothing";
+}
+
+TEST_F(Stock, ALossRetriedWithTheSameLinesIsToldItWasStored) {
+    Mandataire_Coupure relais(Serveur_Test::instance().port());
+    Connexion::Parametres p = Base_Donnees::Instructions().parametres();
+    p.port = relais.port();
+    Base_Donnees::Instructions().definir_parametres(p);
+    Perte perte(demandes);
+    perte.Traitement_Code_A_Barre(Code_Test(1));
+    demandes.script.reponses = {true};
+    relais.perdre_reponse_au_prochain_commit();
+    EXPECT_THROW(perte.Enregistrer(), Erreur_BDD);
+    demandes.script.dits.clear();
+    ASSERT_TRUE(perte.Enregistrer());
+    EXPECT_TRUE(
+        demandes.script.dits.value(0).startsWith(QStringLiteral("Ce document avait déjà été enregistré")));
+    EXPECT_EQ(base.entier("SELECT COUNT(*) FROM Perte_Table"), 1);
+    EXPECT_EQ(stock(1), 119);
+}
+
+TEST_F(Stock, ADocumentCarriesThePeriodOpenWhenItIsStoredNotTheOneTheSessionRemembers) {
+    // Another till closes period 11 and opens 12; this one still holds 11.
+    base.executer("UPDATE Exercice_Table SET Cloture_Date=NOW() WHERE Exercice_ID=11");
+    base.executer("INSERT INTO Exercice_Table (Exercice_ID, Ouverture_Date) VALUES (12, NOW())");
+    Perte perte(demandes);
+    perte.Traitement_Code_A_Barre(Code_Test(1));
+    demandes.script.reponses = {true};
+    ASSERT_TRUE(perte.Enregistrer());
+    EXPECT_EQ(base.entier("SELECT Exercice_ID FROM Perte_Table"), 12);
 }

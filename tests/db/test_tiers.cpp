@@ -1,11 +1,13 @@
 // Clients and suppliers through their logic, on a real server: balances, hostile names,
 // creation in one transaction, search, deletion, ledger entries, and the reception payment.
+#include "Base_Donnees.h"
 #include "Credit.h"
 #include "Erreur_BDD.h"
 #include "Formats.h"
 #include "Interlocuteur_Script.h"
 #include "Liste_Choix_Tiers.h"
 #include "Liste_Tiers.h"
+#include "Mandataire_Coupure.h"
 #include "Paiement_Reception.h"
 #include "Serveur_Test.h"
 #include "Session.h"
@@ -122,8 +124,9 @@ TEST_F(Tiers_Test, HostileNamesAreStoredFoundAndChosenIntact) {
                           QStringLiteral("0555"),
                           QStringLiteral("021"),
                           QStringLiteral("a'b@c.dz")};
-            const std::optional<qint64> id = liste.Creer(f, Nouveau_Jeton());
-            ASSERT_TRUE(id);
+            Enregistrement_En_Cours enregistrement;
+            ASSERT_EQ(liste.Creer(f, enregistrement), Issue_Enregistrement::Applique);
+            const std::optional<qint64> id = liste.Id_Courant();
             EXPECT_EQ(liste.Id_Courant(), *id) << "the new party becomes current";
             EXPECT_EQ(liste.Fiche_Courante(), f) << nom.toStdString();
             EXPECT_EQ(liste.Tiers().texte(liste.Definition().colonne_code),
@@ -158,18 +161,35 @@ TEST_F(Tiers_Test, CreationIsAllOrNothingAndAppliedOnce) {
     liste.Ouvrir();
     // Longer than the column: the filling statement is refused after the row was allocated.
     Fiche_Tiers trop_long{QString(Largeurs_Tiers.nom + 1, QLatin1Char('A')), {}, {}, {}, {}, {}, {}};
-    EXPECT_THROW(liste.Creer(trop_long, Nouveau_Jeton()), Erreur_BDD);
+    Enregistrement_En_Cours refusee;
+    EXPECT_THROW(liste.Creer(trop_long, refusee), Erreur_BDD);
     EXPECT_EQ(base.entier(QStringLiteral("SELECT COUNT(*) FROM Client_Table")), 0)
         << "no empty row left behind";
 
-    // A retry after an answer lost in the commit finds the client there.
-    const QString jeton = Nouveau_Jeton();
+    // A retry after an answer lost in the commit finds the client there, and makes it current.
+    Mandataire_Coupure relais(Serveur_Test::instance().port());
+    Connexion::Parametres p = Base_Donnees::Instructions().parametres();
+    p.port = relais.port();
+    Base_Donnees::Instructions().definir_parametres(p);
+    Enregistrement_En_Cours enregistrement;
     const Fiche_Tiers f{QStringLiteral("HADDAD"), {}, {}, {}, {}, {}, {}};
-    EXPECT_TRUE(liste.Creer(f, jeton));
-    EXPECT_FALSE(liste.Creer(f, jeton));
+    relais.perdre_reponse_au_prochain_commit();
+    EXPECT_THROW(liste.Creer(f, enregistrement), Erreur_BDD);
+    EXPECT_EQ(liste.Creer(f, enregistrement), Issue_Enregistrement::Deja_Applique);
     EXPECT_EQ(base.entier(QStringLiteral("SELECT COUNT(*) FROM Client_Table")), 1);
     EXPECT_EQ(base.valeur(QStringLiteral("SELECT CONCAT(Nom, '|', Supprime) FROM Client_Table")),
               QStringLiteral("HADDAD|0"));
+    EXPECT_EQ(liste.Fiche_Courante(), f);
+
+    // Corrected after a lost answer: refused and said, the stored client shown.
+    Enregistrement_En_Cours autre;
+    relais.perdre_reponse_au_prochain_commit();
+    EXPECT_THROW(liste.Creer(Fiche_Tiers{QStringLiteral("MEZIANI"), {}, {}, {}, {}, {}, {}}, autre),
+                 Erreur_BDD);
+    const Fiche_Tiers corrigee{QStringLiteral("MEZIANE"), {}, {}, {}, {}, {}, {}};
+    EXPECT_EQ(liste.Creer(corrigee, autre), Issue_Enregistrement::Autre_Contenu_Deja_Applique);
+    EXPECT_EQ(liste.Fiche_Courante().nom, QStringLiteral("MEZIANI"));
+    EXPECT_EQ(base.entier(QStringLiteral("SELECT COUNT(*) FROM Client_Table")), 2);
 }
 
 TEST_F(Tiers_Test, EnterCyclesThroughTheMatchesAndSaysWhenThereIsNone) {
@@ -251,17 +271,25 @@ TEST_F(Tiers_Test, EntriesOfTheWindowsAreStampedShownAndAppliedOnce) {
     fournisseur(3, "SARL DJURDJURA");
     Liste_Tiers clients(Genre_Tiers::Client);
     clients.Ouvrir();
-    clients.Enregistrer_Mouvement(1, 1500, QDate(2025, 4, 2), Nouveau_Jeton());
-    const QString jeton = Nouveau_Jeton();
-    clients.Enregistrer_Mouvement(-1, 500, QDate(2025, 4, 3), jeton);
-    clients.Enregistrer_Mouvement(-1, 500, QDate(2025, 4, 3), jeton);
+    Enregistrement_En_Cours credit, versement;
+    clients.Enregistrer_Mouvement(1, 1500, QDate(2025, 4, 2), credit);
+    Mandataire_Coupure relais(Serveur_Test::instance().port());
+    Connexion::Parametres p = Base_Donnees::Instructions().parametres();
+    p.port = relais.port();
+    Base_Donnees::Instructions().definir_parametres(p);
+    relais.perdre_reponse_au_prochain_commit();
+    EXPECT_THROW(clients.Enregistrer_Mouvement(-1, 500, QDate(2025, 4, 3), versement), Erreur_BDD);
+    // The cashier corrects the amount before trying again: told, not dropped in silence.
+    EXPECT_EQ(clients.Enregistrer_Mouvement(-1, 600, QDate(2025, 4, 3), versement),
+              Issue_Enregistrement::Autre_Contenu_Deja_Applique);
     EXPECT_DOUBLE_EQ(clients.Tiers().reel(QStringLiteral("Credit")), 1000.0);
     EXPECT_EQ(clients.Versements().nb_lignes(), 1) << "the retry did not pay twice";
     EXPECT_EQ(clients.Versements().date(QStringLiteral("Operation_Date")), QDate(2025, 4, 3));
 
     Liste_Tiers fournisseurs(Genre_Tiers::Fournisseur);
     fournisseurs.Ouvrir();
-    fournisseurs.Enregistrer_Mouvement(1, 8000, QDate(2025, 4, 4), Nouveau_Jeton());
+    Enregistrement_En_Cours du;
+    fournisseurs.Enregistrer_Mouvement(1, 8000, QDate(2025, 4, 4), du);
     EXPECT_DOUBLE_EQ(fournisseurs.Tiers().reel(QStringLiteral("Credit")), 8000.0);
     EXPECT_EQ(
         base.valeur(QStringLiteral(
@@ -405,4 +433,22 @@ TEST_F(Tiers_Test, ReceptionPaymentShowsTheSupplierBalanceBeforeAndAfter) {
     EXPECT_EQ(r.fournisseur, QStringLiteral("ETS AMOUR"));
     EXPECT_DOUBLE_EQ(r.nouveau_credit, 1500);
     EXPECT_DOUBLE_EQ(r.ecart_credit, 1000);
+}
+
+TEST_F(Tiers_Test, TheOwnersMovementRetriedAfterALostAnswerIsWrittenOnce) {
+    Mandataire_Coupure relais(Serveur_Test::instance().port());
+    Connexion::Parametres p = Base_Donnees::Instructions().parametres();
+    p.port = relais.port();
+    Base_Donnees::Instructions().definir_parametres(p);
+    Enregistrement_En_Cours enregistrement;
+    relais.perdre_reponse_au_prochain_commit();
+    EXPECT_THROW(Enregistrer_Mouvement_Proprietaire(enregistrement, Mouvement_Caisse::Retrait, 2000,
+                                                    QDate(2025, 4, 5), QStringLiteral("banque")),
+                 Erreur_BDD);
+    EXPECT_EQ(Enregistrer_Mouvement_Proprietaire(enregistrement, Mouvement_Caisse::Retrait, 2000,
+                                                 QDate(2025, 4, 5), QStringLiteral("banque")),
+              Issue_Enregistrement::Deja_Applique);
+    EXPECT_EQ(base.valeur("SELECT GROUP_CONCAT(CONCAT_WS(' ', Type_Person_ID, Type_ID, Montant, Motif)) FROM "
+                          "Credit_Table"),
+              "0 1 2000 banque");
 }

@@ -10,12 +10,29 @@
 #include "Sql.h"
 #include "Transaction.h"
 
+#include <QElapsedTimer>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <mysql.h>
+#include <thread>
 
 namespace {
 class Transactions : public ::testing::Test {
 protected:
     Base_Test base;
+
+    // Points the statement connection at a relay in front of the test server.
+    static void par_le_relais(const Mandataire_Coupure& relais) {
+        Connexion::Parametres p = Base_Donnees::Instructions().parametres();
+        p.port = relais.port();
+        Base_Donnees::Instructions().definir_parametres(p);
+    }
+    // A second till: its own connection to the same database.
+    static std::unique_ptr<Connexion> autre_poste() {
+        auto c = std::make_unique<Connexion>();
+        c->definir_parametres(Base_Donnees::Instructions().parametres());
+        return c;
+    }
 
     qint64 ventes() { return base.entier("SELECT COUNT(*) FROM Vente_Table"); }
     static void vente(const char* code) {
@@ -166,4 +183,214 @@ TEST_F(Transactions, EveryTableOfANewDatabaseTakesPartInTransactions) {
                                    "TABLE_SCHEMA='%1' AND ENGINE<>'InnoDB'")
                         .arg(base.nom())),
         "");
+}
+
+TEST_F(Transactions, ARefusedCommitIsRolledBackAndLeavesNothingOpen) {
+    Mandataire_Coupure relais(Serveur_Test::instance().port());
+    par_le_relais(relais);
+    {
+        Transaction t;
+        vente("A");
+        relais.refuser_prochain_commit();
+        EXPECT_THROW(t.valider(), Erreur_BDD);
+    }
+    EXPECT_EQ(ventes(), 0);
+    vente("B"); // on its own: it must not join what the refused commit left open
+    EXPECT_EQ(base.valeur("SELECT GROUP_CONCAT(Code_Vente) FROM Vente_Table"), "B");
+}
+
+TEST_F(Transactions, CommandsOutOfSyncReopenTheConnectionInsteadOfPoisoningIt) {
+    Connexion& c = Base_Donnees::Instructions();
+    c.connecter();
+    // An answer left unread, as an interrupted read leaves it.
+    const char requete[] = "SELECT 1";
+    ASSERT_EQ(mysql_real_query(c.poignee(), requete, sizeof requete - 1), 0);
+    try {
+        vente("A");
+        ADD_FAILURE() << "the statement was sent out of turn";
+    } catch (const Erreur_BDD& e) {
+        EXPECT_EQ(e.code(), 2014u);
+        EXPECT_TRUE(e.message().contains(QStringLiteral("rouverte"))) << e.message().toStdString();
+    }
+    vente("B");
+    EXPECT_EQ(base.valeur("SELECT GROUP_CONCAT(Code_Vente) FROM Vente_Table"), "B");
+}
+
+TEST_F(Transactions, AConnectionWhoseSessionKeepsBackslashEscapesIsRefused) {
+    Mandataire_Coupure relais(Serveur_Test::instance().port());
+    par_le_relais(relais);
+    Base_Donnees::Instructions().deconnecter();
+    relais.ignorer_prochain_mode_sql();
+    try {
+        vente("a\\'");
+        ADD_FAILURE() << "a connection without NO_BACKSLASH_ESCAPES was used";
+    } catch (const Erreur_BDD& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("NO_BACKSLASH_ESCAPES")))
+            << e.message().toStdString();
+    }
+    EXPECT_FALSE(Base_Donnees::Instructions().est_connectee());
+    EXPECT_EQ(ventes(), 0);
+    vente("C"); // the next connection takes the mode again
+    EXPECT_EQ(ventes(), 1);
+}
+
+TEST_F(Transactions, AfterAServerRestartTheFirstReadReconnectsQuietly) {
+    vente("A");
+    EXPECT_EQ(Interroger_SQL("SELECT COUNT(*) FROM Vente_Table")->entier(0, 0), 1);
+    Serveur_Test::instance().redemarrer();
+    EXPECT_EQ(Interroger_SQL("SELECT COUNT(*) FROM Vente_Table")->entier(0, 0), 1);
+    EXPECT_EQ(Interroger_Transaction(" select Code_Vente FROM Vente_Table")->texte(0, 0), "A");
+
+    // A write is never sent twice by itself: the server may have applied it.
+    Serveur_Test::instance().redemarrer();
+    EXPECT_THROW(vente("B"), Erreur_BDD);
+    vente("C");
+    EXPECT_EQ(ventes(), 2);
+    // Nor a read inside a transaction, which the server has rolled back.
+    {
+        Transaction t;
+        vente("D");
+        Serveur_Test::instance().redemarrer();
+        EXPECT_THROW(Interroger_Transaction("SELECT COUNT(*) FROM Vente_Table"), Erreur_BDD);
+    }
+    EXPECT_EQ(ventes(), 2);
+}
+
+TEST_F(Transactions, ALockWaitIsRetriedFromTheStartOfTheUnitOfWork) {
+    base.executer("INSERT INTO Article_Table (Article_ID, Quantite) VALUES (1, 10)");
+    Executer_SQL("SET SESSION innodb_lock_wait_timeout = 1");
+    std::unique_ptr<Connexion> autre = autre_poste();
+    autre->executer("START TRANSACTION");
+    autre->executer("UPDATE Article_Table SET Quantite = Quantite - 1 WHERE Article_ID = 1");
+
+    int essais = 0;
+    Executer_Transaction([&] {
+        ++essais;
+        vente("A");
+        if (essais == 2)
+            autre->executer("COMMIT"); // the other till is done
+        Executer_SQL("UPDATE Article_Table SET Quantite = Quantite - 2 WHERE Article_ID = 1");
+    });
+    EXPECT_EQ(essais, 2);
+    EXPECT_EQ(ventes(), 1) << "the first attempt's sale went with its rollback";
+    EXPECT_EQ(base.entier("SELECT Quantite FROM Article_Table WHERE Article_ID = 1"), 7);
+
+    // A till that stays busy: a French message after a few attempts, nothing stored.
+    autre->executer("START TRANSACTION");
+    autre->executer("UPDATE Article_Table SET Quantite = Quantite - 1 WHERE Article_ID = 1");
+    essais = 0;
+    try {
+        Enregistrer_Une_Fois(Nouveau_Jeton(), [&] {
+            ++essais;
+            vente("B");
+            Executer_SQL("UPDATE Article_Table SET Quantite = Quantite - 2 WHERE Article_ID = 1");
+        });
+        ADD_FAILURE() << "the save went through a held lock";
+    } catch (const Erreur_BDD& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("Un autre poste"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(essais, Essais_Conflit);
+    autre->executer("ROLLBACK");
+    EXPECT_EQ(ventes(), 1);
+    EXPECT_EQ(base.entier("SELECT COUNT(*) FROM jeton_table"), 0);
+}
+
+TEST_F(Transactions, ADeadlockBetweenTwoTillsIsRetriedAndBothSalesAreStored) {
+    base.executer("INSERT INTO Article_Table (Article_ID, Quantite) VALUES (1, 10), (2, 10)");
+    std::unique_ptr<Connexion> autre = autre_poste();
+    std::unique_ptr<Connexion> observateur = autre_poste();
+    std::atomic<bool> article_1_pris{false}, article_2_pris{false};
+    std::string erreur_autre;
+
+    // The other till takes article 2, then, once this one waits for it, article 1: one of the
+    // two must be given up. It writes more, so that the server gives up this one.
+    std::thread poste([&] {
+        try {
+            autre->executer("START TRANSACTION");
+            for (int i = 0; i < 50; ++i)
+                autre->executer("INSERT INTO Vente_Table (Code_Vente) VALUES ('autre')");
+            autre->executer("UPDATE Article_Table SET Quantite = Quantite - 1 WHERE Article_ID = 2");
+            article_2_pris = true;
+            while (!article_1_pris)
+                std::this_thread::yield();
+            while (observateur
+                       ->interroger("SELECT COUNT(*) FROM INFORMATION_SCHEMA.PROCESSLIST WHERE ID <> "
+                                    "CONNECTION_ID() AND INFO LIKE '%Quantite - 3 WHERE Article_ID = 2'")
+                       ->entier(0, 0) == 0)
+                std::this_thread::yield();
+            autre->executer("UPDATE Article_Table SET Quantite = Quantite - 1 WHERE Article_ID = 1");
+            autre->executer("COMMIT");
+        } catch (const Erreur_BDD& e) {
+            erreur_autre = e.message().toStdString();
+        }
+        article_2_pris = true;
+    });
+    while (!article_2_pris)
+        std::this_thread::yield();
+
+    int essais = 0;
+    const QString jeton = Nouveau_Jeton();
+    EXPECT_EQ(Enregistrer_Une_Fois(jeton,
+                                   [&] {
+                                       ++essais;
+                                       vente("ici");
+                                       Executer_SQL("UPDATE Article_Table SET Quantite = Quantite - 3 "
+                                                    "WHERE Article_ID = 1");
+                                       article_1_pris = true;
+                                       Executer_SQL("UPDATE Article_Table SET Quantite = Quantite - 3 "
+                                                    "WHERE Article_ID = 2");
+                                   }),
+              Issue_Enregistrement::Applique);
+    poste.join();
+    EXPECT_EQ(erreur_autre, "");
+    EXPECT_EQ(essais, 2);
+    EXPECT_EQ(base.entier("SELECT COUNT(*) FROM Vente_Table WHERE Code_Vente='ici'"), 1);
+    EXPECT_EQ(base.entier("SELECT COUNT(*) FROM Vente_Table WHERE Code_Vente='autre'"), 50);
+    EXPECT_EQ(base.valeur("SELECT GROUP_CONCAT(Quantite ORDER BY Article_ID) FROM Article_Table"), "6,6");
+    EXPECT_TRUE(Jeton_Enregistre(jeton));
+}
+
+TEST_F(Transactions, ATokenStandsForOneContent) {
+    Mandataire_Coupure relais(Serveur_Test::instance().port());
+    par_le_relais(relais);
+    const auto ecrire_ventes = [&](const QStringList& codes) {
+        return [codes] {
+            for (const QString& c : codes)
+                Executer_SQL(QStringLiteral("INSERT INTO Vente_Table (Code_Vente) VALUES ('") + c +
+                             QStringLiteral("')"));
+            return QVariant(codes.size());
+        };
+    };
+    const QStringList un{"A"}, deux{"A", "B"};
+
+    // Answer lost, then the same content: found done.
+    Enregistrement_En_Cours e;
+    relais.perdre_reponse_au_prochain_commit();
+    EXPECT_THROW(e.enregistrer_avec_resultat("A", ecrire_ventes(un)), Erreur_BDD);
+    EXPECT_TRUE(e.en_doute());
+    EXPECT_EQ(e.enregistrer_avec_resultat("A", ecrire_ventes(un)), Issue_Enregistrement::Deja_Applique);
+    EXPECT_EQ(e.resultat().toInt(), 1) << "what the committed attempt left";
+    EXPECT_FALSE(e.en_doute());
+    EXPECT_EQ(ventes(), 1);
+
+    // Answer lost, then a line added: never dropped as done, never stored on top either.
+    base.executer("DELETE FROM Vente_Table");
+    relais.perdre_reponse_au_prochain_commit();
+    EXPECT_THROW(e.enregistrer_avec_resultat("A", ecrire_ventes(un)), Erreur_BDD);
+    EXPECT_EQ(e.enregistrer_avec_resultat("AB", ecrire_ventes(deux)),
+              Issue_Enregistrement::Autre_Contenu_Deja_Applique);
+    EXPECT_EQ(base.valeur("SELECT GROUP_CONCAT(Code_Vente) FROM Vente_Table"), "A");
+    EXPECT_FALSE(Message_Deja_Enregistre(Issue_Enregistrement::Autre_Contenu_Deja_Applique,
+                                         QStringLiteral("Ce document avait déjà été enregistré"))
+                     .isEmpty());
+    // The user, told so, saves again: a new save.
+    EXPECT_EQ(e.enregistrer_avec_resultat("AB", ecrire_ventes(deux)), Issue_Enregistrement::Applique);
+    EXPECT_EQ(ventes(), 3);
+
+    // A failure that stored nothing, then changed content: the new content is stored.
+    base.executer("DELETE FROM Vente_Table");
+    EXPECT_THROW(e.enregistrer("A", [] { Executer_SQL("INSERT INTO Table_Absente VALUES (1)"); }),
+                 Erreur_BDD);
+    EXPECT_EQ(e.enregistrer_avec_resultat("AB", ecrire_ventes(deux)), Issue_Enregistrement::Applique);
+    EXPECT_EQ(base.valeur("SELECT GROUP_CONCAT(Code_Vente ORDER BY Code_Vente) FROM Vente_Table"), "A,B");
 }

@@ -114,7 +114,7 @@ TEST_F(Fenetres_Historique, FirstOpeningShowsTodayForEveryUser) {
         onglets << f.Onglets()->tabText(i);
     EXPECT_EQ(onglets, (QStringList{"   Ventes   ", "   Retours   ", "   Arrivages    ", "Rebus / Perte",
                                     "Crédit - Versement (Client)", "Crédit / Versement (Fournisseur)",
-                                    "Mouvement Caisse", "Graphique"}));
+                                    "Mouvement Caisse", "Graphique", "Actions sensibles", "Clôtures"}));
     EXPECT_EQ(f.Grille_Onglet(0)->model()->rowCount(), 1);
     // The strip below the grid and the recapitulation show the same figure (the chart's
     // page sums its own bars).

@@ -36,6 +36,31 @@ bool est_commit(const char* p, ssize_t n) {
     return strncasecmp(p + 5, "COMMIT", longueur - 1) == 0 && longueur - 1 == 6;
 }
 
+// A client packet that is a query beginning with debut (letter case ignored).
+bool est_requete(const char* p, ssize_t n, const char* debut) {
+    if (n < 5 || static_cast<unsigned char>(p[4]) != 3)
+        return false;
+    const size_t l = strlen(debut);
+    return size_t(n) >= 5 + l && strncasecmp(p + 5, debut, l) == 0;
+}
+
+// The server's answer to the client packet p: an OK, or an error with its code and text.
+std::string reponse(const char* p, bool erreur) {
+    std::string corps;
+    if (erreur) {
+        const char texte[] = "#HY000Got error 1 \"Operation not permitted\" during COMMIT";
+        corps = std::string("\xff") + char(1180 & 0xff) + char(1180 >> 8) + texte;
+    } else {
+        corps = std::string("\x00\x00\x00\x02\x00\x00\x00", 7); // no rows, autocommit, no warning
+    }
+    std::string paquet;
+    paquet += char(corps.size() & 0xff);
+    paquet += char((corps.size() >> 8) & 0xff);
+    paquet += char(0);
+    paquet += char(p[3] + 1);
+    return paquet + corps;
+}
+
 struct Paire {
     int client;
     int serveur;
@@ -113,6 +138,13 @@ void Mandataire_Coupure::boucle() {
                     ::close(p.serveur);
                     paires.erase(paires.begin() + long(i));
                     break;
+                }
+                const bool refuser = refuser_ && est_commit(tampon, n);
+                if (refuser || (ignorer_mode_ && est_requete(tampon, n, "SET SESSION sql_mode"))) {
+                    (refuser ? refuser_ : ignorer_mode_) = false;
+                    const std::string r = reponse(tampon, refuser);
+                    [[maybe_unused]] const ssize_t e = ::write(p.client, r.data(), r.size());
+                    continue;
                 }
                 if (armer_ && est_commit(tampon, n)) {
                     armer_ = false;

@@ -18,6 +18,12 @@ public:
     // The next COMMIT goes through to the server; its answer never comes back and every
     // connection through the relay is closed.
     void perdre_reponse_au_prochain_commit() { armer_ = true; }
+    // The next COMMIT never reaches the server: the relay answers it with the server's error
+    // for a failed commit (1180), and the transaction stays open on the server.
+    void refuser_prochain_commit() { refuser_ = true; }
+    // The next query that sets sql_mode never reaches the server; the relay answers "OK", as a
+    // proxy or a server that dropped it would.
+    void ignorer_prochain_mode_sql() { ignorer_mode_ = true; }
     // How many answers were lost so far.
     int coupures() const { return coupures_; }
 
@@ -29,6 +35,8 @@ private:
     int port_ = 0;
     int reveil_[2] = {-1, -1};
     std::atomic<bool> armer_{false};
+    std::atomic<bool> refuser_{false};
+    std::atomic<bool> ignorer_mode_{false};
     std::atomic<int> coupures_{0};
     std::thread fil_;
 };

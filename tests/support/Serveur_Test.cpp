@@ -54,6 +54,10 @@ QString Preparer_Installation(const QString& dossier) {
     QFile::remove(lanceur);
     QFile::copy(QStringLiteral(ZV_STAGE_MYSQL "/bin/mysqld"), lanceur);
     QFile::setPermissions(lanceur, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // The backups' program beside it, copied: it finds its installation from its own path.
+    const QString sauvegarde = d.filePath(QStringLiteral("mysql/bin/zv_sauvegarde"));
+    QFile::remove(sauvegarde);
+    QFile::copy(QStringLiteral(ZV_STAGE_MYSQL "/bin/zv_sauvegarde"), sauvegarde);
     QFile::link(QStringLiteral(ZV_STAGE_MYSQL "/share/zelvamor"),
                 d.filePath(QStringLiteral("mysql/share/zelvamor")));
     return dossier;
@@ -108,15 +112,16 @@ void Serveur_Test::demarrer(bool durable) {
     int code = -1;
     for (int essai = 0; essai < 3 && code != 0; ++essai) {
         const int port = port_libre();
-        code =
-            lancer(dossier_->path(),
-                   QStringList{QStringLiteral("--port=%1").arg(port)} +
-                       (durable ? QStringList{QStringLiteral("--"), QStringLiteral("--performance-schema=0")}
-                                : options_rapides()) +
-                       QStringList{QStringLiteral("--tmpdir=") + temporaires},
-                   &sortie);
-        if (code == 0)
+        const QStringList arguments =
+            QStringList{QStringLiteral("--port=%1").arg(port)} +
+            (durable ? QStringList{QStringLiteral("--"), QStringLiteral("--performance-schema=0")}
+                     : options_rapides()) +
+            QStringList{QStringLiteral("--tmpdir=") + temporaires};
+        code = lancer(dossier_->path(), arguments, &sortie);
+        if (code == 0) {
             port_ = port;
+            arguments_ = arguments;
+        }
     }
     ASSERT_EQ(code, 0) << "Le serveur de test ne démarre pas:\n" << sortie.toStdString();
     // The shop's server gives the program's account the two shop databases only; the tests make
@@ -216,4 +221,13 @@ qint64 Base_Test::entier(const QString& sql) {
 }
 double Base_Test::reel(const QString& sql) {
     return valeur(sql).toDouble();
+}
+
+void Serveur_Test::redemarrer() {
+    ASSERT_TRUE(port_);
+    QString sortie;
+    ASSERT_EQ(lancer(dossier_->path(), {QStringLiteral("--arreter")}, &sortie), 0) << sortie.toStdString();
+    ASSERT_EQ(lancer(dossier_->path(), arguments_, &sortie), 0) << sortie.toStdString();
+    // The tests' own connection, not the program's: it must simply work afterwards.
+    connexion_admin().deconnecter();
 }

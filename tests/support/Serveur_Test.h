@@ -15,6 +15,9 @@ public:
     // rather than the faster ones of the tests.
     void demarrer(bool durable = false);
     void arreter();
+    // Stops the server and starts it again on the same port and data, leaving the program's
+    // connections as they are: they find out by themselves, as after a restart in the shop.
+    void redemarrer();
     bool en_marche() const { return port_ != 0; }
 
     int port() const { return port_; }
@@ -34,6 +37,7 @@ public:
 private:
     std::unique_ptr<QTemporaryDir> dossier_;
     int port_ = 0;
+    QStringList arguments_;
 };
 
 // A fresh database of the current structure for one test, on the test server; both

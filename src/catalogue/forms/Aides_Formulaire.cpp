@@ -99,13 +99,20 @@ void Disposer_Dialogue(QDialog* dialogue, QWidget* groupe, QPushButton* a_gauche
 }
 
 bool Executer_Jusqu_A_Enregistrement(QDialog& dialogue, const std::function<bool()>& valide,
-                                     const std::function<void()>& enregistrer) {
+                                     const std::function<void()>& enregistrer,
+                                     Enregistrement_En_Cours* enregistrement, const QString& deja) {
     for (;;) {
         dialogue.exec();
-        if (!valide())
+        if (!valide()) {
+            if (enregistrement)
+                if (const QString avis = Avis_Abandon(*enregistrement, deja); !avis.isEmpty())
+                    Afficher_Message(avis);
             return false;
+        }
         try {
             enregistrer();
+            if (enregistrement && enregistrement->derniere_issue() != Issue_Enregistrement::Applique)
+                Afficher_Message(Message_Deja_Enregistre(enregistrement->derniere_issue(), deja));
             return true;
         } catch (const Erreur_BDD& e) {
             Afficher_Erreur(e.message());

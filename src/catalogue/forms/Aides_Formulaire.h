@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Enregistrement_Unique.h"
+
 #include <QString>
 #include <functional>
 #include <initializer_list>
@@ -52,5 +54,11 @@ void Disposer_Dialogue(QDialog* dialogue, QWidget* groupe, QPushButton* a_gauche
 // Shows the dialog until enregistrer succeeds or the dialog closes without being validated. A
 // database error shows the server's message and the dialog again, with what was typed: the
 // save can be tried again. True when saved.
+//
+// With the save its attempts share (enregistrement), the user is told when a save had in fact
+// gone through at an earlier attempt, or what became of one left in doubt when the dialog is
+// closed; deja begins those messages ("Cet article avait déjà été enregistré").
 bool Executer_Jusqu_A_Enregistrement(QDialog& dialogue, const std::function<bool()>& valide,
-                                     const std::function<void()>& enregistrer);
+                                     const std::function<void()>& enregistrer,
+                                     Enregistrement_En_Cours* enregistrement = nullptr,
+                                     const QString& deja = {});

@@ -391,8 +391,8 @@ std::optional<Article_Cree> Nouvel_Article(const Options_Nouvel_Article& o) {
         return std::nullopt;
     Ajout_Article_Form& f = Ajout_Article_Form::Instance();
     f.Preparer_Creation(o.code_barre, o.associer, o.quantite_modifiable);
-    // One token for every attempt: a retry after a lost answer finds the article made.
-    const QString jeton = Nouveau_Jeton();
+    // One save for every attempt: a retry after a lost answer finds the article made.
+    Enregistrement_En_Cours enregistrement;
     Article_Cree cree;
     const bool enregistre = Executer_Jusqu_A_Enregistrement(
         f, [&f] { return f.Valide(); },
@@ -401,11 +401,12 @@ std::optional<Article_Cree> Nouvel_Article(const Options_Nouvel_Article& o) {
             if (f.Associe()) {
                 cree.article_id = f.Article_Associe();
                 cree.associe = true;
-                Ajouter_Code_Barre(cree.article_id, s.code_barre, jeton);
+                Ajouter_Code_Barre(cree.article_id, s.code_barre, &enregistrement);
             } else {
-                cree.article_id = Creer_Article(s, jeton);
+                cree.article_id = Creer_Article(s, &enregistrement);
             }
-        });
+        },
+        &enregistrement, QStringLiteral("Cet article avait déjà été enregistré"));
     if (!enregistre)
         return std::nullopt;
     if (o.liste.jeu) {

@@ -222,14 +222,15 @@ std::optional<Paquet_Cree> Nouveau_Paquet(const Saisie_Paquet& parent, qint64 pa
     Ajout_Paquet_Form& f = Ajout_Paquet_Form::Instance();
     f.Remplir_Ajout_Paquet_Zero(parent);
     f.Definir_Code_Barre(code_barre);
-    const QString jeton = Nouveau_Jeton();
+    Enregistrement_En_Cours enregistrement;
     Paquet_Cree p;
     if (!Executer_Jusqu_A_Enregistrement(
             f, [&f] { return f.Valide(); },
             [&] {
                 p.saisie = f.Saisie();
-                p.paquet_id = Creer_Paquet(parent_id, p.saisie, jeton);
-            }))
+                p.paquet_id = Creer_Paquet(parent_id, p.saisie, &enregistrement);
+            },
+            &enregistrement, QStringLiteral("Ce paquet avait déjà été enregistré")))
         return std::nullopt;
     return p;
 }

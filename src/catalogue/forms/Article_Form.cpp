@@ -432,9 +432,11 @@ void Article_Form::Ajouter_CodeBar_ButtonClick() {
     Ajout_Article_Form& f = Ajout_Article_Form::Instance();
     f.Preparer_Ajout_Code_Barre(logique_.Saisie_Article_Courant(),
                                 logique_.Article().texte(QStringLiteral("Code_Article")), id);
-    const QString jeton = Nouveau_Jeton();
+    Enregistrement_En_Cours enregistrement;
     if (!Executer_Jusqu_A_Enregistrement(
-            f, [&f] { return f.Valide(); }, [&] { Ajouter_Code_Barre(id, f.Saisie().code_barre, jeton); }))
+            f, [&f] { return f.Valide(); },
+            [&] { Ajouter_Code_Barre(id, f.Saisie().code_barre, &enregistrement); }, &enregistrement,
+            QStringLiteral("Ce code à barres avait déjà été enregistré")))
         return;
     recherche_->setFocus();
     logique_.Calculer_Capital();

@@ -273,6 +273,33 @@ CREATE TABLE jeton_table (
   PRIMARY KEY (Jeton)
 ) ENGINE=InnoDB DEFAULT CHARSET=latin1;
 
+-- The closing report of each cash period, as the till printed it that evening.
+CREATE TABLE rapport_cloture_table (
+  Exercice_ID int(11) NOT NULL,
+  Enregistrement datetime DEFAULT NULL,
+  Contenu mediumtext,
+  PRIMARY KEY (Exercice_ID)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Sensitive actions (a validated sale reopened, a price changed at the counter, a history
+-- line deleted, an owner movement, an inventory closed, a right changed), written in the
+-- transaction of the action itself. Rows are only ever added.
+CREATE TABLE journal_actions_table (
+  Action_ID int(11) NOT NULL AUTO_INCREMENT,
+  Exercice_ID int(11) DEFAULT NULL,
+  User_ID int(11) DEFAULT NULL,
+  Date_Action datetime DEFAULT NULL,
+  Operation_Date date DEFAULT NULL,
+  Action varchar(60) DEFAULT NULL,
+  Document varchar(100) DEFAULT NULL,
+  Avant varchar(255) DEFAULT NULL,
+  Apres varchar(255) DEFAULT NULL,
+  PRIMARY KEY (Action_ID),
+  KEY Exercice (Exercice_ID)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+CREATE TRIGGER journal_actions_sans_modification BEFORE UPDATE ON journal_actions_table FOR EACH ROW SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Le journal des actions ne se modifie pas';
+CREATE TRIGGER journal_actions_sans_suppression BEFORE DELETE ON journal_actions_table FOR EACH ROW SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Le journal des actions ne se supprime pas';
+
 -- Which upgrade scripts this database already carries. A database created from this file
 -- carries all of them, so no workstation ever replays one against it.
 CREATE TABLE maj_appliquee_table (
@@ -280,4 +307,4 @@ CREATE TABLE maj_appliquee_table (
   DateHeure varchar(24) DEFAULT NULL,
   PRIMARY KEY (Script)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
-INSERT INTO maj_appliquee_table (Script) VALUES ('Modify_Vente_Table'), ('Contenance_String'), ('MAJ_2891'), ('Ajout_Supprime_Article'), ('MAJ_1_4_4_1'), ('Modif_Annul_Vent'), ('Modifier_Retour_Table_Memo'), ('Vente_Par_Lots_Memo'), ('Montant_Total_Retour_Table_Memo'), ('Article_BC_Table_Memo'), ('Suppression_1_Memo'), ('Date1899_Memo'), ('User_Access_Memo'), ('User_Access16_Memo'), ('Credit_Memo'), ('Operation_Date_Memo'), ('Corriger_Operation_Date_Memo'), ('BC_ID_Type_ID_Memo'), ('Corriger_TotalArrivage_Memo'), ('Add_Suprime_Memo'), ('Adminstration_Memo'), ('Moteur_InnoDB'), ('Jeton_Table');
+INSERT INTO maj_appliquee_table (Script) VALUES ('Modify_Vente_Table'), ('Contenance_String'), ('MAJ_2891'), ('Ajout_Supprime_Article'), ('MAJ_1_4_4_1'), ('Modif_Annul_Vent'), ('Modifier_Retour_Table_Memo'), ('Vente_Par_Lots_Memo'), ('Montant_Total_Retour_Table_Memo'), ('Article_BC_Table_Memo'), ('Suppression_1_Memo'), ('Date1899_Memo'), ('User_Access_Memo'), ('User_Access16_Memo'), ('Credit_Memo'), ('Operation_Date_Memo'), ('Corriger_Operation_Date_Memo'), ('BC_ID_Type_ID_Memo'), ('Corriger_TotalArrivage_Memo'), ('Add_Suprime_Memo'), ('Adminstration_Memo'), ('Moteur_InnoDB'), ('Jeton_Table'), ('Rapport_Cloture_Table'), ('Journal_Actions_Table');

@@ -1,6 +1,7 @@
 #include "Reglement_Form.h"
 
 #include "Champs_Saisie.h"
+#include "Erreur_BDD.h"
 #include "Interlocuteur.h"
 #include "Literaux.h"
 
@@ -173,8 +174,25 @@ bool Saisir_Mouvement_Proprietaire(Mouvement_Caisse sens) {
     f.Preparer(retrait ? QStringLiteral("Retrait de la caisse") : QStringLiteral("Versement dans la caisse"),
                QStringLiteral("Propriétaire"), QStringLiteral("Propriétaire"), true);
     f.exec();
-    if (!f.Valide())
-        return false;
-    Enregistrer_Mouvement_Proprietaire(sens, f.Montant(), f.Date(), f.Motif());
-    return true;
+    // One save for every attempt: a movement whose answer was lost is not written twice.
+    Enregistrement_En_Cours enregistrement;
+    const QString deja = QStringLiteral("Ce mouvement de caisse avait déjà été enregistré");
+    for (;;) {
+        if (!f.Valide()) {
+            if (const QString avis = Avis_Abandon(enregistrement, deja); !avis.isEmpty())
+                Afficher_Message(avis);
+            return false;
+        }
+        try {
+            const Issue_Enregistrement issue =
+                Enregistrer_Mouvement_Proprietaire(enregistrement, sens, f.Montant(), f.Date(), f.Motif());
+            if (issue != Issue_Enregistrement::Applique)
+                Afficher_Message(Message_Deja_Enregistre(issue, deja));
+            return true;
+        } catch (const Erreur_BDD& e) {
+            // What was typed comes back, to be saved again.
+            Afficher_Erreur(e.message());
+            f.Reprendre();
+        }
+    }
 }

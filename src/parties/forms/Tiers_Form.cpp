@@ -312,9 +312,24 @@ void Tiers_Form::Saisir_Fiche(const Fiche_Tiers& depart,
 }
 
 void Tiers_Form::Nouveau_Click() {
-    // One token for every attempt: a save whose answer was lost is not stored twice.
-    const QString jeton = Nouveau_Jeton();
-    Saisir_Fiche({}, [&](const Fiche_Tiers& f) { liste_.Creer(f, jeton); });
+    // One save for every attempt: a save whose answer was lost is not stored twice.
+    Enregistrement_En_Cours enregistrement;
+    Issue_Enregistrement issue = Issue_Enregistrement::Applique;
+    Saisir_Fiche({}, [&](const Fiche_Tiers& f) { issue = liste_.Creer(f, enregistrement); });
+    const QString deja = liste_.Genre() == Genre_Tiers::Client
+                             ? QStringLiteral("Ce client avait déjà été enregistré")
+                             : QStringLiteral("Ce fournisseur avait déjà été enregistré");
+    Avertir_Enregistrement(issue, enregistrement, deja);
+}
+
+void Tiers_Form::Avertir_Enregistrement(Issue_Enregistrement issue, Enregistrement_En_Cours& enregistrement,
+                                        const QString& deja) {
+    const QString avis = issue != Issue_Enregistrement::Applique ? Message_Deja_Enregistre(issue, deja)
+                                                                 : Avis_Abandon(enregistrement, deja);
+    if (avis.isEmpty())
+        return;
+    Executer_Protege([&] { liste_.Actualiser(); });
+    Afficher_Message(avis);
 }
 
 void Tiers_Form::Modifier_Click() {
@@ -348,19 +363,24 @@ void Tiers_Form::Saisir_Mouvement(int type_id) {
     Reglement_Form& r = Reglement_Form::Instance();
     r.Preparer(titre, client ? QStringLiteral("Client") : QStringLiteral("Fournisseur"), liste_.Nom_Courant(),
                false);
-    const QString jeton = Nouveau_Jeton();
+    Enregistrement_En_Cours enregistrement;
+    Issue_Enregistrement issue = Issue_Enregistrement::Applique;
     r.exec();
     for (;;) {
-        if (!r.Valide())
+        if (!r.Valide()) {
+            Avertir_Enregistrement(issue, enregistrement,
+                                   QStringLiteral("Ce mouvement avait déjà été enregistré"));
             return;
+        }
         try {
-            liste_.Enregistrer_Mouvement(type_id, r.Montant(), r.Date(), jeton);
+            issue = liste_.Enregistrer_Mouvement(type_id, r.Montant(), r.Date(), enregistrement);
             break;
         } catch (const Erreur_BDD& e) {
             Afficher_Erreur(e.message());
             r.Reprendre();
         }
     }
+    Avertir_Enregistrement(issue, enregistrement, QStringLiteral("Ce mouvement avait déjà été enregistré"));
     onglets_->setCurrentWidget(type_id == 1 ? onglet_credits_ : onglet_versements_);
     grille_tiers_->setFocus();
 }

@@ -67,6 +67,10 @@ private:
     // error and brings the dialog back with what was typed.
     void Saisir_Fiche(const Fiche_Tiers& depart, const std::function<void(const Fiche_Tiers&)>& enregistrer);
     void Saisir_Mouvement(int type_id);
+    // Tells the user when a save had in fact gone through at an earlier attempt, or, when the
+    // dialog was left with its save in doubt, what became of it.
+    void Avertir_Enregistrement(Issue_Enregistrement issue, Enregistrement_En_Cours& enregistrement,
+                                const QString& deja);
     void Titre_Clique(int section);
 
     Liste_Tiers liste_;

@@ -87,6 +87,7 @@ Historique_Form::Historique_Form(QWidget* parent)
                  {QStringLiteral("Alimentation caisse:"), QStringLiteral("Montant_Versement_Caisse")},
                  {difference, QStringLiteral("Difference_Caisse")}}));
     Ajouter_Page(QStringLiteral("Graphique"), Creer_Graphique());
+    Ajouter_Onglets_Fin_De_Journee();
 
     // Drawn again only after its list was: coming back to the tab with the same filter costs
     // nothing, a reopening draws what the database holds now.
@@ -308,6 +309,14 @@ void Historique_Form::Dessiner_Graphique() {
 }
 
 void Historique_Form::Exporter() {
+    if (Onglets()->currentIndex() > Historique::Graphique) {
+        // Grids after the chart's page: the page has no grid, so they sit one place lower.
+        Options_Export options;
+        options.feuille = Onglets()->tabText(Onglets()->currentIndex());
+        options.paysage = true;
+        Exporter_Grille(*Grille_Onglet(Onglets()->currentIndex() - 1), Interlocuteur_Actif(), options, this);
+        return;
+    }
     if (Onglets()->currentIndex() != Historique::Graphique) {
         Fenetre_Historique::Exporter();
         return;

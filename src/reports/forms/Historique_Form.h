@@ -34,6 +34,17 @@ protected:
 
 private:
     QWidget* Bandeau(const QList<std::pair<QString, QString>>& totaux);
+    // The record of sensitive actions and the closings (Historique_Fin_De_Journee.cpp).
+    void Ajouter_Onglets_Fin_De_Journee();
+
+public:
+    // The closing report of the period on the current row of the closings' tab, shown with
+    // its "Imprimer"; nothing without a row.
+    void Afficher_Rapport_Selectionne();
+    // The period of that row, 0 when none.
+    qint64 Exercice_Selectionne() const;
+
+private:
     QWidget* Creer_Recapitulation();
     QWidget* Creer_Graphique();
     QLabel* Valeur(const QString& champ, QWidget* parent);

@@ -1,0 +1,154 @@
+// Speed of the end of the day, on the private test server with its default durability:
+//
+//   - the closing report of one cash period of 5 000 sales (100 000 sale lines), beside the
+//     bare fetch of the history's totals statement on the same period (the report runs it
+//     once for the till and once per user, with its sales and refunds queries);
+//   - a backup and a restore of a shop of 100 000 articles and about a million sale lines,
+//     beside a bare mariadb-dump into /dev/null.
+//
+//   cmake --build build --target bench && build/bench/bench_fin_de_journee
+//
+// ZV_BENCH_LIGNES=<n> makes the second shop smaller. Times are medians; the CPU column is the
+// client's (this program for the report, the dump, gzip and mariadb for the backups).
+#include "Base_Donnees.h"
+#include "Filtre_Historique.h"
+#include "Generateur_Activite.h"
+#include "Generateur_Catalogue.h"
+#include "Mesures.h"
+#include "Modeles_Historique.h"
+#include "Rapport_Cloture.h"
+#include "Sauvegarde.h"
+#include "Serveur_Test.h"
+#include "Sql.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <sys/resource.h>
+#include <vector>
+
+namespace {
+constexpr int Passes = 5;
+
+double cpu_ms(int qui) {
+    rusage u{};
+    getrusage(qui, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
+struct Mesure {
+    std::vector<double> mur, cpu;
+};
+
+void mesurer_avec_cpu(Mesure& m, int qui, const std::function<void()>& f) {
+    const double c = cpu_ms(qui);
+    m.mur.push_back(mesurer(f));
+    m.cpu.push_back(cpu_ms(qui) - c);
+}
+
+void afficher(const char* quoi, const Mesure& m) {
+    std::printf("%-58s %10.1f ms   (CPU client %8.1f ms)\n", quoi, mediane(m.mur), mediane(m.cpu));
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    Serveur_Test::instance().demarrer(true);
+    if (!Serveur_Test::instance().en_marche()) {
+        std::fprintf(stderr, "Le serveur de test ne démarre pas.\n");
+        return 1;
+    }
+    const int port = Serveur_Test::instance().port();
+
+    {
+        Base_Test base(true);
+        Parametres_Catalogue c;
+        c.nb_articles = 5000;
+        c.nb_codes_barres = 5000;
+        Generer_Catalogue(c);
+        Parametres_Activite a;
+        a.nb_jours = 1;
+        a.ventes_par_jour = 5000;
+        a.lignes_par_vente = 20;
+        a.debut = QDate(2024, 3, 4); // a Monday: the day's count is the one asked for
+        const Activite_Generee g = Generer_Activite(a);
+        const qint64 exercice = base.entier(QStringLiteral("SELECT MAX(Exercice_ID) FROM Exercice_Table"));
+        std::printf(
+            "Période : %lld ventes, %lld lignes de vente, %lld retours, %lld mouvements du grand livre\n",
+            g.ventes, g.lignes_vente, g.retours, g.credits);
+
+        Expressions_Filtre e;
+        e.du = QStringLiteral("Exercice_ID=%1").arg(exercice);
+        e.au = QStringLiteral("True");
+        e.utilisateur = QStringLiteral("True");
+        const QByteArray totaux = Formuler_La_Requette(Modeles_Historique::Exercice_Memo, e).toUtf8();
+        Connexion_Brute brute(base.nom(), port);
+        Mesure rapport, base_brute;
+        Rapport_Cloture r;
+        for (int i = 0; i < Passes; ++i) {
+            mesurer_avec_cpu(base_brute, RUSAGE_SELF, [&] { brute.lire(totaux, true); });
+            mesurer_avec_cpu(rapport, RUSAGE_SELF, [&] { r = Calculer_Rapport_Cloture(exercice); });
+        }
+        std::printf("  (%d ventes comptées, %zu utilisateurs)\n", r.total.nb_ventes,
+                    r.par_utilisateur.size());
+        afficher("Totaux de l'historique sur la période (requête brute)", base_brute);
+        afficher("Rapport de clôture (caisse et par utilisateur)", rapport);
+    }
+
+    {
+        Base_Test base(true);
+        Generer_Catalogue();
+        Parametres_Activite a;
+        const qint64 lignes = qEnvironmentVariableIntValue("ZV_BENCH_LIGNES") > 0
+                                  ? qEnvironmentVariableIntValue("ZV_BENCH_LIGNES")
+                                  : 1000000;
+        a.nb_jours = 200;
+        a.lignes_par_vente = 5;
+        a.ventes_par_jour = int(lignes / (a.nb_jours * a.lignes_par_vente));
+        a.debut = QDate(2024, 1, 1);
+        const Activite_Generee g = Generer_Activite(a);
+        std::printf("\nBoutique : %lld articles, %lld ventes, %lld lignes de vente\n",
+                    base.entier(QStringLiteral("SELECT COUNT(*) FROM Article_Table")), g.ventes,
+                    g.lignes_vente);
+        Base_Donnees::Lecture().deconnecter();
+        Base_Donnees::Instructions().deconnecter();
+        const qint64 moi = base.entier(QStringLiteral("SELECT CONNECTION_ID()"));
+        base.executer(QStringLiteral("USE mysql"));
+
+        QTemporaryDir dossier;
+        Sauvegardes::Acces acces;
+        acces.port = port;
+        Mesure sauvegardes, restaurations, dumps;
+        qint64 taille = 0;
+        for (int i = 0; i < Passes; ++i) {
+            mesurer_avec_cpu(dumps, RUSAGE_CHILDREN, [&] {
+                QProcess p;
+                p.setStandardOutputFile(QProcess::nullDevice());
+                QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+                env.insert(QStringLiteral("MYSQL_PWD"), acces.mot_de_passe);
+                p.setProcessEnvironment(env);
+                p.start(QStringLiteral("mariadb-dump"),
+                        {QStringLiteral("--no-defaults"), QStringLiteral("--protocol=TCP"),
+                         QStringLiteral("--host=127.0.0.1"), QStringLiteral("--port=%1").arg(port),
+                         QStringLiteral("--user=kadorune"), QStringLiteral("--single-transaction"),
+                         QStringLiteral("--databases"), base.nom()});
+                p.waitForFinished(-1);
+            });
+            QString fichier;
+            mesurer_avec_cpu(sauvegardes, RUSAGE_CHILDREN, [&] {
+                fichier = Sauvegardes::Sauvegarder(dossier.path(), {base.nom()}, acces);
+            });
+            taille = QFileInfo(fichier).size();
+            // Each restore keeps the current state first: that backup is part of what it costs.
+            mesurer_avec_cpu(restaurations, RUSAGE_CHILDREN,
+                             [&] { Sauvegardes::Restaurer(fichier, acces, dossier.path(), {moi}); });
+        }
+        std::printf("  (fichier de sauvegarde : %.1f Mo)\n", taille / 1048576.0);
+        afficher("mariadb-dump brut vers /dev/null", dumps);
+        afficher("Sauvegarde (dump, compression)", sauvegardes);
+        afficher("Restauration (sauvegarde de l'état actuel, puis restauration)", restaurations);
+    }
+    return 0;
+}

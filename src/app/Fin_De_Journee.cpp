@@ -1,0 +1,137 @@
+#include "Fin_De_Journee.h"
+
+#include "Base_Donnees.h"
+#include "Comptoir.h"
+#include "Comptoir_Form.h"
+#include "Erreur_BDD.h"
+#include "Formats.h"
+#include "Interlocuteur.h"
+#include "Main_Form.h"
+#include "Rapport_Cloture.h"
+#include "Rapport_Cloture_Form.h"
+#include "Restaurer_Sauvegarde_Form.h"
+#include "Session.h"
+#include "Sql.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPointer>
+#include <QStatusBar>
+#include <QTimer>
+
+namespace {
+QPointer<QLabel> avertissement;
+bool sauvegarde_sortie_permise = true;
+
+void actualiser_avertissement() {
+    if (!avertissement)
+        return;
+    const QString t = Avertissement_Sauvegarde(Sauvegardes::Dossier());
+    avertissement->setText(t);
+    avertissement->setVisible(!t.isEmpty());
+}
+} // namespace
+
+Sauvegardes::Acces Acces_Boutique() {
+    Sauvegardes::Acces a;
+    a.hote = Base_Donnees::Hote();
+    a.port = Base_Donnees::Port();
+    return a;
+}
+
+QStringList Bases_Boutique() {
+    QStringList bases{Base_Donnees::Nom_Base()};
+    const Donnees_Ptr d = Interroger_SQL(QStringLiteral("SHOW DATABASES"));
+    for (int choix : {0, 1}) {
+        const QString b = Base_Donnees::Nom_Base_Selon_Choix(choix);
+        if (bases.contains(b, Qt::CaseInsensitive))
+            continue;
+        for (int l = 0; l < d->nb_lignes(); ++l)
+            if (d->texte(l, 0).compare(b, Qt::CaseInsensitive) == 0)
+                bases << b;
+    }
+    return bases;
+}
+
+QString Sauvegarder_Boutique() {
+    QString chemin;
+    try {
+        chemin = Sauvegardes::Sauvegarder(Sauvegardes::Dossier(), Bases_Boutique(), Acces_Boutique());
+    } catch (const Erreur_Sauvegarde& e) {
+        Afficher_Erreur(e.texte());
+    } catch (const Erreur_BDD& e) {
+        Afficher_Erreur(QStringLiteral("La sauvegarde a échoué: %1").arg(e.message()));
+    }
+    actualiser_avertissement();
+    return chemin;
+}
+
+void Terminer_Cloture(qint64 exercice_id, QWidget* parent) {
+    std::optional<Rapport_Cloture> rapport;
+    try {
+        rapport = Calculer_Rapport_Cloture(exercice_id);
+        Enregistrer_Rapport_Cloture(*rapport);
+    } catch (const Erreur_BDD& e) {
+        Afficher_Erreur(
+            QStringLiteral("Le rapport de clôture n'a pas pu être enregistré: %1").arg(e.message()));
+    }
+    if (rapport)
+        Rapport_Cloture_Form::Afficher(*rapport, Session_Courante().utilisateur.raison_sociale, parent);
+    Sauvegarder_Boutique();
+}
+
+void Permettre_Sauvegarde_A_La_Sortie(bool permise) {
+    sauvegarde_sortie_permise = permise;
+}
+
+void Sauvegarder_A_La_Sortie() {
+    if (!sauvegarde_sortie_permise || Session_Courante().utilisateur.id == 0)
+        return;
+    if (Sauvegardes::Due_A_La_Sortie(Sauvegardes::Dossier()))
+        Sauvegarder_Boutique();
+}
+
+QString Avertissement_Sauvegarde(const QString& dossier) {
+    if (!Sauvegardes::En_Retard(dossier))
+        return {};
+    const std::optional<QDateTime> d = Sauvegardes::Derniere(dossier);
+    return d ? QStringLiteral("Attention: la dernière sauvegarde date du %1 (plus de %2 jours).")
+                   .arg(d->date().toString(Format_Date))
+                   .arg(Sauvegardes::Jours_Avant_Alerte)
+             : QStringLiteral("Attention: aucune sauvegarde dans « %1 ».")
+                   .arg(QDir::toNativeSeparators(dossier));
+}
+
+void Brancher_Fin_De_Journee(Main_Form& fenetre, Comptoir_Form& comptoir) {
+    QObject::connect(
+        &comptoir.Logique(), &Comptoir::Exercice_Cloture, &fenetre,
+        [&fenetre](qint64 id) { Terminer_Cloture(id, &fenetre); }, Qt::QueuedConnection);
+
+    avertissement = new QLabel(&fenetre);
+    avertissement->setObjectName(QStringLiteral("Avertissement_Sauvegarde"));
+    avertissement->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+    avertissement->hide();
+    fenetre.statusBar()->addPermanentWidget(avertissement);
+    fenetre.Sur_Entree([] { actualiser_avertissement(); });
+    // A backup taken from the command line (cron) clears the warning within a minute.
+    auto* veille = new QTimer(avertissement);
+    veille->setInterval(60000);
+    QObject::connect(veille, &QTimer::timeout, [] { actualiser_avertissement(); });
+    veille->start();
+
+    fenetre.Brancher_Action(QStringLiteral("Dossier des sauvegardes"), [&fenetre] {
+        const QString d = QFileDialog::getExistingDirectory(
+            &fenetre, QStringLiteral("Dossier des sauvegardes"), Sauvegardes::Dossier());
+        if (d.isEmpty())
+            return;
+        Sauvegardes::Ecrire_Dossier(d);
+        actualiser_avertissement();
+    });
+    fenetre.Brancher_Action(QStringLiteral("Restaurer une sauvegarde"), [&fenetre] {
+        Restaurer_Sauvegarde_Form f(
+            Acces_Boutique(), [&fenetre] { fenetre.close(); }, &fenetre);
+        f.Charger(Sauvegardes::Dossier());
+        f.exec();
+    });
+}

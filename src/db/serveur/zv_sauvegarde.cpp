@@ -1,0 +1,137 @@
+// The command line of the backups, reached through the launcher:
+//
+//   mysql/bin/mysqld --sauvegarder [DOSSIER]   writes one backup, prints its path
+//   mysql/bin/mysqld --restaurer FICHIER       restores one, after the window's checks
+//
+// Options: --port=N (else ZELVAMOR_PORT, else Port_ZV of the installation's Parametres.ini,
+// else 3306); --bases=A,B (the shop databases that exist by default). A server that is not
+// running is started for the job and stopped after it. Exits with 0 on success, else 1 with
+// the reason in French on the error output (2 for a wrong command line).
+#include "Configuration.h"
+#include "Connexion.h"
+#include "Erreur_BDD.h"
+#include "Fichier_Ini.h"
+#include "Sauvegarde.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <QTextStream>
+
+namespace {
+QTextStream& sortie() {
+    static QTextStream s(stdout);
+    return s;
+}
+QTextStream& erreurs() {
+    static QTextStream s(stderr);
+    return s;
+}
+
+int echouer(const QString& texte, int code = 1) {
+    erreurs() << "mysqld: " << texte << Qt::endl;
+    return code;
+}
+
+bool serveur_repond(const Sauvegardes::Acces& a) {
+    Connexion c;
+    Connexion::Parametres p;
+    p.hote = a.hote;
+    p.port = a.port;
+    c.definir_parametres(p);
+    try {
+        c.connecter();
+        return true;
+    } catch (const Erreur_BDD&) {
+        return false;
+    }
+}
+
+QStringList bases_existantes(const Sauvegardes::Acces& a) {
+    Connexion c;
+    Connexion::Parametres p;
+    p.hote = a.hote;
+    p.port = a.port;
+    c.definir_parametres(p);
+    const Donnees_Ptr d = c.interroger(QStringLiteral("SHOW DATABASES"));
+    QStringList r;
+    for (const QString& b : {QStringLiteral("Zelvamor"), QStringLiteral("Zelvamor_Gros")})
+        for (int l = 0; l < d->nb_lignes(); ++l)
+            if (d->texte(l, 0).compare(b, Qt::CaseInsensitive) == 0)
+                r << b;
+    return r;
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    if (args.isEmpty() ||
+        (args.first() != QLatin1String("sauvegarder") && args.first() != QLatin1String("restaurer")))
+        return echouer(QStringLiteral("usage: mysqld --sauvegarder [DOSSIER] | --restaurer FICHIER"), 2);
+    const QString action = args.takeFirst();
+
+    const QString bin = QCoreApplication::applicationDirPath();
+    // mysql/bin/ -> the installation folder, where Parametres.ini lives.
+    Definir_Dossier_Programme(QDir(bin + QStringLiteral("/../..")).absolutePath());
+
+    Sauvegardes::Acces acces;
+    acces.port = Lire_Parametres_Demarrage().port;
+    if (const QByteArray p = qgetenv("ZELVAMOR_PORT"); !p.isEmpty())
+        acces.port = p.toInt();
+    QStringList bases;
+    QString cible;
+    for (const QString& a : args) {
+        if (a.startsWith(QLatin1String("--port="))) {
+            bool ok = false;
+            acces.port = a.mid(7).toInt(&ok);
+            if (!ok || acces.port <= 0 || acces.port > 65535)
+                return echouer(QStringLiteral("port invalide « %1 »").arg(a.mid(7)), 2);
+        } else if (a.startsWith(QLatin1String("--bases="))) {
+            bases = a.mid(8).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        } else if (a.startsWith(QLatin1String("--")) || !cible.isEmpty()) {
+            return echouer(QStringLiteral("option inconnue « %1 »").arg(a), 2);
+        } else {
+            cible = a;
+        }
+    }
+    if (action == QLatin1String("restaurer") && cible.isEmpty())
+        return echouer(QStringLiteral("indiquez le fichier de sauvegarde à restaurer"), 2);
+
+    // A stopped server is started for the job, then stopped again as it was found.
+    const QString lanceur = bin + QStringLiteral("/mysqld");
+    bool demarre = false;
+    if (!serveur_repond(acces)) {
+        QProcess l;
+        l.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        l.start(lanceur, {QStringLiteral("--port=%1").arg(acces.port)});
+        if (!l.waitForFinished(-1) || l.exitCode() != 0 || !serveur_repond(acces))
+            return echouer(QStringLiteral("le serveur de la boutique n'a pas pu démarrer sur le port %1")
+                               .arg(acces.port));
+        demarre = true;
+    }
+    int code = 0;
+    try {
+        if (action == QLatin1String("sauvegarder")) {
+            if (bases.isEmpty())
+                bases = bases_existantes(acces);
+            const QString dossier = cible.isEmpty() ? Sauvegardes::Dossier() : cible;
+            sortie() << QDir::toNativeSeparators(Sauvegardes::Sauvegarder(dossier, bases, acces)) << Qt::endl;
+        } else {
+            const QString securite = Sauvegardes::Restaurer(cible, acces, Sauvegardes::Dossier());
+            sortie() << "Sauvegarde restaurée: " << QDir::toNativeSeparators(cible) << Qt::endl;
+            if (!securite.isEmpty())
+                sortie() << "État d'avant gardé dans: " << QDir::toNativeSeparators(securite) << Qt::endl;
+        }
+    } catch (const Erreur_Sauvegarde& e) {
+        code = echouer(e.texte());
+    } catch (const Erreur_BDD& e) {
+        code = echouer(QStringLiteral("erreur du serveur: %1").arg(e.message()));
+    }
+    if (demarre) {
+        QProcess l;
+        l.start(lanceur, {QStringLiteral("--arreter")});
+        l.waitForFinished(-1);
+    }
+    return code;
+}

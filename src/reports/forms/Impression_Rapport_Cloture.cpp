@@ -1,0 +1,110 @@
+#include "Impression_Rapport_Cloture.h"
+
+#include <QPainter>
+#include <QPrinter>
+
+namespace {
+constexpr double Largeur_Rouleau_Mm = 80;
+
+// Imprimer_Texte_Aligne in a colour of one's choice (it always draws in black).
+void texte_en_couleur(QPainter& peintre, const QString& texte, const QFont& police, int x, bool a_droite,
+                      int y, const QColor& couleur) {
+    peintre.setFont(police);
+    const QFontMetrics m(police, peintre.device());
+    const int largeur = m.horizontalAdvance(texte);
+    if (a_droite)
+        x -= largeur;
+    peintre.fillRect(QRect(x, y, largeur, m.height()), Qt::white);
+    peintre.setPen(couleur);
+    peintre.drawText(x, y + m.ascent(), texte);
+}
+
+// Without a painter it only measures, so that a PDF page is cut to the report's length.
+class Mise_En_Page {
+public:
+    Mise_En_Page(QPaintDevice* appareil, int largeur, int hauteur_page, Travail_Impression* travail)
+        : appareil_(appareil), travail_(travail), W_(largeur), hauteur_page_(hauteur_page) {
+        u_ = W_ / 44;
+        x0_ = u_;
+        x_valeur_ = W_ * 43 / 44;
+        y_ = 3 * u_;
+        const QString courier = Famille_Courier_New();
+        corps_ = Police_Impression(courier, 9);
+        titre_ = Police_Impression(courier, 10, true);
+        tirets_ = Police_Impression(Famille_Tahoma(), 6);
+    }
+    int Marge() const { return 3 * u_; }
+    int Y() const { return y_; }
+    void Peindre_Avec(QPainter* p) { peintre_ = p; }
+
+    void Dessiner(const std::vector<Ligne_Rapport>& lignes) {
+        using G = Ligne_Rapport::Genre;
+        for (const Ligne_Rapport& l : lignes) {
+            switch (l.genre) {
+            case G::Titre:
+                rangee(titre_, l.libelle, {}, false);
+                break;
+            case G::Tirets:
+                rangee(tirets_, Debut_Qui_Tient(appareil_, tirets_, QString(126, QLatin1Char('-')), W_ - x0_),
+                       {}, false);
+                break;
+            case G::Chiffre:
+            case G::Ecart:
+                rangee(l.genre == G::Ecart ? titre_ : corps_, l.libelle, l.valeur, l.en_rouge);
+                break;
+            }
+        }
+    }
+
+private:
+    void rangee(const QFont& police, const QString& gauche, const QString& droite, bool rouge) {
+        const int h = Hauteur_Texte(appareil_, police);
+        if (peintre_ && travail_ && y_ + h > hauteur_page_ && y_ > Marge()) {
+            travail_->Nouvelle_Page();
+            y_ = Marge();
+        }
+        if (peintre_) {
+            const QColor couleur = rouge ? QColor(Qt::red) : QColor(Qt::black);
+            // A long label gives way to the value, never the reverse.
+            const int place =
+                x_valeur_ - Largeur_Texte(appareil_, police, droite + QStringLiteral("  ")) - x0_;
+            texte_en_couleur(*peintre_, Debut_Qui_Tient(appareil_, police, gauche, place), police, x0_, false,
+                             y_, couleur);
+            if (!droite.isEmpty())
+                texte_en_couleur(*peintre_, droite, police, x_valeur_, true, y_, couleur);
+        }
+        y_ += h;
+    }
+
+    QPaintDevice* appareil_;
+    Travail_Impression* travail_;
+    QPainter* peintre_ = nullptr;
+    int W_, hauteur_page_;
+    int u_, x0_, x_valeur_, y_;
+    QFont corps_, titre_, tirets_;
+};
+} // namespace
+
+Issue_Impression Imprimer_Rapport_Cloture(const Rapport_Cloture& rapport, const QString& magasin,
+                                          Interlocuteur& interlocuteur) {
+    const std::vector<Ligne_Rapport> lignes = Lignes_Rapport(rapport, magasin);
+    try {
+        Travail_Impression travail(Genre_Imprimante::Ticket,
+                                   QStringLiteral("Cloture %1").arg(rapport.exercice_id));
+        if (travail.Vers_PDF()) {
+            travail.Format_PDF(QSizeF(Largeur_Rouleau_Mm, 297));
+            Mise_En_Page mesure(&travail.Imprimante(), travail.Largeur(), travail.Hauteur(), nullptr);
+            mesure.Dessiner(lignes);
+            travail.Format_PDF(
+                QSizeF(Largeur_Rouleau_Mm, (mesure.Y() + mesure.Marge()) * 25.4 / travail.Resolution()));
+        }
+        QPainter& peintre = travail.Commencer();
+        Mise_En_Page page(peintre.device(), travail.Largeur(), travail.Hauteur(), &travail);
+        page.Peindre_Avec(&peintre);
+        page.Dessiner(lignes);
+        return {true, travail.Terminer(interlocuteur)};
+    } catch (const Erreur_Impression& e) {
+        interlocuteur.erreur(e.texte());
+        return {};
+    }
+}

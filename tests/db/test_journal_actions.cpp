@@ -1,0 +1,85 @@
+// The record of sensitive actions outside the counter: a history line deleted in the
+// administration view, an owner's movement, an inventory closed, a right changed. Each entry
+// carries who, which period and what changed, and an action that does not happen records
+// nothing.
+#include "Activite_Exemple.h"
+#include "Administration.h"
+#include "Credit.h"
+#include "Droits_Acces.h"
+#include "Interlocuteur_Script.h"
+#include "Inventaire.h"
+#include "Serveur_Test.h"
+#include "Session.h"
+#include "Utilisateurs.h"
+
+#include <gtest/gtest.h>
+
+using namespace Activite_Exemple;
+
+namespace {
+class Journal_Test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Remplir(base);
+        Session_Courante() = Session();
+        Session_Courante().utilisateur.id = Samir;
+        Session_Courante().exercice.exercice_id = 2;
+    }
+    void TearDown() override { Session_Courante() = Session(); }
+
+    // The entries since the last call: "action|document|before|after|user|period".
+    QStringList nouvelles() {
+        const QString t = base.valeur(
+            QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS('|', Action, Document, Avant, Apres, User_ID, "
+                           "Exercice_ID) ORDER BY "
+                           "Action_ID SEPARATOR ' ## ') FROM journal_actions_table WHERE Action_ID>%1")
+                .arg(vu));
+        vu = base.entier(QStringLiteral("SELECT COALESCE(MAX(Action_ID), 0) FROM journal_actions_table"));
+        return t.isEmpty() ? QStringList() : t.split(QStringLiteral(" ## "));
+    }
+
+    Base_Test base{true};
+    Interlocuteur_Script script;
+    qint64 vu = 0;
+};
+} // namespace
+
+TEST_F(Journal_Test, EachSensitiveActionIsRecordedWithWhoAndWhat) {
+    Administration a;
+    a.Definir_Filtre({Jour_1, Jour_2, 0});
+    a.Filterer_Historique(Administration::Retours);
+    script.reponses = {true};
+    ASSERT_TRUE(a.Supprimer_Ligne(Administration::Retours, script));
+    EXPECT_EQ(nouvelles(), QStringList{QStringLiteral("Ligne supprimée (administration)|RetourArticle_Table "
+                                                      "Retour_ID=1, Article_ID=1|Article: EAU MINERALE IFRI "
+                                                      "1.5L, Quantite: 1, PU: 55|supprimée|2|2")});
+
+    const qint64 credit = Enregistrer_Mouvement_Proprietaire(Mouvement_Caisse::Retrait, 1500, Jour_1,
+                                                             QStringLiteral("banque l'après-midi"));
+    EXPECT_EQ(nouvelles(),
+              QStringList{QStringLiteral("Mouvement de caisse du propriétaire|Retrait N° %1||1500 "
+                                         "(banque l'après-midi)|2|2")
+                              .arg(credit)});
+
+    ASSERT_TRUE(Ouvrir_Inventaire_Base());
+    base.executer(QStringLiteral("UPDATE Article_Table SET Quantite_Modified=1, Quantite_Reelle=90 WHERE "
+                                 "Article_ID=1"));
+    ASSERT_TRUE(Cloturer_Inventaire_Base());
+    EXPECT_EQ(nouvelles(), QStringList{QStringLiteral("Inventaire clôturé|1 articles comptés|stock 100|stock "
+                                                      "90|2|2")});
+    EXPECT_FALSE(Cloturer_Inventaire_Base()) << "already closed elsewhere";
+    EXPECT_TRUE(nouvelles().isEmpty());
+
+    ASSERT_TRUE(Ecrire_Droit(Samir, Droit::Parametres, false, script));
+    EXPECT_EQ(nouvelles(),
+              QStringList{QStringLiteral("Droit d'accès changé|Utilisateur N° 2, droit D11|accordé|"
+                                         "refusé|2|2")});
+}
+
+TEST_F(Journal_Test, ARefusedRightChangeRecordsNothing) {
+    // ADMINISTRATEUR is the only active user with both management rights.
+    base.executer(QStringLiteral("UPDATE User_Table SET D17=0 WHERE User_ID<>1"));
+    EXPECT_FALSE(Ecrire_Droit(Admin, Droit::Administration, false, script));
+    EXPECT_TRUE(nouvelles().isEmpty());
+    EXPECT_EQ(base.entier(QStringLiteral("SELECT D17 FROM User_Table WHERE User_ID=1")), -1);
+}
