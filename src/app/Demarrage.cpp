@@ -121,7 +121,9 @@ void Arreter_Sur_Signal() {
             if (QApplication::activeModalWidget() == modale)
                 break;
         }
-        if (QWidget* fenetre = Fenetre_Principale())
+        if (auto* principale = qobject_cast<Main_Form*>(Fenetre_Principale()))
+            principale->Quitter_Sans_Demander();
+        else if (QWidget* fenetre = Fenetre_Principale())
             fenetre->close();
         QCoreApplication::exit(0);
     });

@@ -4,6 +4,7 @@
 #include "Droits_Acces.h"
 #include "Erreur_BDD.h"
 #include "Formats.h"
+#include "Interlocuteur.h"
 #include "Interlocuteur_Fenetres.h"
 #include "Reglement_Form.h"
 #include "Session.h"
@@ -14,6 +15,7 @@
 #include <QCursor>
 #include <QDateTime>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -27,23 +29,25 @@ namespace {
 struct Bouton_Module {
     const char16_t* libelle;
     int droit;
+    const char* touche;
 };
 
-// Top to bottom, with the right each one checks.
+// Top to bottom, with the right each one checks and its key. Ctrl with a function key, as
+// plain function keys and Alt with a letter belong to the module windows' own buttons.
 const Bouton_Module Boutons[] = {
-    {u"Article", Droit::Voir_Articles},
-    {u"Comptoir", Droit::Comptoir},
-    {u"Retour", Droit::Retour},
-    {u"Rebut / Perte", Droit::Perte},
-    {u"Arrivage", Droit::Arrivage},
-    {u"Administration", Droit::Administration},
-    {u"Historique", Droit::Historique},
-    {u"Besoins", Droit::Besoins},
-    {u"Inventaire", Droit::Inventaire},
-    {u"Caisse", Droit::Caisse},
-    {u"Paramètres", Droit::Parametres},
-    {u"Clients", Droit::Clients},
-    {u"Fournisseurs", Droit::Fournisseurs},
+    {u"Article", Droit::Voir_Articles, "Ctrl+F1"},
+    {u"Comptoir", Droit::Comptoir, "Ctrl+F2"},
+    {u"Retour", Droit::Retour, "Ctrl+F3"},
+    {u"Rebut / Perte", Droit::Perte, "Ctrl+F4"},
+    {u"Arrivage", Droit::Arrivage, "Ctrl+F5"},
+    {u"Administration", Droit::Administration, "Ctrl+F6"},
+    {u"Historique", Droit::Historique, "Ctrl+F7"},
+    {u"Besoins", Droit::Besoins, "Ctrl+F8"},
+    {u"Inventaire", Droit::Inventaire, "Ctrl+F9"},
+    {u"Caisse", Droit::Caisse, "Ctrl+F10"},
+    {u"Paramètres", Droit::Parametres, "Ctrl+F11"},
+    {u"Clients", Droit::Clients, "Ctrl+F12"},
+    {u"Fournisseurs", Droit::Fournisseurs, "Ctrl+Shift+F12"},
 };
 
 // Module windows live for the whole run. Closing one (by its tab or by the window itself) takes
@@ -66,6 +70,7 @@ public:
             setWidget(nullptr);
             fenetre->setParent(gardien_);
             fenetre->hide();
+            fenetre->setEnabled(true);
         }
         if (QMdiArea* zone = mdiArea())
             zone->removeSubWindow(this);
@@ -158,6 +163,13 @@ Main_Form::Main_Form(QWidget* parent) : QMainWindow(parent) {
 
     horloge_pas_.setInterval(1000);
     connect(&horloge_pas_, &QTimer::timeout, this, &Main_Form::Tic_Horloge);
+    connect(zone_, &QMdiArea::subWindowActivated, this, &Main_Form::Enfant_Active);
+}
+
+Main_Form::~Main_Form() {
+    // The area reports its children's last activations while the base class destroys them,
+    // after the modules they would be looked up in.
+    disconnect(zone_, nullptr, this, nullptr);
 }
 
 QWidget* Main_Form::Creer_Entete() {
@@ -200,8 +212,17 @@ QWidget* Main_Form::Creer_Barre_Modules() {
         bouton->setObjectName(QStringLiteral("Bouton_") + libelle);
         bouton->setAutoDefault(false);
         bouton->setCursor(Qt::PointingHandCursor);
-        connect(bouton, &QPushButton::clicked, this,
-                [this, libelle] { Executer_Protege([&] { Ouvrir_Module(libelle); }); });
+        // Checked while its module is the one shown; a click leaves the keys with that module.
+        bouton->setCheckable(true);
+        bouton->setFocusPolicy(Qt::NoFocus);
+        const QKeySequence touche(QLatin1String(b.touche));
+        bouton->setShortcut(touche);
+        bouton->setToolTip(libelle + QStringLiteral(" (") + touche.toString(QKeySequence::NativeText) +
+                           QLatin1Char(')'));
+        connect(bouton, &QPushButton::clicked, this, [this, libelle] {
+            Executer_Protege([&] { Ouvrir_Module(libelle); });
+            Enfant_Active(zone_->currentSubWindow());
+        });
         boutons_.insert(libelle, bouton);
         l->addWidget(bouton);
         if (libelle == QLatin1String("Administration") || libelle == QLatin1String("Inventaire") ||
@@ -214,6 +235,10 @@ QWidget* Main_Form::Creer_Barre_Modules() {
     quitter_->setObjectName(QStringLiteral("Bouton_Quitter"));
     quitter_->setAutoDefault(false);
     quitter_->setCursor(Qt::PointingHandCursor);
+    quitter_->setFocusPolicy(Qt::NoFocus);
+    quitter_->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
+    quitter_->setToolTip(QStringLiteral("Quitter le programme (") +
+                         quitter_->shortcut().toString(QKeySequence::NativeText) + QLatin1Char(')'));
     connect(quitter_, &QPushButton::clicked, this, &QWidget::close);
     l->addWidget(quitter_);
     return barre;
@@ -322,12 +347,61 @@ void Main_Form::Ouvrir_Module(const QString& libelle) {
     const Module m = *it;
     if (!Verifier_Acces(m.droit, true))
         return;
-    if (m.fenetre) {
-        if (QWidget* w = m.fenetre(); w && Est_Enfant_Actif(w))
-            return;
-    }
-    if (m.ouvrir)
+    if (!m.ouvrir)
+        return;
+    // Opened again even when in front: the button is how a user asks to see it up to date.
+    const bool avant = ouverture_en_cours_;
+    ouverture_en_cours_ = true;
+    try {
         m.ouvrir();
+    } catch (...) {
+        ouverture_en_cours_ = avant;
+        throw;
+    }
+    ouverture_en_cours_ = avant;
+    if (m.fenetre)
+        if (const QWidget* w = m.fenetre(); w && Est_Enfant_Actif(w))
+            devant_ = w;
+}
+
+void Main_Form::Definir_Attente(const QString& libelle, std::function<QString()> en_attente) {
+    modules_[libelle].en_attente = std::move(en_attente);
+}
+
+QString Main_Form::Module_De(const QWidget* fenetre) const {
+    if (!fenetre)
+        return {};
+    for (const Module& m : modules_)
+        if (m.fenetre && m.fenetre() == fenetre)
+            return m.libelle;
+    return {};
+}
+
+void Main_Form::Enfant_Active(QMdiSubWindow* sous) {
+    // The area reports no active child while a dialog or another window is in front: the
+    // module shown stays the same.
+    if (!sous)
+        sous = zone_->currentSubWindow();
+    QWidget* devant = sous ? sous->widget() : nullptr;
+    // Only the window in front takes keys and the focus: the windows behind it in their tabs
+    // are visible to Qt, and a focus given by their own timers or activation handlers would
+    // bring them to the front and send them the next scan.
+    for (QMdiSubWindow* s : zone_->subWindowList())
+        if (QWidget* w = s->widget())
+            w->setEnabled(s == sous);
+    const QString libelle = Module_De(devant);
+    for (auto it = boutons_.cbegin(); it != boutons_.cend(); ++it)
+        it.value()->setChecked(!libelle.isEmpty() && it.key() == libelle);
+    if (!devant || devant == devant_)
+        return;
+    devant_ = devant;
+    // Brought back by its tab: what other modules changed meanwhile (stock, capital, balances)
+    // is read again, the window keeping its row.
+    if (ouverture_en_cours_ || libelle.isEmpty())
+        return;
+    ouverture_en_cours_ = true;
+    Executer_Protege([&] { modules_.value(libelle).ouvrir(); });
+    ouverture_en_cours_ = false;
 }
 
 QMdiSubWindow* Main_Form::Afficher_Enfant(QWidget* fenetre) {
@@ -412,7 +486,34 @@ bool Main_Form::event(QEvent* evenement) {
     return QMainWindow::event(evenement);
 }
 
+void Main_Form::Quitter_Sans_Demander() {
+    sans_question_ = true;
+    close();
+}
+
+bool Main_Form::Quitter_Permis() {
+    QStringList pertes;
+    for (const Module& m : std::as_const(modules_)) {
+        if (!m.en_attente)
+            continue;
+        QString attente;
+        Executer_Protege([&] { attente = m.en_attente(); });
+        if (!attente.isEmpty())
+            pertes << attente;
+    }
+    if (pertes.isEmpty())
+        return true;
+    return Interlocuteur_Actif().question_prudente(
+        QStringLiteral("Des documents ne sont pas enregistrés et seront perdus :\n%1\n\nQuitter quand même ?")
+            .arg(pertes.join(QLatin1Char('\n'))));
+}
+
 void Main_Form::closeEvent(QCloseEvent* evenement) {
+    // Asked once; the default answer keeps the program open.
+    if (!sans_question_ && !Quitter_Permis()) {
+        evenement->ignore();
+        return;
+    }
     horloge_pas_.stop();
     for (const Module& m : std::as_const(modules_)) {
         if (!m.liberer)

@@ -28,9 +28,11 @@ public:
         std::function<QWidget*()> fenetre; // the module's window, when it has one
         std::function<void()> ouvrir;      // reloads its lists and shows it
         std::function<void()> liberer;     // at exit
+        std::function<QString()> en_attente; // work that quitting would lose, or empty
     };
 
     explicit Main_Form(QWidget* parent = nullptr);
+    ~Main_Form() override;
 
     // The thirteen module buttons, top to bottom.
     static const QStringList& Libelles_Modules();
@@ -38,9 +40,13 @@ public:
     // Gives a module its window and its opening. The window is created once, by the caller.
     void Brancher_Module(const QString& libelle, std::function<QWidget*()> fenetre,
                          std::function<void()> ouvrir, std::function<void()> liberer = {});
-    // What a module button does: the right first, nothing when the module's window is
-    // already the active child, else its opening.
+    // What a module button does: the right first, then its opening, which brings the window
+    // to the front and reads again what other modules may have changed, even when it is
+    // already the active child.
     void Ouvrir_Module(const QString& libelle);
+    // What the module would lose if the program quit now (a pending document), in a few
+    // words, or an empty text; asked before quitting.
+    void Definir_Attente(const QString& libelle, std::function<QString()> en_attente);
     // Shows a module window as a child of the frame and makes it the active one.
     QMdiSubWindow* Afficher_Enfant(QWidget* fenetre);
     bool Est_Enfant_Actif(const QWidget* fenetre) const;
@@ -62,6 +68,9 @@ public:
     void Commencer();
     // The last step of the exit sequence (stopping the local server).
     void Definir_Arret(std::function<void()> arret);
+    // The exit sequence without asking about pending work (a termination signal: nobody may
+    // be there to answer).
+    void Quitter_Sans_Demander();
 
     // The activation statement, and the clock started.
     void Activation();
@@ -86,6 +95,9 @@ private:
     void Creer_Menus();
     void Ouvrir_Menu(QMenu* menu, const QString& libelle);
     void Tic_Horloge();
+    void Enfant_Active(QMdiSubWindow* sous);
+    QString Module_De(const QWidget* fenetre) const;
+    bool Quitter_Permis();
 
     QMdiArea* zone_;
     Bandeau_Defilant* magasin_ = nullptr;
@@ -103,4 +115,9 @@ private:
     std::vector<std::function<void()>> sur_entree_;
     std::function<void()> arret_;
     bool activation_en_echec_ = false;
+    // The module window last brought to the front, and whether an opening is under way (its
+    // own activation must not open it a second time).
+    const QWidget* devant_ = nullptr;
+    bool ouverture_en_cours_ = false;
+    bool sans_question_ = false;
 };

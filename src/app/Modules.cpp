@@ -119,9 +119,15 @@ template <typename F> F* Brancher_Fenetre_Module(Main_Form& fenetre, const QStri
 // Stock movements keep their pending documents until exit; the inventory (right D9) and the
 // needs list (D8) read the catalogue again at each opening.
 void Brancher_Stock(Main_Form& fenetre) {
-    Brancher_Fenetre_Module(fenetre, QStringLiteral("Retour"), new Retour_Form(&fenetre));
-    Brancher_Fenetre_Module(fenetre, QStringLiteral("Rebut / Perte"), new Perte_Form(&fenetre));
-    Brancher_Fenetre_Module(fenetre, QStringLiteral("Arrivage"), new Reception_Form(&fenetre));
+    const std::pair<QString, Document_Stock_Form*> documents[] = {
+        {QStringLiteral("Retour"), new Retour_Form(&fenetre)},
+        {QStringLiteral("Rebut / Perte"), new Perte_Form(&fenetre)},
+        {QStringLiteral("Arrivage"), new Reception_Form(&fenetre)},
+    };
+    for (const auto& [libelle, f] : documents) {
+        Brancher_Fenetre_Module(fenetre, libelle, f);
+        fenetre.Definir_Attente(libelle, [f] { return f->En_Attente(); });
+    }
     Brancher_Fenetre_Module(fenetre, QStringLiteral("Inventaire"), new Inventaire_Form(&fenetre));
     Brancher_Fenetre_Module(fenetre, QStringLiteral("Besoins"), new Besoin_Form(&fenetre));
 }
@@ -138,6 +144,7 @@ void Brancher_Modules(Main_Form& fenetre) {
         }
     });
     Brancher_Fenetre_Module(fenetre, QStringLiteral("Comptoir"), comptoir);
+    fenetre.Definir_Attente(QStringLiteral("Comptoir"), [comptoir] { return comptoir->En_Attente(); });
     Brancher_Fin_De_Journee(fenetre, *comptoir);
 
     // Catalogue: the article window, created once, read again at each opening.

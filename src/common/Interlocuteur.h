@@ -18,6 +18,11 @@ public:
     virtual bool alerte(const QString& texte) = 0;
     // The simple message box titled with the application's title.
     virtual void information(const QString& texte) = 0;
+    // A fact that needs no answer, told after a save (a document written to a file): shown
+    // where it takes neither the keyboard nor the next scan.
+    virtual void avis(const QString& texte) { information(texte); }
+    // A question whose "yes" loses work: "no" is the default answer.
+    virtual bool question_prudente(const QString& texte) { return question(texte); }
     // The error box: a failure's text (the server's, for a database error).
     virtual void erreur(const QString& texte) = 0;
     // The quantity dialog shared by the counter and the stock windows, opened on a value:

@@ -64,8 +64,13 @@ QString Convertir_Clavier_AZERTY(const QString& texte) {
     if (contient_chiffre(texte))
         return texte;
     QString r = texte;
-    for (QChar& c : r)
+    for (QChar& c : r) {
         c = chiffre_azerty(c);
+        // A word ("café", "coca-cola") is searched as typed: only a scanner's code, every
+        // character of it on the top row, becomes digits.
+        if (!est_chiffre(c))
+            return texte;
+    }
     return r;
 }
 

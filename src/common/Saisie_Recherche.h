@@ -5,8 +5,9 @@
 
 // What a search field receives: a scanned barcode, a typed number or typed words.
 
-// A scanner set up for another layout types the AZERTY top row instead of digits; a text
-// holding no digit at all has those characters turned back into digits.
+// A scanner set up for another layout types the AZERTY top row instead of digits: a text made
+// only of those characters is turned back into digits. Any other text is returned as it is,
+// so that a typed word keeps its accents and hyphens.
 QString Convertir_Clavier_AZERTY(const QString& texte);
 
 enum Classe_Saisie { Saisie_Vide = 0, Saisie_Code_Barre = 1, Saisie_Nombre = 2, Saisie_Texte = 3 };

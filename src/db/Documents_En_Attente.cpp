@@ -46,6 +46,21 @@ void Documents_En_Attente::vider() {
     }
 }
 
+QList<qint64> Documents_En_Attente::documents_avec_lignes() {
+    QList<qint64> r;
+    if (documents_.est_vide())
+        return r;
+    const qint64 courante = cle_courante();
+    // The lines follow the current document: each one is visited in turn.
+    for (int n = 1; n <= documents_.nb_lignes(); ++n) {
+        documents_.aller_a(n);
+        if (!lignes_.est_vide())
+            r << cle_courante();
+    }
+    aller_au_document(courante);
+    return r;
+}
+
 bool Documents_En_Attente::aller_a_ligne_article(qint64 article_id) {
     return lignes_.localiser(QStringLiteral("Article_ID"), article_id);
 }

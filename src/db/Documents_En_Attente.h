@@ -45,6 +45,9 @@ public:
     void retirer_document_courant();
     // Every document and line.
     void vider();
+    // The keys of the documents that hold lines (what closing or quitting would lose); the
+    // current document stays current.
+    QList<qint64> documents_avec_lignes();
 
     // --- Lines of the current document
     int nb_lignes() const { return lignes_.nb_lignes(); }

@@ -71,6 +71,8 @@ public:
     // "Annuler" and Esc: the current one goes with its lines; there is always one left.
     void Annuler();
     bool Aller_A(qint64 numero);
+    // The pending documents that hold lines, the current one staying current.
+    QList<qint64> Documents_Avec_Lignes() { return docs_.documents_avec_lignes(); }
 
     // --- What is typed in the search field
     enum class Suite { Rien, Enregistrer };

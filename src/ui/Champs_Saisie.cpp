@@ -4,6 +4,7 @@
 #include "Interlocuteur.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -82,6 +83,46 @@ public:
 };
 } // namespace
 
+// Put in front of the field's other filters (a dialog's Enter goes to the next field) each
+// time the field takes the focus: a scan's Enter must be seen before anyone acts on it.
+class Refus_Scan_Montant : public QObject {
+public:
+    explicit Refus_Scan_Montant(Champ_Montant* champ) : QObject(champ), champ_(champ) {}
+
+protected:
+    bool eventFilter(QObject* objet, QEvent* evenement) override {
+        if (objet == champ_ && evenement->type() == QEvent::KeyPress)
+            return champ_->Touche_Avant_Tout(static_cast<QKeyEvent*>(evenement));
+        return false;
+    }
+
+private:
+    Champ_Montant* champ_;
+};
+
+bool Champ_Montant::Touche_Avant_Tout(QKeyEvent* evenement) {
+    switch (Rafale_Scan::Genre_De(evenement)) {
+    case Rafale_Scan::Genre::Chiffre:
+        if (!rafale_.En_Cours())
+            avant_rafale_ = value();
+        rafale_.Chiffre(evenement->text().at(0));
+        return false;
+    case Rafale_Scan::Genre::Entree:
+        if (rafale_.Entree().isEmpty())
+            return false;
+        ++scans_refuses_;
+        setValue(avant_rafale_);
+        selectAll();
+        QApplication::beep();
+        emit scan_refuse();
+        return true;
+    case Rafale_Scan::Genre::Autre:
+        rafale_.Oublier();
+        return false;
+    }
+    return false;
+}
+
 Champ_Montant::Champ_Montant(int decimales, QWidget* parent) : QDoubleSpinBox(parent) {
     setLocale(locale_montants());
     setDecimals(decimales);
@@ -96,6 +137,8 @@ Champ_Montant::Champ_Montant(int decimales, QWidget* parent) : QDoubleSpinBox(pa
     // A click lands in the inner line edit, never in the spin box itself: without this, a
     // click at the left of "0,00" puts the cursor before the zero and "12" gives "120,00".
     lineEdit()->installEventFilter(this);
+    refus_scan_ = new Refus_Scan_Montant(this);
+    installEventFilter(refus_scan_);
 }
 
 bool Champ_Montant::eventFilter(QObject* objet, QEvent* evenement) {
@@ -149,7 +192,13 @@ QValidator::State Champ_Montant::validate(QString& texte, int& position) const {
     // Digits beyond the largest amount are refused by the spin box without a word: say why.
     if (v && std::fabs(*v) > maximum() && !trop_grand_signale_) {
         trop_grand_signale_ = true;
-        QTimer::singleShot(0, this, [this] {
+        QTimer::singleShot(0, this, [this, refus = scans_refuses_] {
+            // A scan under way: its Enter refuses it whole, and a message now would take
+            // the rest of its digits and its Enter. Refused already, it needs no message.
+            if (rafale_.En_Cours() || scans_refuses_ != refus) {
+                trop_grand_signale_ = false;
+                return;
+            }
             Afficher_Message(
                 QStringLiteral("Le montant ne peut pas dépasser %1.").arg(textFromValue(maximum())));
             trop_grand_signale_ = false;
@@ -174,6 +223,9 @@ void Champ_Montant::keyPressEvent(QKeyEvent* evenement) {
 }
 
 void Champ_Montant::focusInEvent(QFocusEvent* evenement) {
+    removeEventFilter(refus_scan_);
+    installEventFilter(refus_scan_);
+    rafale_.Oublier();
     QDoubleSpinBox::focusInEvent(evenement);
     QTimer::singleShot(0, this, [this] { selectAll(); });
 }

@@ -162,7 +162,7 @@ QString Travail_Impression::Terminer(Interlocuteur& interlocuteur) {
     termine_ = true;
     if (!pdf_)
         return {};
-    interlocuteur.information(QStringLiteral("« %1 » a été enregistré en PDF dans le fichier :\n%2")
+    interlocuteur.avis(QStringLiteral("« %1 » a été enregistré en PDF dans le fichier :\n%2")
                                   .arg(document_, QDir::toNativeSeparators(fichier_)));
     return fichier_;
 }

@@ -1,6 +1,7 @@
 #include "Interlocuteur_Fenetres.h"
 
 #include "Apparence.h"
+#include "Avis_Non_Modal.h"
 #include "Erreur_BDD.h"
 #include "Message_Alerte_Form.h"
 #include "Quantite_Form.h"
@@ -21,6 +22,14 @@ void Interlocuteur_Fenetres::message(const QString& texte) {
 
 bool Interlocuteur_Fenetres::question(const QString& texte) {
     return Show_Message_Form::Instance().Afficher(texte, true);
+}
+
+bool Interlocuteur_Fenetres::question_prudente(const QString& texte) {
+    return Show_Message_Form::Instance().Demander_Prudemment(texte);
+}
+
+void Interlocuteur_Fenetres::avis(const QString& texte) {
+    Avis_Non_Modal::Instance().Afficher(texte, Fenetre_Active());
 }
 
 bool Interlocuteur_Fenetres::alerte(const QString& texte) {

@@ -13,6 +13,8 @@ public:
     bool question(const QString& texte) override;
     bool alerte(const QString& texte) override;
     void information(const QString& texte) override;
+    void avis(const QString& texte) override;
+    bool question_prudente(const QString& texte) override;
     void erreur(const QString& texte) override;
     std::optional<double> quantite(double valeur) override;
 

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class Garde_Scan;
 class QLabel;
 class QPushButton;
 
@@ -31,5 +32,6 @@ private:
     QLabel* texte_;
     QPushButton* oui_;
     QPushButton* non_;
+    Garde_Scan* garde_;
     bool resultat_ = false;
 };

@@ -1,6 +1,7 @@
 #include "Show_Message_Form.h"
 
 #include "Apparence.h"
+#include "Garde_Scan.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -85,6 +86,8 @@ Show_Message_Form::Show_Message_Form(QWidget* parent) : QDialog(parent) {
         resultat_ = true;
         accept();
     });
+    garde_ = new Garde_Scan(this);
+    garde_->Surveiller(this);
 }
 
 Show_Message_Form& Show_Message_Form::Instance() {
@@ -119,7 +122,8 @@ void Show_Message_Form::Preparer(const QString& texte, bool question, Genre genr
     panneau_ok_->setVisible(!question);
     panneau_question_->setVisible(question);
     ok_->setDefault(!question);
-    oui_->setDefault(question);
+    oui_->setDefault(question && !prudente_);
+    non_->setDefault(question && prudente_);
     int hauteur = Hauteur_Ligne * Lignes_Affichees() + Hauteur_Fixe;
     // A very long text scrolls instead of pushing the buttons off the screen.
     if (const QScreen* ecran = screen() ? screen() : QGuiApplication::primaryScreen())
@@ -129,9 +133,21 @@ void Show_Message_Form::Preparer(const QString& texte, bool question, Genre genr
 }
 
 bool Show_Message_Form::Afficher(const QString& texte, bool question, Genre genre, const QString& titre) {
+    garde_->Oublier();
+    garde_->Retenir_Destinataire();
     Preparer(texte, question, genre, titre);
     exec();
+    garde_->Rendre();
     return resultat_;
+}
+
+bool Show_Message_Form::Demander_Prudemment(const QString& texte) {
+    prudente_ = true;
+    struct Remise {
+        bool& b;
+        ~Remise() { b = false; }
+    } remise{prudente_};
+    return Afficher(texte, true);
 }
 
 void Show_Message_Form::showEvent(QShowEvent* evenement) {
@@ -139,7 +155,7 @@ void Show_Message_Form::showEvent(QShowEvent* evenement) {
     if (panneau_ok_->isVisible())
         ok_->setFocus();
     else
-        oui_->setFocus();
+        (prudente_ ? non_ : oui_)->setFocus();
 }
 
 void Show_Message_Form::Centrer_OK() {

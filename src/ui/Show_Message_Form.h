@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class Garde_Scan;
 class QLabel;
 class QPushButton;
 class QTextEdit;
@@ -27,8 +28,12 @@ public:
 
     // Shows the text modally; true only when "Yes" was pressed. An empty title keeps the
     // window's own.
+    // A scan made while it is up is kept and typed, once it is gone, into the field that has
+    // the focus.
     bool Afficher(const QString& texte, bool question, Genre genre = Genre::Information,
                   const QString& titre = QString());
+    // A question whose "Yes" loses work: "No" is the default button and has the focus.
+    bool Demander_Prudemment(const QString& texte);
     // Prepares the window as Afficher does, without showing it.
     void Preparer(const QString& texte, bool question, Genre genre = Genre::Information,
                   const QString& titre = QString());
@@ -57,5 +62,7 @@ private:
     QPushButton* ok_;
     QPushButton* oui_;
     QPushButton* non_;
+    Garde_Scan* garde_;
     bool resultat_ = false;
+    bool prudente_ = false;
 };

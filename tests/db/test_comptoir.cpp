@@ -248,7 +248,7 @@ TEST(Paiement_Vente_Regle, TheDialogSaysWhereANamedClientsExcessGoes) {
     Paiement_Vente p(a);
     p.Definir_Montant_Recu(500);
     EXPECT_EQ(p.Montant_Rendu(), 0) << "credited, so not handed back";
-    EXPECT_EQ(p.Ligne_Excedent(), QStringLiteral("Porté au crédit du client: 360.00 DA"));
+    EXPECT_EQ(p.Ligne_Excedent(), QStringLiteral("Porté au crédit du client: 360,00 DA"));
     EXPECT_EQ(p.Resultat().ecart_credit, -360);
 
     a.ancien_credit = 0;

@@ -125,7 +125,7 @@ protected:
 };
 } // namespace
 
-TEST_F(Fenetre_Articles, TheSearchFieldTypesDigitsForTheTopRowAndListsPacketsOnceTyped) {
+TEST_F(Fenetre_Articles, TheSearchFieldTakesTheTopRowAsACodeAndListsPacketsOnceTyped) {
     EXPECT_EQ(lignes(), 2) << "ordinary articles only at first";
     EXPECT_EQ(f.Ligne_Label()->text(), "Article 1 sur 2");
     EXPECT_TRUE(f.Capital_Label()->text().startsWith("Capital=")) << f.Capital_Label()->text().toStdString();
@@ -135,8 +135,12 @@ TEST_F(Fenetre_Articles, TheSearchFieldTypesDigitsForTheTopRowAndListsPacketsOnc
     Champ_Recherche* r = f.Search_Edit();
     appuyer(r, Qt::Key_Eacute, QStringLiteral("é"));
     QTest::keyClicks(r, QStringLiteral("&("));
-    EXPECT_EQ(r->text(), "215");
-    EXPECT_EQ(lignes(), 3) << "digits: every article and packet";
+    EXPECT_EQ(r->text(), QStringLiteral("É&(")) << "kept as typed: only Enter tells a code from a word";
+    EXPECT_EQ(lignes(), 3) << "a code on the top row: every article and packet";
+    r->clear();
+    QTest::keyClicks(r, QStringLiteral("caf"));
+    appuyer(r, Qt::Key_Eacute, QStringLiteral("é"));
+    EXPECT_EQ(r->text(), QStringLiteral("CAFÉ")) << "a word keeps its accent";
     r->clear();
     QTest::keyClicks(r, QStringLiteral("eau"));
     EXPECT_EQ(r->text(), "EAU");

@@ -187,12 +187,22 @@ TEST_F(Fenetre_Comptoir, F2ChangesTheLinePriceWithThePurchasePriceBehindACurtain
 
 TEST_F(Fenetre_Comptoir, TheClosedCounterTakesNoInputUntilAPeriodIsOpened) {
     scanner(QStringLiteral("6131234567890"));
+    // The open sale holds goods: asked first, and the default answer keeps the period open.
+    fenetre.Bouton(QStringLiteral("Clôturer"))->click();
+    ASSERT_EQ(script.dits.size(), 1);
+    EXPECT_TRUE(script.dits[0].contains(QStringLiteral("Vente N° "))) << script.dits[0].toStdString();
+    EXPECT_TRUE(fenetre.Search_Edit()->isEnabled());
+    EXPECT_EQ(fenetre.Logique().Ventes().nb_lignes(), 1);
+
+    script.reponses = {true};
     Repondre_Modal_De<Cloture_Form>([](Cloture_Form* c) {
         QTest::keyClicks(c->Montant_Edit(), QStringLiteral("15000"));
         QTest::keyClick(c->Montant_Edit(), Qt::Key_Return);
     });
     fenetre.Bouton(QStringLiteral("Clôturer"))->click();
     EXPECT_FALSE(fenetre.Search_Edit()->isEnabled());
+    // Nothing to type into: the focus waits on "Commencer", which Enter presses.
+    EXPECT_EQ(fenetre.focusWidget(), fenetre.Bouton(QStringLiteral("Commencer")));
     EXPECT_TRUE(visible("Commencer"));
     for (const char* b : {"Nouveau", "Annuler", "Client", "Imprimer", "Modifier", "Clôturer", "Suivant"})
         EXPECT_FALSE(visible(b)) << b;
@@ -202,8 +212,13 @@ TEST_F(Fenetre_Comptoir, TheClosedCounterTakesNoInputUntilAPeriodIsOpened) {
     EXPECT_EQ(base.reel(QStringLiteral("SELECT Cloture_Montant FROM Exercice_Table")), 15000);
 
     // Cancelled: still closed.
-    Repondre_Modal_De<Ouverture_Form>([](Ouverture_Form* o) { QTest::keyClick(o, Qt::Key_Escape); });
-    fenetre.Bouton(QStringLiteral("Commencer"))->click();
+    bool ouverture = false;
+    Repondre_Modal_De<Ouverture_Form>([&](Ouverture_Form* o) {
+        ouverture = true;
+        QTest::keyClick(o, Qt::Key_Escape);
+    });
+    QTest::keyClick(fenetre.focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(ouverture);
     EXPECT_FALSE(fenetre.Search_Edit()->isEnabled());
 
     Repondre_Modal_De<Ouverture_Form>([](Ouverture_Form* o) {
@@ -275,6 +290,50 @@ TEST_F(Fenetre_Comptoir, ANamedClientChosenAtTheCounterLeavesOwingThroughTheChan
                                    "Credit_ID) FROM Credit_Table")),
         QStringLiteral("4 1 300,4 1 60"));
     EXPECT_FALSE(fenetre.Bouton(QStringLiteral("Enregistrer"))->isEnabled());
+}
+
+TEST_F(Fenetre_Comptoir, StarAndSlashWorkAsEachLayoutAndTheKeypadDeliverThem) {
+    scanner(QStringLiteral("6131234567890"));
+    ASSERT_EQ(fenetre.Logique().Ventes().nb_lignes(), 1);
+    struct Cas {
+        const char* quoi;
+        Qt::Key touche;
+        const char* texte;
+        Qt::KeyboardModifiers modificateurs;
+    };
+    const Cas cas[] = {
+        {"* QWERTY (Maj+8)", Qt::Key_Asterisk, "*", Qt::ShiftModifier},
+        {"* AZERTY", Qt::Key_Asterisk, "*", Qt::NoModifier},
+        {"* pavé numérique", Qt::Key_Asterisk, "*", Qt::KeypadModifier},
+        {"/ QWERTY", Qt::Key_Slash, "/", Qt::NoModifier},
+        {"/ AZERTY (Maj+:)", Qt::Key_Slash, "/", Qt::ShiftModifier},
+        {"/ pavé numérique", Qt::Key_Slash, "/", Qt::KeypadModifier},
+    };
+    double quantite = 2;
+    for (const Cas& c : cas) {
+        const bool etoile = c.texte[0] == '*';
+        bool prix = false;
+        if (etoile)
+            script.quantites = {quantite};
+        else
+            Repondre_Modal_De<Changer_PU_Form>([&](Changer_PU_Form* d) {
+                prix = true;
+                d->Bouton_Annuler()->click();
+            });
+        QTest::sendKeyEvent(QTest::Click, fenetre.Search_Edit(), c.touche, QString::fromLatin1(c.texte),
+                            c.modificateurs);
+        EXPECT_TRUE(fenetre.Search_Edit()->text().isEmpty()) << c.quoi;
+        if (etoile) {
+            EXPECT_EQ(fenetre.Logique().Lignes().reel(QStringLiteral("Quantite")), quantite) << c.quoi;
+            ++quantite;
+        } else {
+            EXPECT_TRUE(prix) << c.quoi;
+        }
+    }
+    // With Ctrl it is another key, never the dialog.
+    QTest::sendKeyEvent(QTest::Click, fenetre.Search_Edit(), Qt::Key_Asterisk, QStringLiteral("*"),
+                        Qt::ControlModifier);
+    EXPECT_EQ(fenetre.Logique().Lignes().reel(QStringLiteral("Quantite")), quantite - 1);
 }
 
 // What the cashier reads on a line: the name with its wording under it in one cell, the

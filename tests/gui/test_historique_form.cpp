@@ -309,7 +309,8 @@ TEST_F(Fenetres_Historique, MainWindowButtonsOpenBothWindowsUnderTheirRights) {
     base.executer(QStringLiteral("UPDATE User_Table SET D17=-1 WHERE User_ID=1"));
     m.Bouton(QStringLiteral("Administration"))->click();
     EXPECT_TRUE(m.Est_Enfant_Actif(administration));
-    EXPECT_EQ(administration->windowTitle(), QStringLiteral("Historique"));
+    // Its tab beside the history's says which one it is.
+    EXPECT_EQ(administration->windowTitle(), QStringLiteral("Administration"));
     m.hide();
 }
 

@@ -86,9 +86,10 @@ TEST_F(Fenetre_Principale_Test, ModuleButtonsCheckTheirRightBeforeOpening) {
         EXPECT_TRUE(script.dits.isEmpty()) << accorde;
         EXPECT_TRUE(f.Est_Enfant_Actif(&fenetre_clients)) << accorde;
     }
-    // Already the active child: nothing happens, not even a reload.
+    // Already the active child: opened again, so that it shows what changed meanwhile.
     f.Bouton(QStringLiteral("Clients"))->click();
-    EXPECT_EQ(ouvertures, 2);
+    EXPECT_EQ(ouvertures, 3);
+    EXPECT_TRUE(f.Bouton(QStringLiteral("Clients"))->isChecked());
     // Opened twice, created once: still one child window, with its tab.
     EXPECT_EQ(f.Zone()->subWindowList().size(), 1);
     ASSERT_TRUE(f.Zone()->findChild<QTabBar*>());

@@ -140,9 +140,12 @@ TEST_F(Fenetres_Stock, TheReturnWindowKeysAndItsRefundDialog) {
               "285 200");
     EXPECT_EQ(stock(2), 12.75 + 3);
 
-    // Esc cancels the pending return; its number is not given again.
+    // Esc cancels the pending return once confirmed; its number is not given again.
     scanner(f, "6131234567890");
+    script.dits.clear();
+    script.reponses = {true};
     QTest::keyClick(f.Search_Edit(), Qt::Key_Escape);
+    EXPECT_EQ(script.dits, QStringList{QString::fromUtf8("Abandonner « Retour N° 2 » et ses lignes ?")});
     EXPECT_EQ(f.Logique().Numeros(), QList<qint64>{3});
     EXPECT_EQ(f.Total_Label()->text(), "0.00");
 }

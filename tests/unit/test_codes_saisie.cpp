@@ -58,12 +58,13 @@ TEST(Codes_Internes, ThirteenDigitTests) {
     }
 }
 
-TEST(Saisie_Recherche, AzertyTopRowBecomesDigitsWhenTheTextHoldsNone) {
+TEST(Saisie_Recherche, AzertyTopRowBecomesDigitsOnlyWhenTheWholeTextDoes) {
     EXPECT_EQ(Convertir_Clavier_AZERTY(QString::fromUtf8("&é\"'(-è_çà")), "1234567890");
     EXPECT_EQ(Convertir_Clavier_AZERTY(QString::fromUtf8("ÀÉÈÇ")), "0279");
     EXPECT_EQ(Convertir_Clavier_AZERTY(QString::fromUtf8("12é")), QString::fromUtf8("12é"));
-    EXPECT_EQ(Convertir_Clavier_AZERTY("coca-cola"), "coca6cola");
-    EXPECT_EQ(Convertir_Clavier_AZERTY("l'eau"), "l4eau");
+    // Words keep their accents, hyphens and apostrophes: they are searched as typed.
+    for (const char* mot : {"café", "CAFÉ", "crème", "coca-cola", "l'eau", "été", "à la", "(é)x"})
+        EXPECT_EQ(Convertir_Clavier_AZERTY(QString::fromUtf8(mot)), QString::fromUtf8(mot)) << mot;
     EXPECT_EQ(Convertir_Clavier_AZERTY(""), "");
     // A scanner sends a whole code this way.
     EXPECT_EQ(Convertir_Clavier_AZERTY(QString::fromUtf8("é&&&&\"&&&&&&(")), "2111131111115");

@@ -131,7 +131,6 @@ QWidget* Article_Form::Creer_Barre_Recherche() {
     auto* barre = new QWidget(this);
     recherche_ = new Champ_Recherche(barre);
     recherche_->setObjectName(QStringLiteral("Search_Edit"));
-    recherche_->Definir_Conversion_Rangee(true);
     recherche_->Definir_Mots_Max(3);
     recherche_->setPlaceholderText(QStringLiteral("Rechercher : mots de la désignation, de la marque ou de "
                                                   "l'intitulé, ou scanner un code à barres"));
@@ -482,7 +481,8 @@ void Article_Form::Supprimer_Packet_ButtonClick() {
 }
 
 void Article_Form::Search_EditEntree() {
-    const QString texte = recherche_->text();
+    // A scanner on another layout types the AZERTY top row: a text made only of it is a code.
+    const QString texte = Convertir_Clavier_AZERTY(recherche_->text());
     if (texte.isEmpty() || Classer_Saisie(texte) != Saisie_Code_Barre)
         return;
     const Liste_Articles::Action_Scan action = logique_.Traiter_Scan(texte);
@@ -520,7 +520,8 @@ bool Article_Form::eventFilter(QObject* objet, QEvent* evenement) {
     if (type == QEvent::KeyRelease) {
         if (objet == recherche_ && !est_entree(touche) && touche != Qt::Key_Up && touche != Qt::Key_Down &&
             !k->isAutoRepeat())
-            Executer_Protege([this] { logique_.Appliquer_Recherche(recherche_->text()); });
+            Executer_Protege(
+                [this] { logique_.Appliquer_Recherche(Convertir_Clavier_AZERTY(recherche_->text())); });
         return QWidget::eventFilter(objet, evenement);
     }
 
@@ -589,7 +590,8 @@ bool Article_Form::eventFilter(QObject* objet, QEvent* evenement) {
         !(modificateurs & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
         recherche_->setFocus();
         recherche_->Saisir_A_La_Fin(t);
-        Executer_Protege([this] { logique_.Appliquer_Recherche(recherche_->text()); });
+        Executer_Protege(
+            [this] { logique_.Appliquer_Recherche(Convertir_Clavier_AZERTY(recherche_->text())); });
         return true;
     }
     QTimer::singleShot(0, this, [this] { recherche_->setFocus(); });

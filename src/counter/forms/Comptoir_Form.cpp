@@ -15,6 +15,7 @@
 #include "Liaison_Grille.h"
 #include "Modele_Jeu_Resultats.h"
 #include "Monnaie_Comptoir_Form.h"
+#include "Premier_Plan.h"
 #include "Renvoi_Recherche.h"
 
 #include <QAbstractItemView>
@@ -22,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -129,7 +131,8 @@ Comptoir_Form::Comptoir_Form(QWidget* parent)
     recherche_->setFont(grand);
     recherche_->setMinimumHeight(36);
     renvoi_ = new Renvoi_Recherche(recherche_, [this](QKeyEvent* k) { return Touche_Recherche(k); },
-                                   {.touches_fenetre = [this](QKeyEvent* k) { return Touche_Ticket(k); }});
+                                   {.touches_fenetre = [this](QKeyEvent* k) { return Touche_Ticket(k); },
+                                    .espace_au_controle = true});
     auto* haut = new QHBoxLayout;
     haut->addWidget(recherche_, 1);
     haut->addWidget(
@@ -140,7 +143,16 @@ Comptoir_Form::Comptoir_Form(QWidget* parent)
     barre->addWidget(Creer_Bouton(QStringLiteral("Nouveau"), [this] { comptoir_->Nouveau(); }));
     barre->addWidget(Creer_Bouton(QStringLiteral("Annuler"), [this] { comptoir_->Annuler(); }));
     barre->addWidget(Creer_Bouton(QStringLiteral("Commencer"), [this] { comptoir_->Commencer(); }));
-    barre->addWidget(Creer_Bouton(QStringLiteral("Clôturer"), [this] { comptoir_->Cloturer(); }));
+    barre->addWidget(Creer_Bouton(QStringLiteral("Clôturer"), [this] {
+        // Closing drops the sales still open: not without a question whose default keeps them.
+        if (const QString ventes = En_Attente();
+            !ventes.isEmpty() && !Interlocuteur_Actif().question_prudente(
+                                     QStringLiteral("Ces ventes ne sont pas enregistrées et seront perdues : %1.\n"
+                                                    "Clôturer la caisse quand même ?")
+                                         .arg(ventes)))
+            return;
+        comptoir_->Cloturer();
+    }));
     barre->addWidget(Creer_Bouton(QStringLiteral("Client"), [this] { comptoir_->Choisir_Client(); }));
     barre->addWidget(Creer_Bouton(QStringLiteral("Imprimer"), [this] { Imprimer_ButtonClick(); }));
     barre->addWidget(Creer_Bouton(QStringLiteral("Modifier"), [this] { comptoir_->Modifier(); }));
@@ -314,6 +326,22 @@ Comptoir_Form::Comptoir_Form(QWidget* parent)
     // Keys typed on any other control go to the search field.
     renvoi_->Surveiller(this);
 
+    // Every button has its key, shown in its tooltip; the search field keeps its own (arrows,
+    // F2, Esc, Enter, Ctrl+Suppr). A hidden or disabled button's key does nothing.
+    const std::pair<const char*, const char*> touches[] = {
+        {"Rechercher", "Alt+R"}, {"Nouveau", "Alt+N"},   {"Annuler", "Alt+A"},     {"Commencer", "Alt+O"},
+        {"Clôturer", "Alt+L"},   {"Client", "Alt+C"},    {"Imprimer", "Alt+I"},    {"Modifier", "Alt+M"},
+        {"Enregistrer", "Alt+E"}, {"Supprimer", "Alt+S"}, {"Premièr", "Alt+Home"}, {"Précédent", "Alt+Left"},
+        {"Suivant", "Alt+Right"}, {"Dernier", "Alt+End"},
+    };
+    for (const auto& [libelle, touche] : touches) {
+        QPushButton* b = boutons_.value(QString::fromUtf8(libelle));
+        const QKeySequence sequence{QString::fromLatin1(touche)};
+        b->setShortcut(sequence);
+        b->setToolTip(b->text() + QStringLiteral(" (") + sequence.toString(QKeySequence::NativeText) +
+                      QLatin1Char(')'));
+    }
+
     Set_Comptoir_State();
     Afficher_Donnees_Vente_Comptoir();
 }
@@ -327,8 +355,9 @@ Comptoir_Form::~Comptoir_Form() {
 QPushButton* Comptoir_Form::Creer_Bouton(const QString& libelle, std::function<void()> action) {
     auto* b = new QPushButton(libelle, this);
     b->setObjectName(QStringLiteral("Bouton_") + libelle);
-    b->setAutoDefault(false);
-    b->setFocusPolicy(Qt::NoFocus);
+    // Reached with Tab and pressed with Enter or Space; a click leaves the focus where it was.
+    b->setAutoDefault(true);
+    b->setFocusPolicy(Qt::TabFocus);
     connect(b, &QPushButton::clicked, this, [this, action = std::move(action)] { Proteger(action); });
     boutons_.insert(libelle, b);
     return b;
@@ -350,6 +379,22 @@ void Comptoir_Form::Ouvrir() {
         comptoir_->Charger_Etat_Exercice();
         comptoir_->Activation();
     });
+}
+
+QString Comptoir_Form::En_Attente() {
+    Documents_En_Attente& ventes = comptoir_->Ventes();
+    if (comptoir_->Etat_Comptoir() == Comptoir::Etat::Cloture || ventes.est_vide())
+        return {};
+    const qint64 courante = ventes.cle_courante();
+    QStringList noms;
+    for (const qint64 cle : ventes.documents_avec_lignes()) {
+        ventes.aller_au_document(cle);
+        // A validated sale is stored already.
+        if (!comptoir_->Verrouillee())
+            noms << QStringLiteral("Vente N° ") + QString::number(cle);
+    }
+    ventes.aller_au_document(courante);
+    return noms.join(QStringLiteral(", "));
 }
 
 void Comptoir_Form::Set_Comptoir_State() {
@@ -382,8 +427,14 @@ void Comptoir_Form::Afficher_Donnees_Vente_Comptoir() {
     total_->setText(comptoir_->Texte_Total());
     zone_lignes_->setVisible(ouvert && comptoir_->Ventes().a_des_lignes());
     grille_ventes_->setVisible(ouvert && !comptoir_->Ventes().est_vide());
-    if (recherche_->isEnabled() && isVisible())
+    // The focus where the next key is meant: the search field, or "Commencer" in a closed
+    // period, whose Enter or Space then opens one.
+    if (!Au_Premier_Plan(this))
+        return;
+    if (recherche_->isEnabled())
         recherche_->setFocus();
+    else if (QPushButton* commencer = boutons_.value(QStringLiteral("Commencer")); commencer->isVisible())
+        commencer->setFocus();
 }
 
 void Comptoir_Form::Verifier_Search_Edit_ET_Lancer_Traitement() {
@@ -445,7 +496,10 @@ bool Comptoir_Form::Touche_Recherche(QKeyEvent* k) {
     default:
         break;
     }
-    if (recherche_->text().isEmpty() && k->modifiers() == Qt::NoModifier) {
+    // Whatever modifier the layout needs for the character: the keypad reports its own, an
+    // AZERTY keyboard types "/" with Shift. Only Ctrl, Alt and Meta make another key of it.
+    if (recherche_->text().isEmpty() &&
+        !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
         if (k->text() == QLatin1String("*")) {
             Proteger([&] { c.Modifier_Quantite(); });
             return true;

@@ -33,6 +33,9 @@ public:
 
     // The module's opening: the period read again, the state and display refreshed.
     void Ouvrir();
+    // The open sales that hold goods, named as on screen ("Vente N° 4"), or an empty text:
+    // what closing the period or quitting would lose.
+    QString En_Attente();
     // What Ctrl+P / Ctrl+O do with the main window's ticket switch.
     void Definir_Interrupteur_Ticket(std::function<void(bool)> interrupteur) {
         interrupteur_ticket_ = std::move(interrupteur);

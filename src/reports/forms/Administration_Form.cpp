@@ -20,6 +20,8 @@ QList<Colonne_Grille> colonnes_lignes(const QString& prix, const QString& titre_
 
 Administration_Form::Administration_Form(QWidget* parent)
     : Fenetre_Historique(logique_, QStringLiteral("Administration_Form"), parent) {
+    // Its tab beside the history's must say which one it is.
+    setWindowTitle(QStringLiteral("Administration"));
     const Onglet onglets[] = {
         {QStringLiteral("   Ventes   "), QStringLiteral("Administration_Vente_DBGrid"),
          colonnes_lignes(QStringLiteral("PU"), QStringLiteral("PU"))},

@@ -4,6 +4,7 @@
 #include "Delegue_Photo.h"
 #include "Formats.h"
 #include "Grille.h"
+#include "Interlocuteur.h"
 #include "Interlocuteur_Fenetres.h"
 #include "Liaison_Grille.h"
 #include "Modele_Jeu_Resultats.h"
@@ -291,7 +292,24 @@ void Document_Stock_Form::Nouveau_Click() {
 }
 
 void Document_Stock_Form::Annuler_Click() {
+    // Esc comes by reflex, a second time after closing a dialog: lines are not dropped
+    // without a question, whose default answer keeps them.
+    if (logique_->A_Des_Lignes() &&
+        !Interlocuteur_Actif().question_prudente(
+            QStringLiteral("Abandonner « %1 » et ses lignes ?")
+                .arg(apparence_.bouton.trimmed() + QLatin1Char(' ') +
+                     QString::number(logique_->Numero_Courant()))))
+        return;
     Agir([this] { logique_->Annuler(); });
+}
+
+QString Document_Stock_Form::En_Attente() {
+    if (!logique_)
+        return {};
+    QStringList noms;
+    for (const qint64 n : logique_->Documents_Avec_Lignes())
+        noms << apparence_.bouton.trimmed() + QLatin1Char(' ') + QString::number(n);
+    return noms.join(QStringLiteral(", "));
 }
 
 void Document_Stock_Form::Enregistrer_Click() {

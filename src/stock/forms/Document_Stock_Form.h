@@ -47,6 +47,9 @@ public:
     // Total, band and pending-document buttons drawn again from the logic.
     void Actualiser();
 
+    // The pending documents that hold lines, named as their buttons are ("Reception N° 2"),
+    // or an empty text: what quitting would lose.
+    QString En_Attente();
     void Nouveau_Click();
     void Annuler_Click();
     void Enregistrer_Click();

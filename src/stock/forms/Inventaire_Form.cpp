@@ -10,6 +10,7 @@
 #include "Liaison_Grille.h"
 #include "Modele_Jeu_Resultats.h"
 #include "Molette_Liste.h"
+#include "Premier_Plan.h"
 #include "Saisie_Recherche.h"
 
 #include <QGridLayout>
@@ -113,11 +114,6 @@ Inventaire_Form::Inventaire_Form(QWidget* parent) : QWidget(parent) {
         Executer_Protege([&] { logique_.Trier_Par(modele_->nom_champ(colonne)); });
     });
 
-    // Every key of the window goes to the search field's rules first.
-    for (QWidget* w : findChildren<QWidget*>())
-        if (w->focusPolicy() != Qt::NoFocus)
-            w->installEventFilter(this);
-    grille_->viewport()->installEventFilter(this);
     Verouiller();
     Rafraichir_Ligne();
 }
@@ -206,16 +202,37 @@ void Inventaire_Form::Ouvrir() {
     Rafraichir_Capitaux();
 }
 
+void Inventaire_Form::Filtrer_Touches(bool actif) {
+    // Every key of the window goes to the search field's rules first, while the window is
+    // shown: a count must never come from keys meant for another window.
+    QList<QObject*> surveilles;
+    for (QWidget* w : findChildren<QWidget*>())
+        if (w->focusPolicy() != Qt::NoFocus)
+            surveilles << w;
+    surveilles << grille_->viewport();
+    for (QObject* o : surveilles) {
+        o->removeEventFilter(this);
+        if (actif)
+            o->installEventFilter(this);
+    }
+}
+
 void Inventaire_Form::showEvent(QShowEvent* evenement) {
     QWidget::showEvent(evenement);
-    recherche_->setFocus();
+    Filtrer_Touches(true);
+    Focaliser_Si_Devant(this, recherche_);
+}
+
+void Inventaire_Form::hideEvent(QHideEvent* evenement) {
+    Filtrer_Touches(false);
+    QWidget::hideEvent(evenement);
 }
 
 bool Inventaire_Form::event(QEvent* evenement) {
     // Another workstation may have opened or closed the inventory since this window was last
     // in front. A failure to read it is not shown here: the error box, once closed, would
     // activate the window again, and again.
-    if (evenement->type() == QEvent::WindowActivate && isVisible()) {
+    if (evenement->type() == QEvent::WindowActivate && Au_Premier_Plan(this)) {
         try {
             FormActivate();
         } catch (...) {
@@ -238,7 +255,7 @@ void Inventaire_Form::Verouiller() {
     b->setText(QStringLiteral("Ouvrir"));
     b->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
     boutons_.value(QStringLiteral("Quantite"))->setEnabled(false);
-    recherche_->setFocus();
+    Focaliser_Si_Devant(this, recherche_);
 }
 
 void Inventaire_Form::Deverouiller() {
@@ -248,7 +265,7 @@ void Inventaire_Form::Deverouiller() {
     b->setText(QStringLiteral("Clôturer"));
     b->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
     boutons_.value(QStringLiteral("Quantite"))->setEnabled(true);
-    recherche_->setFocus();
+    Focaliser_Si_Devant(this, recherche_);
 }
 
 void Inventaire_Form::Rafraichir_Ligne() {
@@ -317,6 +334,8 @@ void Inventaire_Form::Search_EditEntree() {
 
 bool Inventaire_Form::eventFilter(QObject* objet, QEvent* evenement) {
     const QEvent::Type type = evenement->type();
+    if (!Au_Premier_Plan(this))
+        return QWidget::eventFilter(objet, evenement);
     if (objet == grille_->viewport() && type == QEvent::MouseMove) {
         if (!recherche_->hasFocus())
             recherche_->setFocus();
@@ -330,7 +349,7 @@ bool Inventaire_Form::eventFilter(QObject* objet, QEvent* evenement) {
 
     if (type == QEvent::KeyRelease) {
         if (objet == grille_)
-            QTimer::singleShot(0, this, [this] { recherche_->setFocus(); });
+            QTimer::singleShot(0, this, [this] { Focaliser_Si_Devant(this, recherche_); });
         return QWidget::eventFilter(objet, evenement);
     }
     if (touche == Qt::Key_F2 && modificateurs == Qt::NoModifier) {

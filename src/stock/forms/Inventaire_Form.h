@@ -50,8 +50,10 @@ protected:
     bool event(QEvent* evenement) override;
     bool eventFilter(QObject* objet, QEvent* evenement) override;
     void showEvent(QShowEvent* evenement) override;
+    void hideEvent(QHideEvent* evenement) override;
 
 private:
+    void Filtrer_Touches(bool actif);
     QWidget* Creer_Bandeau();
     QWidget* Creer_Capitaux();
     void Verouiller();

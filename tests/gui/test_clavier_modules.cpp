@@ -1,0 +1,271 @@
+// The keyboard across the main window's modules, as a new user with a scanner goes through
+// them: keys and scans reach only the window on screen, a module shown again is up to date,
+// a scan made while a message or a price dialog is up is not lost or taken as an amount, and
+// nothing pending is dropped by one key without a question.
+#include "Aide_Gui.h"
+#include "Article_Form.h"
+#include "Catalogue_Test.h"
+#include "Champs_Saisie.h"
+#include "Champs_Texte.h"
+#include "Dialogues_Prix_Stock.h"
+#include "Grille.h"
+#include "Interlocuteur_Fenetres.h"
+#include "Inventaire_Form.h"
+#include "Main_Form.h"
+#include "Modules.h"
+#include "Serveur_Test.h"
+#include "Session.h"
+#include "Show_Message_Form.h"
+#include "Stock_Forms.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+// The reception's price dialog validated with a quantity of one.
+void valider_prix(PU_Form* d) {
+    d->Quantite_Edit()->setValue(1);
+    d->Bouton_Valider()->click();
+}
+
+class Clavier_Modules : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Session_Courante() = Session();
+        Session_Courante().utilisateur.id =
+            base.entier(QStringLiteral("SELECT User_ID FROM User_Table WHERE UserName='ADMIN'"));
+        Remplir_Catalogue_Test(base, true);
+        Brancher_Modules(m);
+        m.show();
+        QApplication::setActiveWindow(&m);
+    }
+    void TearDown() override {
+        m.hide();
+        Session_Courante() = Session();
+    }
+
+    // Each character to whatever has the focus when it comes, as the keyboard or a scanner
+    // delivers it; "\r" is Enter. The window system's part is played here: the modal dialog
+    // on top, else the main window, is the active window.
+    void taper(const QString& texte) {
+        for (const QChar c : texte) {
+            QWidget* haut = QApplication::activeModalWidget();
+            if (!haut)
+                haut = &m;
+            if (QApplication::activeWindow() != haut)
+                QApplication::setActiveWindow(haut);
+            QWidget* cible = QApplication::focusWidget();
+            ASSERT_TRUE(cible) << "no focus for '" << QString(c).toStdString() << "'";
+            if (c == QLatin1Char('\r'))
+                QTest::keyClick(cible, Qt::Key_Return);
+            else
+                QTest::sendKeyEvent(QTest::Click, cible,
+                                    c.isDigit() ? Qt::Key(Qt::Key_0 + c.digitValue()) : Qt::Key_unknown,
+                                    QString(c), Qt::NoModifier);
+        }
+    }
+
+    QWidget* devant() const {
+        QMdiSubWindow* s = m.Zone()->currentSubWindow();
+        return s ? s->widget() : nullptr;
+    }
+    double compte(int article) {
+        return base.reel(
+            QStringLiteral("SELECT IFNULL(Quantite_Reelle, -1) FROM Article_Table WHERE Article_ID=%1")
+                .arg(article));
+    }
+    // The main window activated again, as when a dialog over it closes.
+    void reactiver() {
+        QDialog d(&m);
+        Repondre_Modal([](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
+        d.exec();
+        QApplication::setActiveWindow(&m);
+        QCoreApplication::processEvents();
+    }
+
+    Base_Test base{true};
+    Interlocuteur_Script script;
+    Main_Form m;
+};
+} // namespace
+
+TEST_F(Clavier_Modules, AnInventoryOpenedThenLeftTakesNoKeyMeantForTheReception) {
+    m.Bouton(QStringLiteral("Inventaire"))->click();
+    auto* inventaire = m.findChild<Inventaire_Form*>();
+    ASSERT_EQ(devant(), inventaire);
+    script.reponses = {true};
+    inventaire->Bouton(QStringLiteral("Cloture"))->click();
+    ASSERT_EQ(inventaire->Bouton(QStringLiteral("Cloture"))->text(), QStringLiteral("Clôturer"));
+    const double compte_avant = compte(1);
+
+    m.Bouton(QStringLiteral("Arrivage"))->click();
+    auto* reception = m.findChild<Reception_Form*>();
+    ASSERT_EQ(devant(), reception);
+    EXPECT_TRUE(m.Bouton(QStringLiteral("Arrivage"))->isChecked());
+    EXPECT_FALSE(m.Bouton(QStringLiteral("Inventaire"))->isChecked());
+
+    // What brought the inventory to the front: the main window activated again, the
+    // inventory's own activation handler, a mouse over its list.
+    for (int i = 0; i < 3; ++i) {
+        reactiver();
+        QEvent activation(QEvent::WindowActivate);
+        QApplication::sendEvent(inventaire, &activation);
+        QMouseEvent survol(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton, Qt::NoButton,
+                           Qt::NoModifier);
+        QApplication::sendEvent(inventaire->Inventaire_Grille()->viewport(), &survol);
+        ASSERT_EQ(devant(), reception) << i;
+        ASSERT_EQ(QApplication::focusWidget(), reception->Search_Edit()) << i;
+    }
+
+    // A scan, then "24" and Enter: the reception's line, never a count.
+    Repondre_Modal_De<PU_Form>(valider_prix);
+    taper(QStringLiteral("6131234567890\r"));
+    ASSERT_EQ(reception->Logique().Documents().nb_lignes(), 1);
+    taper(QStringLiteral("24\r"));
+    EXPECT_EQ(reception->Logique().Lignes().reel(QStringLiteral("Quantite")), 24);
+    EXPECT_EQ(devant(), reception);
+    EXPECT_EQ(compte(1), compte_avant);
+    EXPECT_TRUE(inventaire->Search_Edit()->text().isEmpty());
+
+    // In the article window too: Alt+C and a number are its own.
+    m.Bouton(QStringLiteral("Article"))->click();
+    auto* articles = m.findChild<Article_Form*>();
+    ASSERT_EQ(devant(), articles);
+    taper(QStringLiteral("ifri"));
+    EXPECT_EQ(articles->Search_Edit()->text(), QStringLiteral("IFRI"));
+    EXPECT_TRUE(inventaire->Search_Edit()->text().isEmpty());
+    EXPECT_EQ(compte(1), compte_avant);
+    EXPECT_EQ(script.dits.size(), 1) << "only the inventory's opening was asked";
+}
+
+TEST_F(Clavier_Modules, AModuleShownAgainReadsWhatOthersChangedAndKeepsItsRow) {
+    m.Bouton(QStringLiteral("Article"))->click();
+    auto* articles = m.findChild<Article_Form*>();
+    ASSERT_EQ(devant(), articles);
+    articles->Logique().Article().localiser(QStringLiteral("Article_ID"), 2);
+    const QString avant = articles->Detail(QStringLiteral("Quantite"))->text();
+
+    // Another module (or workstation) changes the stock.
+    base.executer(QStringLiteral("UPDATE Article_Table SET Quantite=Quantite+7 WHERE Article_ID=2"));
+    m.Bouton(QStringLiteral("Article"))->click();
+    EXPECT_EQ(articles->Logique().Article().entier(QStringLiteral("Article_ID")), 2) << "the row is kept";
+    EXPECT_NE(articles->Detail(QStringLiteral("Quantite"))->text(), avant) << "the button reads it again";
+    const QString apres_bouton = articles->Detail(QStringLiteral("Quantite"))->text();
+
+    // Back through its tab: read again too.
+    m.Bouton(QStringLiteral("Inventaire"))->click();
+    base.executer(QStringLiteral("UPDATE Article_Table SET Quantite=Quantite+1 WHERE Article_ID=2"));
+    auto* onglets = m.Zone()->findChild<QTabBar*>();
+    ASSERT_TRUE(onglets);
+    onglets->setCurrentIndex(0);
+    ASSERT_EQ(devant(), articles);
+    EXPECT_TRUE(m.Bouton(QStringLiteral("Article"))->isChecked());
+    EXPECT_NE(articles->Detail(QStringLiteral("Quantite"))->text(), apres_bouton);
+    EXPECT_EQ(articles->Logique().Article().entier(QStringLiteral("Article_ID")), 2);
+
+    // The history and the administration view have tabs of their own names.
+    m.Bouton(QStringLiteral("Historique"))->click();
+    m.Bouton(QStringLiteral("Administration"))->click();
+    QStringList titres;
+    for (int i = 0; i < onglets->count(); ++i)
+        titres << onglets->tabText(i);
+    EXPECT_EQ(titres.count(QStringLiteral("Historique")), 1) << titres.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(titres.count(QStringLiteral("Administration")), 1) << titres.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(m.Bouton(QStringLiteral("Administration"))->isChecked());
+    EXPECT_FALSE(m.Bouton(QStringLiteral("Historique"))->isChecked());
+
+    // Each module has its key, shown in its tooltip; the menus' buttons are never left lit.
+    QApplication::setActiveWindow(&m);
+    // A button's key presses it as a click shown on screen, a moment later.
+    QTest::keyClick(&m, Qt::Key_F5, Qt::ControlModifier);
+    for (int i = 0; i < 200 && devant() != m.findChild<Reception_Form*>(); ++i)
+        QTest::qWait(5);
+    EXPECT_EQ(devant(), m.findChild<Reception_Form*>());
+    EXPECT_TRUE(m.Bouton(QStringLiteral("Arrivage"))->toolTip().contains(QStringLiteral("F5")));
+    m.Bouton(QStringLiteral("Caisse"))->click();
+    EXPECT_FALSE(m.Bouton(QStringLiteral("Caisse"))->isChecked());
+    EXPECT_TRUE(m.Bouton(QStringLiteral("Arrivage"))->isChecked());
+    m.Menu_Caisse()->hide();
+}
+
+TEST_F(Clavier_Modules, PendingDocumentsAreNotDroppedByEscOrQuitWithoutAQuestion) {
+    m.Bouton(QStringLiteral("Arrivage"))->click();
+    auto* reception = m.findChild<Reception_Form*>();
+    Repondre_Modal_De<PU_Form>(valider_prix);
+    taper(QStringLiteral("6131234567890\r"));
+    ASSERT_EQ(reception->Logique().Documents().nb_lignes(), 1);
+
+    // Esc by reflex: asked, and the default answer keeps the lines.
+    QTest::keyClick(reception->Search_Edit(), Qt::Key_Escape);
+    ASSERT_EQ(script.dits.size(), 1);
+    EXPECT_TRUE(script.dits[0].contains(QStringLiteral("Reception N° 1"))) << script.dits[0].toStdString();
+    EXPECT_EQ(reception->Logique().Documents().nb_lignes(), 1);
+
+    // Quitting: asked once with what would be lost; the default answer stays.
+    script.dits.clear();
+    m.Bouton_Quitter()->click();
+    ASSERT_EQ(script.dits.size(), 1);
+    EXPECT_TRUE(script.dits[0].contains(QStringLiteral("Reception N° 1"))) << script.dits[0].toStdString();
+    EXPECT_TRUE(m.isVisible());
+    EXPECT_EQ(reception->Logique().Documents().nb_lignes(), 1);
+
+    // Confirmed, the document goes; an empty one is dropped without a word.
+    script.dits.clear();
+    script.reponses = {true};
+    QTest::keyClick(reception->Search_Edit(), Qt::Key_Escape);
+    EXPECT_EQ(reception->Logique().Documents().nb_lignes(), 0);
+    QTest::keyClick(reception->Search_Edit(), Qt::Key_Escape);
+    EXPECT_EQ(script.dits.size(), 1);
+}
+
+TEST_F(Clavier_Modules, AScanWhileAMessageIsUpReachesItsFieldAndAPriceFieldRefusesIt) {
+    m.Bouton(QStringLiteral("Arrivage"))->click();
+    auto* reception = m.findChild<Reception_Form*>();
+    QApplication::setActiveWindow(&m);
+    ASSERT_EQ(QApplication::focusWidget(), reception->Search_Edit());
+
+    // The real message window: the scanner's Enter does not close it, the person's does, and
+    // the scan then reaches the reception.
+    bool encore_ouvert = false;
+    Repondre_Modal_De<Show_Message_Form>([&](Show_Message_Form* d) {
+        taper(QStringLiteral("6131234567890\r"));
+        encore_ouvert = d->isVisible();
+        Repondre_Modal_De<PU_Form>(valider_prix);
+        taper(QStringLiteral("\r"));
+    });
+    Interlocuteur_Fenetres::Instance().message(QStringLiteral("La recherche n'a donné aucun résultat!"));
+    EXPECT_TRUE(encore_ouvert);
+    for (int i = 0; i < 200 && reception->Logique().Documents().nb_lignes() == 0; ++i)
+        QTest::qWait(5);
+    EXPECT_EQ(reception->Logique().Documents().nb_lignes(), 1);
+
+    // The price dialog: a scan is no purchase price; the field keeps its value, no message
+    // comes to swallow the scanner's Enter, and the dialog waits.
+    double prix = -1;
+    bool ouvert = false;
+    Repondre_Modal_De<PU_Form>([&](PU_Form* d) {
+        QApplication::setActiveWindow(d);
+        ASSERT_EQ(QApplication::focusWidget(), d->Prix_Achat_Edit());
+        const double avant = d->Prix_Achat_Edit()->value();
+        taper(QStringLiteral("6139876543210\r"));
+        QCoreApplication::processEvents();
+        prix = d->Prix_Achat_Edit()->value() - avant;
+        ouvert = d->isVisible() && QApplication::activeModalWidget() == d;
+        d->Bouton_Annuler()->click();
+    });
+    QTest::keyClick(reception->Search_Edit(), Qt::Key_F2);
+    EXPECT_TRUE(ouvert);
+    EXPECT_EQ(prix, 0);
+    EXPECT_TRUE(script.dits.isEmpty()) << script.dits.join(QLatin1Char('|')).toStdString();
+}
