@@ -5,6 +5,7 @@
 #include "Literaux.h"
 #include "Operations_Catalogue.h"
 #include "Sql.h"
+#include "Tiers.h"
 #include "Transaction.h"
 
 #include <QDir>
@@ -107,21 +108,11 @@ const QStringList Colonnes_Personne = {
     QStringLiteral("nom"),       QStringLiteral("adresse"), QStringLiteral("ville"), QStringLiteral("wilaya"),
     QStringLiteral("telephone"), QStringLiteral("fax"),     QStringLiteral("email")};
 
-// A client or a supplier, created as their windows do: a stamped row, then its code and values.
-qint64 creer_personne(const Fichier_Demo& f, int l, const QString& table, const QString& cle,
-                      const QString& colonne_code, QString (*generer)(const QString&)) {
-    const qint64 id =
-        Inserer_Et_Lire_ID(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (DateHeure) VALUES (") +
-                           texte_sql(Horodatage_DateHeure()) + QLatin1Char(')'));
-    Executer_SQL(
-        QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + colonne_code + QLatin1Char('=') +
-        texte_sql(generer(QString::number(id))) + QStringLiteral(", Nom=") + texte_sql(f.texte(l, "nom")) +
-        QStringLiteral(", Adresse=") + texte_sql(f.texte(l, "adresse")) + QStringLiteral(", Ville=") +
-        texte_sql(f.texte(l, "ville")) + QStringLiteral(", Wilaya=") + texte_sql(f.texte(l, "wilaya")) +
-        QStringLiteral(", Telephone=") + texte_sql(f.texte(l, "telephone")) + QStringLiteral(", Fax=") +
-        texte_sql(f.texte(l, "fax")) + QStringLiteral(", EMail=") + texte_sql(f.texte(l, "email")) +
-        QStringLiteral(", Supprime=0 WHERE ") + cle + QLatin1Char('=') + QString::number(id));
-    return id;
+// A client or a supplier, created as their window does.
+qint64 creer_personne(const Fichier_Demo& f, int l, Genre_Tiers genre) {
+    return Creer_Tiers(genre,
+                       {f.texte(l, "nom"), f.texte(l, "adresse"), f.texte(l, "ville"), f.texte(l, "wilaya"),
+                        f.texte(l, "telephone"), f.texte(l, "fax"), f.texte(l, "email")});
 }
 } // namespace
 
@@ -192,14 +183,11 @@ Bilan_Demo Charger_Boutique_Demo(const QString& dossier) {
     QHash<QString, qint64> id_fournisseur;
     for (int l = 0; l < fournisseurs.nb_lignes(); ++l) {
         id_fournisseur.insert(fournisseurs.texte(l, "nom"),
-                              creer_personne(fournisseurs, l, QStringLiteral("Fournisseur_Table"),
-                                             QStringLiteral("Fournisseur_ID"),
-                                             QStringLiteral("Code_Fournisseur"), &Generer_Code_Fournisseur));
+                              creer_personne(fournisseurs, l, Genre_Tiers::Fournisseur));
         ++bilan.fournisseurs;
     }
     for (int l = 0; l < clients.nb_lignes(); ++l) {
-        creer_personne(clients, l, QStringLiteral("Client_Table"), QStringLiteral("Client_ID"),
-                       QStringLiteral("Code_Client"), &Generer_Code_Client);
+        creer_personne(clients, l, Genre_Tiers::Client);
         ++bilan.clients;
     }
 

@@ -50,7 +50,7 @@ void ajouter_ligne_detail(Jeu_Resultats& jeu, const std::vector<std::pair<QStrin
 
 Liste_Articles::Liste_Articles(QObject* parent)
     : QObject(parent), article_(QStringLiteral("Article"), &requetes_),
-      packet_(QStringLiteral("Packet"), &requetes_), code_bar_(QStringLiteral("CodeBar"), &requetes_),
+      paquets_(QStringLiteral("Packet"), &requetes_), code_bar_(QStringLiteral("CodeBar"), &requetes_),
       vente_(QStringLiteral("VenteArticle"), &requetes_),
       reception_(QStringLiteral("ReceptionArticle"), &requetes_) {
     requetes_.definir_sql(Requete_Article(), QStringLiteral("select * from Article_Table WHERE Supprime<>1"));
@@ -74,9 +74,9 @@ Liste_Articles::Liste_Articles(QObject* parent)
     article_.definir_filtre(QStringLiteral("Article_Parent_ID=0"));
     article_.activer_filtre(true);
 
-    packet_.definir_champs_lien(QStringLiteral("Article_Parent_ID"), Article_ID);
-    packet_.definir_format(QStringLiteral("Prix_Achat"), Format_Prix_Liste);
-    packet_.definir_format(QStringLiteral("Prix_Vente"), Format_Prix_Liste);
+    paquets_.definir_champs_lien(QStringLiteral("Article_Parent_ID"), Article_ID);
+    paquets_.definir_format(QStringLiteral("Prix_Achat"), Format_Prix_Liste);
+    paquets_.definir_format(QStringLiteral("Prix_Vente"), Format_Prix_Liste);
     code_bar_.definir_champs_lien(Article_ID, Article_ID);
     vente_.definir_champs_lien(Article_ID, Article_ID);
     reception_.definir_champs_lien(Article_ID, Article_ID);
@@ -99,8 +99,8 @@ void Liste_Articles::Ouvrir() {
     // query yet.
     Reinitialiser_Jeu_Resultats(article_, Requete_Article());
     Ouvrir_Jeu_Resultats(article_, nullptr);
-    Reinitialiser_Jeu_Resultats(packet_, QStringLiteral("PacketProvider"));
-    Ouvrir_Jeu_Resultats(packet_, sources_.packet, &article_);
+    Reinitialiser_Jeu_Resultats(paquets_, QStringLiteral("PacketProvider"));
+    Ouvrir_Jeu_Resultats(paquets_, sources_.paquets, &article_);
     if (!code_bar_.est_ouvert()) {
         Reinitialiser_Jeu_Resultats(code_bar_, QStringLiteral("CodeBarProvider"));
         Ouvrir_Jeu_Resultats(code_bar_, sources_.code_bar, &article_);
@@ -222,13 +222,13 @@ Saisie_Paquet Liste_Articles::Saisie_Paquet_Nouveau() const {
 
 Saisie_Paquet Liste_Articles::Saisie_Paquet_Courant() const {
     Saisie_Paquet s = Saisie_Paquet_Nouveau();
-    if (packet_.est_vide())
+    if (paquets_.est_vide())
         return s;
-    s.nomenclature = packet_.texte(QStringLiteral("Nomenclature"));
-    s.code_barre = packet_.texte(QStringLiteral("Code_Externe"));
-    s.prix_vente = packet_.reel(QStringLiteral("Prix_Vente"));
-    s.prix_achat = packet_.reel(QStringLiteral("Prix_Achat"));
-    s.nombre = std::trunc(packet_.reel(QStringLiteral("Packet_Quantite_Unitaire")));
+    s.nomenclature = paquets_.texte(QStringLiteral("Nomenclature"));
+    s.code_barre = paquets_.texte(QStringLiteral("Code_Externe"));
+    s.prix_vente = paquets_.reel(QStringLiteral("Prix_Vente"));
+    s.prix_achat = paquets_.reel(QStringLiteral("Prix_Achat"));
+    s.nombre = std::trunc(paquets_.reel(QStringLiteral("Packet_Quantite_Unitaire")));
     return s;
 }
 
@@ -237,7 +237,7 @@ qint64 Liste_Articles::Article_Courant_ID() const {
 }
 
 qint64 Liste_Articles::Paquet_Courant_ID() const {
-    return packet_.est_vide() ? 0 : packet_.entier(Article_ID);
+    return paquets_.est_vide() ? 0 : paquets_.entier(Article_ID);
 }
 
 void Liste_Articles::Recharger_Articles(qint64 article_id) {
@@ -248,39 +248,39 @@ void Liste_Articles::Recharger_Articles(qint64 article_id) {
 
 void Liste_Articles::Ajouter_Paquet_En_Memoire(qint64 paquet_id, const QString& code_article,
                                                const Saisie_Paquet& s) {
-    if (!packet_.est_ouvert())
+    if (!paquets_.est_ouvert())
         return;
     ajouter_ligne_detail(
-        packet_, {{Article_ID, paquet_id},
-                  {QStringLiteral("Article_Parent_ID"), article_.entier(Article_ID)},
-                  {QStringLiteral("Nomenclature"), s.nomenclature},
-                  {QStringLiteral("Code_Article"), code_article},
-                  {QStringLiteral("Code_Externe"), s.code_barre},
-                  {QStringLiteral("Designation"), s.designation},
-                  {QStringLiteral("Marque"), s.marque},
-                  {QStringLiteral("Intitule"), Intitule_Paquet(s.intitule_parent, s.nomenclature, s.nombre)},
-                  {QStringLiteral("Contenance"), s.contenance},
-                  {QStringLiteral("Prix_Vente"), s.prix_vente},
-                  {QStringLiteral("Prix_Achat"), s.prix_achat},
-                  {QStringLiteral("Packet_Quantite_Unitaire"), std::trunc(s.nombre)},
-                  {QStringLiteral("Photo"), s.photo}});
-    packet_.localiser(Article_ID, paquet_id);
+        paquets_, {{Article_ID, paquet_id},
+                   {QStringLiteral("Article_Parent_ID"), article_.entier(Article_ID)},
+                   {QStringLiteral("Nomenclature"), s.nomenclature},
+                   {QStringLiteral("Code_Article"), code_article},
+                   {QStringLiteral("Code_Externe"), s.code_barre},
+                   {QStringLiteral("Designation"), s.designation},
+                   {QStringLiteral("Marque"), s.marque},
+                   {QStringLiteral("Intitule"), Intitule_Paquet(s.intitule_parent, s.nomenclature, s.nombre)},
+                   {QStringLiteral("Contenance"), s.contenance},
+                   {QStringLiteral("Prix_Vente"), s.prix_vente},
+                   {QStringLiteral("Prix_Achat"), s.prix_achat},
+                   {QStringLiteral("Packet_Quantite_Unitaire"), std::trunc(s.nombre)},
+                   {QStringLiteral("Photo"), s.photo}});
+    paquets_.localiser(Article_ID, paquet_id);
 }
 
 void Liste_Articles::Modifier_Paquet_En_Memoire(const Saisie_Paquet& s) {
-    if (packet_.est_vide())
+    if (paquets_.est_vide())
         return;
-    const qint64 id = packet_.entier(Article_ID);
-    packet_.definir_valeur(QStringLiteral("Code_Externe"), s.code_barre);
-    packet_.definir_valeur(QStringLiteral("Prix_Vente"), s.prix_vente);
-    packet_.definir_valeur(QStringLiteral("Prix_Achat"), s.prix_achat);
-    packet_.definir_valeur(QStringLiteral("Nomenclature"), s.nomenclature);
-    packet_.definir_valeur(QStringLiteral("Packet_Quantite_Unitaire"), std::trunc(s.nombre));
-    packet_.definir_valeur(QStringLiteral("Photo"), s.photo);
-    packet_.definir_valeur(QStringLiteral("Contenance"), s.contenance);
-    packet_.definir_valeur(QStringLiteral("Intitule"),
-                           Intitule_Paquet(s.intitule_parent, s.nomenclature, s.nombre));
-    packet_.localiser(Article_ID, id);
+    const qint64 id = paquets_.entier(Article_ID);
+    paquets_.definir_valeur(QStringLiteral("Code_Externe"), s.code_barre);
+    paquets_.definir_valeur(QStringLiteral("Prix_Vente"), s.prix_vente);
+    paquets_.definir_valeur(QStringLiteral("Prix_Achat"), s.prix_achat);
+    paquets_.definir_valeur(QStringLiteral("Nomenclature"), s.nomenclature);
+    paquets_.definir_valeur(QStringLiteral("Packet_Quantite_Unitaire"), std::trunc(s.nombre));
+    paquets_.definir_valeur(QStringLiteral("Photo"), s.photo);
+    paquets_.definir_valeur(QStringLiteral("Contenance"), s.contenance);
+    paquets_.definir_valeur(QStringLiteral("Intitule"),
+                            Intitule_Paquet(s.intitule_parent, s.nomenclature, s.nombre));
+    paquets_.localiser(Article_ID, id);
 }
 
 namespace {
@@ -304,7 +304,7 @@ bool Liste_Articles::Supprimer_Article(Interlocuteur& interlocuteur) {
 }
 
 bool Liste_Articles::Supprimer_Paquet(Interlocuteur& interlocuteur) {
-    return supprimer_courant(packet_, interlocuteur, &::Supprimer_Paquet);
+    return supprimer_courant(paquets_, interlocuteur, &::Supprimer_Paquet);
 }
 
 bool Liste_Articles::Supprimer_Code_Barre(Interlocuteur& interlocuteur) {

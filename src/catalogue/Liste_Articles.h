@@ -19,7 +19,7 @@ public:
     // The grid models that show the lists; any may be null.
     struct Sources {
         Modele_Jeu_Resultats* article = nullptr;
-        Modele_Jeu_Resultats* packet = nullptr;
+        Modele_Jeu_Resultats* paquets = nullptr;
         Modele_Jeu_Resultats* code_bar = nullptr;
         Modele_Jeu_Resultats* vente = nullptr;
         Modele_Jeu_Resultats* reception = nullptr;
@@ -31,7 +31,7 @@ public:
 
     Registre_Requetes& Requetes() { return requetes_; }
     Jeu_Resultats& Article() { return article_; }
-    Jeu_Resultats& Packet() { return packet_; }
+    Jeu_Resultats& Packet() { return paquets_; }
     Jeu_Resultats& CodeBar() { return code_bar_; }
     Jeu_Resultats& VenteArticle() { return vente_; }
     Jeu_Resultats& ReceptionArticle() { return reception_; }
@@ -52,7 +52,7 @@ public:
     QString Texte_Ligne() const;
     bool A_Un_Article() const { return !article_.est_vide(); }
     bool Article_Est_Paquet() const;
-    bool A_Des_Paquets() const { return !packet_.est_vide(); }
+    bool A_Des_Paquets() const { return !paquets_.est_vide(); }
     bool A_Des_Codes_Barres() const { return !code_bar_.est_vide(); }
 
     // The search field's text after a key: words filter the articles and their packets on
@@ -101,7 +101,7 @@ private:
 
     Sources sources_;
     Registre_Requetes requetes_;
-    Jeu_Resultats article_, packet_, code_bar_, vente_, reception_;
+    Jeu_Resultats article_, paquets_, code_bar_, vente_, reception_;
     bool capital_connu_ = false;
     double capital_ = 0;
     bool ventes_chargees_ = false;

@@ -89,6 +89,29 @@ Saisie_Classee Preparer_Saisie(const QString& texte) {
     return {classe == Saisie_Code_Barre ? converti : texte, classe};
 }
 
+void Distribuer_Saisie(const QString& texte, const Traitements_Saisie& t) {
+    const Saisie_Classee s = Preparer_Saisie(texte);
+    const auto appeler = [&](const std::function<void(const QString&)>& f) {
+        if (f)
+            f(s.texte);
+    };
+    switch (s.classe) {
+    case Saisie_Vide:
+        if (t.vide)
+            t.vide();
+        break;
+    case Saisie_Code_Barre:
+        appeler(t.code_barre);
+        break;
+    case Saisie_Nombre:
+        appeler(t.nombre);
+        break;
+    default:
+        appeler(t.texte);
+        break;
+    }
+}
+
 QString Construire_Filtre_Recherche(const QString& texte) {
     QString t = texte;
     t.replace(QLatin1String("  "), QLatin1String(" "));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 // What a search field receives: a scanned barcode, a typed number or typed words.
 
@@ -20,6 +21,17 @@ struct Saisie_Classee {
     int classe = Saisie_Vide;
 };
 Saisie_Classee Preparer_Saisie(const QString& texte);
+
+// What a document does with Enter in its search field, by class of text: an empty field, a
+// barcode, a short number (a quantity), words. Each receives the text as Preparer_Saisie
+// hands it on; one left empty ignores its class.
+struct Traitements_Saisie {
+    std::function<void()> vide;
+    std::function<void(const QString& code)> code_barre;
+    std::function<void(const QString& nombre)> nombre;
+    std::function<void(const QString& mots)> texte;
+};
+void Distribuer_Saisie(const QString& texte, const Traitements_Saisie& traitements);
 
 // The in-memory filter of an article list for one to three typed words, over Designation,
 // Marque and Intitule; empty for no word or more than three.

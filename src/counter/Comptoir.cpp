@@ -215,21 +215,10 @@ void Comptoir::Stocker_Total() {
 void Comptoir::Traiter_Saisie(const QString& texte) {
     if (!session_.exercice.ouvert)
         return;
-    const Saisie_Classee s = Preparer_Saisie(texte);
-    switch (s.classe) {
-    case Saisie_Vide:
-        Traitement_Vide();
-        break;
-    case Saisie_Code_Barre:
-        Traitement_Code_A_Barre(s.texte);
-        break;
-    case Saisie_Nombre:
-        Traitement_Nombre(s.texte);
-        break;
-    default:
-        Traitement_Text_Simple(s.texte);
-        break;
-    }
+    Distribuer_Saisie(texte, {[this] { Traitement_Vide(); },
+                              [this](const QString& code) { Traitement_Code_A_Barre(code); },
+                              [this](const QString& nombre) { Traitement_Nombre(nombre); },
+                              [this](const QString& mots) { Traitement_Text_Simple(mots); }});
 }
 
 void Comptoir::Traitement_Vide() {
@@ -294,7 +283,7 @@ bool Comptoir::Inserer_ComptoirArticle(const Fiche_Article& a) {
 void Comptoir::Modifier_Quantite() {
     if (Verrouillee() || !ventes_.a_des_lignes())
         return;
-    ventes_.modifier_quantite(interlocuteur_);
+    ventes_.modifier_quantite(interlocuteur_.quantite(ventes_.quantite_courante()));
     Stocker_Total();
 }
 
@@ -317,9 +306,11 @@ void Comptoir::Modifier_Le_PU_Temporairement() {
 bool Comptoir::Quantites_Suffisantes() {
     bool suffisantes = true;
     ventes_.pour_chaque_ligne([&](const Jeu_Resultats& l) {
-        if (Quantite_Pas_Suffisante(l.entier(QStringLiteral("Article_ID")),
-                                    l.reel(QStringLiteral("Quantite")), interlocuteur_))
+        if (const std::optional<QString> message = Quantite_Pas_Suffisante(
+                l.entier(QStringLiteral("Article_ID")), l.reel(QStringLiteral("Quantite")))) {
+            interlocuteur_.message(*message);
             suffisantes = false;
+        }
     });
     return suffisantes;
 }

@@ -1,18 +1,17 @@
 #include "Controle_Stock.h"
 
 #include "Fiche_Article.h"
-#include "Interlocuteur.h"
 #include "Sql.h"
 
 #include <cmath>
 
-bool Quantite_Pas_Suffisante(qint64 article_id, double q, Interlocuteur& interlocuteur) {
+std::optional<QString> Quantite_Pas_Suffisante(qint64 article_id, double q) {
     const Donnees_Ptr d =
         Interroger_SQL(QStringLiteral("Select Designation, Marque, Intitule, Quantite, Article_Parent_ID, "
                                       "Packet_Quantite_Unitaire from Article_Table WHERE Article_ID=%1")
                            .arg(article_id));
     if (d->nb_lignes() == 0)
-        return false;
+        return std::nullopt;
     const qint64 parent = d->entier(0, 4);
     double stock = d->reel(0, 3);
     double demande = q;
@@ -21,13 +20,11 @@ bool Quantite_Pas_Suffisante(qint64 article_id, double q, Interlocuteur& interlo
         demande = q * d->reel(0, 5);
     }
     if (stock - demande >= 0)
-        return false;
+        return std::nullopt;
     const QString nom =
         d->texte(0, 0) + QLatin1Char(' ') + d->texte(0, 1) + QLatin1Char(' ') + d->texte(0, 2);
-    interlocuteur.message(
-        QStringLiteral("La quantité demandé est superieure à la quantité en stock de l'article %1!")
-            .arg(nom));
-    return true;
+    return QStringLiteral("La quantité demandé est superieure à la quantité en stock de l'article %1!")
+        .arg(nom);
 }
 
 bool Quantite_Inferieur_A_Seil(qint64 article_id, double q) {

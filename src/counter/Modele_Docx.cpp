@@ -17,7 +17,7 @@ const QString Partie_Principale = QStringLiteral("word/document.xml");
 // One token of the document, kept so that a table row can be written several times. Names
 // are kept qualified and namespaces undone: the document is written back with the very
 // prefixes it declared, which markup-compatibility attributes (mc:Ignorable) refer to.
-struct Jeton {
+struct Lexeme_Xml {
     QXmlStreamReader::TokenType type = QXmlStreamReader::NoToken;
     QString nom;
     QXmlStreamAttributes attributs;
@@ -26,7 +26,7 @@ struct Jeton {
 };
 
 struct Document_Lu {
-    std::vector<Jeton> jetons;
+    std::vector<Lexeme_Xml> lexemes;
     QString version;
     bool standalone = false;
     bool declaration = false;
@@ -38,7 +38,7 @@ Document_Lu lire(const QByteArray& xml) {
     r.setNamespaceProcessing(false);
     while (!r.atEnd()) {
         const auto type = r.readNext();
-        Jeton j;
+        Lexeme_Xml j;
         j.type = type;
         switch (type) {
         case QXmlStreamReader::StartDocument:
@@ -76,7 +76,7 @@ Document_Lu lire(const QByteArray& xml) {
         default:
             continue; // end of document, DTD (none in a .docx)
         }
-        d.jetons.push_back(std::move(j));
+        d.lexemes.push_back(std::move(j));
     }
     if (r.hasError())
         throw Erreur_Modele(QStringLiteral("Le modèle n'est pas un document valide (ligne %1 : %2).")
@@ -107,7 +107,7 @@ QString caracteres_admis(const QString& texte) {
     return r;
 }
 
-bool est(const Jeton& j, QXmlStreamReader::TokenType type, const char* nom) {
+bool est(const Lexeme_Xml& j, QXmlStreamReader::TokenType type, const char* nom) {
     return j.type == type && j.nom == QLatin1String(nom);
 }
 
@@ -137,7 +137,7 @@ public:
                 par_nom.insert(s.nom, &s);
         // Only the first bookmark of a name is filled, as a word processor finds one by name.
         QSet<QString> vus;
-        for (const Jeton& j : d_.jetons) {
+        for (const Lexeme_Xml& j : d_.lexemes) {
             if (!est(j, QXmlStreamReader::StartElement, "w:bookmarkStart"))
                 continue;
             const QString nom = j.attributs.value(QStringLiteral("w:name")).toString();
@@ -157,7 +157,7 @@ public:
             else
                 w_.writeStartDocument(d_.version);
         }
-        emettre(0, d_.jetons.size(), -1);
+        emettre(0, d_.lexemes.size(), -1);
         w_.writeEndDocument();
     }
 
@@ -165,10 +165,10 @@ private:
     // Index of the token that ends the element started at debut.
     size_t fin_element(size_t debut) const {
         int profondeur = 0;
-        for (size_t i = debut; i < d_.jetons.size(); ++i) {
-            if (d_.jetons[i].type == QXmlStreamReader::StartElement)
+        for (size_t i = debut; i < d_.lexemes.size(); ++i) {
+            if (d_.lexemes[i].type == QXmlStreamReader::StartElement)
                 ++profondeur;
-            else if (d_.jetons[i].type == QXmlStreamReader::EndElement && --profondeur == 0)
+            else if (d_.lexemes[i].type == QXmlStreamReader::EndElement && --profondeur == 0)
                 return i;
         }
         throw Erreur_Modele(QStringLiteral("Le modèle n'est pas un document valide."));
@@ -181,7 +181,7 @@ private:
         a_liste = false;
         retiree = false;
         for (size_t i = debut; i <= fin; ++i) {
-            const Jeton& j = d_.jetons[i];
+            const Lexeme_Xml& j = d_.lexemes[i];
             if (!est(j, QXmlStreamReader::StartElement, "w:bookmarkStart"))
                 continue;
             const Signet_Docx* s = par_id_.value(j.attributs.value(QStringLiteral("w:id")).toString());
@@ -198,7 +198,7 @@ private:
     // copie: -1 outside a repeated row; else which copy of the row is being written.
     void emettre(size_t debut, size_t fin, int copie) {
         for (size_t i = debut; i < fin; ++i) {
-            const Jeton& j = d_.jetons[i];
+            const Lexeme_Xml& j = d_.lexemes[i];
             if (copie < 0 && est(j, QXmlStreamReader::StartElement, "w:tr")) {
                 const size_t f = fin_element(i);
                 bool a_liste = false, retiree = false;
@@ -218,11 +218,11 @@ private:
             // receive their texts where it stood).
             const bool signet =
                 j.nom == QLatin1String("w:bookmarkStart") || j.nom == QLatin1String("w:bookmarkEnd");
-            ecrire_jeton(j, copie, !(copie > 0 && signet));
+            ecrire_lexeme(j, copie, !(copie > 0 && signet));
         }
     }
 
-    void ecrire_jeton(const Jeton& j, int copie, bool ecrire) {
+    void ecrire_lexeme(const Lexeme_Xml& j, int copie, bool ecrire) {
         if (!ecrire) {
             if (j.type == QXmlStreamReader::StartElement && j.nom == QLatin1String("w:bookmarkEnd"))
                 fin_signet_ = j.attributs.value(QStringLiteral("w:id")).toString();
@@ -342,7 +342,7 @@ private:
     // that paragraph would; revision marks of the mark stay with it.
     void ecrire_rpr() {
         int ignorer = 0;
-        for (const Jeton& j : rpr_paragraphe_) {
+        for (const Lexeme_Xml& j : rpr_paragraphe_) {
             const bool revision = j.nom == QLatin1String("w:ins") || j.nom == QLatin1String("w:del") ||
                                   j.nom == QLatin1String("w:moveFrom") ||
                                   j.nom == QLatin1String("w:moveTo") || j.nom == QLatin1String("w:rPrChange");
@@ -370,7 +370,7 @@ private:
     QXmlStreamWriter w_;
     QHash<QString, const Signet_Docx*> par_id_;
     std::vector<QString> pile_;
-    std::vector<Jeton> rpr_paragraphe_;
+    std::vector<Lexeme_Xml> rpr_paragraphe_;
     int capture_ = 0;
     QString fin_signet_;
 };

@@ -1,6 +1,5 @@
 #include "Documents_En_Attente.h"
 
-#include "Interlocuteur.h"
 #include "Montants.h"
 
 #include <QDataStream>
@@ -104,11 +103,15 @@ bool Documents_En_Attente::quantite_depuis_saisie(const QString& texte) {
     return true;
 }
 
-bool Documents_En_Attente::modifier_quantite(Interlocuteur& interlocuteur) {
+double Documents_En_Attente::quantite_courante() const {
+    return lignes_.reel(QStringLiteral("Quantite"));
+}
+
+bool Documents_En_Attente::modifier_quantite(std::optional<double> choisie) {
     if (lignes_.est_vide())
         return false;
-    if (const std::optional<double> q = interlocuteur.quantite(lignes_.reel(QStringLiteral("Quantite"))))
-        definir_quantite(*q);
+    if (choisie)
+        definir_quantite(*choisie);
     if (lignes_.reel(QStringLiteral("Quantite")) == 0)
         supprimer_ligne();
     return true;

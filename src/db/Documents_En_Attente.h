@@ -5,9 +5,8 @@
 
 #include <QHash>
 #include <functional>
+#include <optional>
 #include <vector>
-
-class Interlocuteur;
 
 // Documents built in memory before they are stored: a sale at the counter, a reception, a
 // return, a loss. One kind's pending documents are the rows of one result set, in creation
@@ -66,9 +65,11 @@ public:
     // A short number typed in the search field: a whole quantity for the current line. False
     // (nothing changed) when it is not a whole number, is 0, or there is no line.
     bool quantite_depuis_saisie(const QString& texte);
-    // The quantity dialog on the current line; a line left at 0 is removed (a negative
-    // quantity stays). False when there is no line.
-    bool modifier_quantite(Interlocuteur& interlocuteur);
+    // The current line's quantity; 0 when there is no line.
+    double quantite_courante() const;
+    // What the quantity dialog gave for the current line (nothing when it was cancelled); a
+    // line left at 0 is removed (a negative quantity stays). False when there is no line.
+    bool modifier_quantite(std::optional<double> choisie);
     // Sum of the amount field over the current document's lines (0 without lines).
     double total() const;
     // Calls f for each line of the current document, in insertion order, as the current line.

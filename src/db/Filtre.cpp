@@ -19,10 +19,10 @@ namespace {
 
 // ---------------------------------------------------------------- reading the text
 
-enum class Genre_Jeton { Fin, Mot, Texte, Nombre, Operateur, Ouvrante, Fermante, Moins };
+enum class Genre_Lexeme { Fin, Mot, Texte, Nombre, Operateur, Ouvrante, Fermante, Moins };
 
-struct Jeton {
-    Genre_Jeton genre = Genre_Jeton::Fin;
+struct Lexeme {
+    Genre_Lexeme genre = Genre_Lexeme::Fin;
     QString texte;
     qsizetype position = 0;
 };
@@ -34,8 +34,8 @@ bool est_lettre_de_nom(QChar c) {
     return c.isLetterOrNumber() || c == QLatin1Char('_');
 }
 
-std::vector<Jeton> decouper(const QString& e) {
-    std::vector<Jeton> jetons;
+std::vector<Lexeme> decouper(const QString& e) {
+    std::vector<Lexeme> lexemes;
     qsizetype i = 0;
     const qsizetype n = e.size();
     while (i < n) {
@@ -44,7 +44,7 @@ std::vector<Jeton> decouper(const QString& e) {
             ++i;
             continue;
         }
-        Jeton j;
+        Lexeme j;
         j.position = i;
         if (c == QLatin1Char('\'')) {
             QString t;
@@ -65,7 +65,7 @@ std::vector<Jeton> decouper(const QString& e) {
             }
             if (!ferme)
                 throw Erreur_Filtre(QStringLiteral("texte non terminé (apostrophe fermante manquante)"), e);
-            j.genre = Genre_Jeton::Texte;
+            j.genre = Genre_Lexeme::Texte;
             j.texte = t;
         } else if (est_chiffre(c) || (c == QLatin1Char('.') && i + 1 < n && est_chiffre(e.at(i + 1)))) {
             const qsizetype debut = i;
@@ -79,26 +79,26 @@ std::vector<Jeton> decouper(const QString& e) {
             if (i < n && est_lettre_de_nom(e.at(i)))
                 throw Erreur_Filtre(
                     QStringLiteral("nombre incorrect « %1 »").arg(e.mid(debut, i - debut + 1)), e);
-            j.genre = Genre_Jeton::Nombre;
+            j.genre = Genre_Lexeme::Nombre;
             j.texte = e.mid(debut, i - debut);
         } else if (est_lettre_de_nom(c)) {
             const qsizetype debut = i;
             while (i < n && est_lettre_de_nom(e.at(i)))
                 ++i;
-            j.genre = Genre_Jeton::Mot;
+            j.genre = Genre_Lexeme::Mot;
             j.texte = e.mid(debut, i - debut);
         } else if (c == QLatin1Char('(')) {
-            j.genre = Genre_Jeton::Ouvrante;
+            j.genre = Genre_Lexeme::Ouvrante;
             ++i;
         } else if (c == QLatin1Char(')')) {
-            j.genre = Genre_Jeton::Fermante;
+            j.genre = Genre_Lexeme::Fermante;
             ++i;
         } else if (c == QLatin1Char('-')) {
-            j.genre = Genre_Jeton::Moins;
+            j.genre = Genre_Lexeme::Moins;
             ++i;
         } else if (c == QLatin1Char('=') || c == QLatin1Char('<') || c == QLatin1Char('>') ||
                    c == QLatin1Char('!')) {
-            j.genre = Genre_Jeton::Operateur;
+            j.genre = Genre_Lexeme::Operateur;
             j.texte = c;
             ++i;
             if (i < n) {
@@ -115,12 +115,12 @@ std::vector<Jeton> decouper(const QString& e) {
         } else {
             throw Erreur_Filtre(QStringLiteral("caractère inattendu « %1 »").arg(c), e);
         }
-        jetons.push_back(std::move(j));
+        lexemes.push_back(std::move(j));
     }
-    Jeton fin;
+    Lexeme fin;
     fin.position = n;
-    jetons.push_back(fin);
-    return jetons;
+    lexemes.push_back(fin);
+    return lexemes;
 }
 
 // ---------------------------------------------------------------- syntax tree
@@ -193,28 +193,28 @@ struct Syntaxe {
     bool negation = false; // IS NOT NULL
 };
 
-bool est_mot(const Jeton& j, const char* mot) {
-    return j.genre == Genre_Jeton::Mot && j.texte.compare(QLatin1String(mot), Qt::CaseInsensitive) == 0;
+bool est_mot(const Lexeme& j, const char* mot) {
+    return j.genre == Genre_Lexeme::Mot && j.texte.compare(QLatin1String(mot), Qt::CaseInsensitive) == 0;
 }
 
-bool est_mot_reserve(const Jeton& j) {
+bool est_mot_reserve(const Lexeme& j) {
     for (const char* m : {"AND", "OR", "NOT", "LIKE", "IS", "NULL"})
         if (est_mot(j, m))
             return true;
     return false;
 }
 
-QString decrire(const Jeton& j) {
+QString decrire(const Lexeme& j) {
     switch (j.genre) {
-    case Genre_Jeton::Fin:
+    case Genre_Lexeme::Fin:
         return QStringLiteral("la fin du filtre");
-    case Genre_Jeton::Texte:
+    case Genre_Lexeme::Texte:
         return QStringLiteral("« '%1' »").arg(j.texte);
-    case Genre_Jeton::Ouvrante:
+    case Genre_Lexeme::Ouvrante:
         return QStringLiteral("« ( »");
-    case Genre_Jeton::Fermante:
+    case Genre_Lexeme::Fermante:
         return QStringLiteral("« ) »");
-    case Genre_Jeton::Moins:
+    case Genre_Lexeme::Moins:
         return QStringLiteral("« - »");
     default:
         return QStringLiteral("« %1 »").arg(j.texte);
@@ -223,22 +223,22 @@ QString decrire(const Jeton& j) {
 
 class Analyseur {
 public:
-    explicit Analyseur(const QString& e) : e_(e), jetons_(decouper(e)) {}
+    explicit Analyseur(const QString& e) : e_(e), lexemes_(decouper(e)) {}
 
     std::unique_ptr<Syntaxe> analyser() {
         auto s = ou();
-        if (courant().genre == Genre_Jeton::Fermante)
+        if (courant().genre == Genre_Lexeme::Fermante)
             erreur(QStringLiteral("parenthèse fermante « ) » sans parenthèse ouvrante"));
-        if (courant().genre != Genre_Jeton::Fin)
+        if (courant().genre != Genre_Lexeme::Fin)
             erreur(QStringLiteral("texte inattendu %1").arg(decrire(courant())));
         return s;
     }
 
 private:
-    const Jeton& courant() const { return jetons_[i_]; }
-    const Jeton& suivant() const { return jetons_[std::min(i_ + 1, jetons_.size() - 1)]; }
+    const Lexeme& courant() const { return lexemes_[i_]; }
+    const Lexeme& suivant() const { return lexemes_[std::min(i_ + 1, lexemes_.size() - 1)]; }
     void avancer() {
-        if (i_ + 1 < jetons_.size())
+        if (i_ + 1 < lexemes_.size())
             ++i_;
     }
     [[noreturn]] void erreur(const QString& raison) const { throw Erreur_Filtre(raison, e_); }
@@ -279,11 +279,11 @@ private:
             n->enfants.push_back(non());
             return n;
         }
-        if (courant().genre == Genre_Jeton::Ouvrante) {
+        if (courant().genre == Genre_Lexeme::Ouvrante) {
             avancer();
             auto s = ou();
-            if (courant().genre != Genre_Jeton::Fermante)
-                erreur(courant().genre == Genre_Jeton::Fin
+            if (courant().genre != Genre_Lexeme::Fermante)
+                erreur(courant().genre == Genre_Lexeme::Fin
                            ? QStringLiteral("parenthèse fermante « ) » manquante")
                            : QStringLiteral("« ) » attendue avant %1").arg(decrire(courant())));
             avancer();
@@ -295,8 +295,8 @@ private:
     std::unique_ptr<Syntaxe> comparaison() {
         auto n = std::make_unique<Syntaxe>();
         n->gauche = operande();
-        const Jeton& j = courant();
-        if (j.genre == Genre_Jeton::Operateur) {
+        const Lexeme& j = courant();
+        if (j.genre == Genre_Lexeme::Operateur) {
             n->genre = Syntaxe::Comparaison;
             n->op = lire_operateur(j.texte);
             avancer();
@@ -338,34 +338,34 @@ private:
     }
 
     Operande_Syntaxe operande() {
-        const Jeton j = courant();
+        const Lexeme j = courant();
         Operande_Syntaxe o;
         switch (j.genre) {
-        case Genre_Jeton::Texte:
+        case Genre_Lexeme::Texte:
             o.genre = Operande_Syntaxe::Texte;
             o.valeur = j.texte;
             avancer();
             return o;
-        case Genre_Jeton::Nombre:
+        case Genre_Lexeme::Nombre:
             o.genre = Operande_Syntaxe::Nombre;
             o.valeur = j.texte;
             avancer();
             return o;
-        case Genre_Jeton::Moins:
+        case Genre_Lexeme::Moins:
             avancer();
-            if (courant().genre != Genre_Jeton::Nombre)
+            if (courant().genre != Genre_Lexeme::Nombre)
                 erreur(QStringLiteral("nombre attendu après « - »"));
             o.genre = Operande_Syntaxe::Nombre;
             o.valeur = QLatin1Char('-') + courant().texte;
             avancer();
             return o;
-        case Genre_Jeton::Mot:
-            if (est_mot(j, "UPPER") && suivant().genre == Genre_Jeton::Ouvrante) {
+        case Genre_Lexeme::Mot:
+            if (est_mot(j, "UPPER") && suivant().genre == Genre_Lexeme::Ouvrante) {
                 avancer();
                 avancer();
                 o = operande();
                 o.majuscules = true;
-                if (courant().genre != Genre_Jeton::Fermante)
+                if (courant().genre != Genre_Lexeme::Fermante)
                     erreur(QStringLiteral("parenthèse fermante « ) » manquante après UPPER("));
                 avancer();
                 return o;
@@ -382,7 +382,7 @@ private:
     }
 
     QString e_;
-    std::vector<Jeton> jetons_;
+    std::vector<Lexeme> lexemes_;
     size_t i_ = 0;
 };
 

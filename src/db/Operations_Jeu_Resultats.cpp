@@ -7,24 +7,18 @@
 #include <exception>
 
 namespace {
-void vider_champ(QObject* champ_recherche) {
-    if (champ_recherche)
-        champ_recherche->setProperty("text", QString());
-}
-
-void recharger_copie_sans_erreur(Jeu_Resultats* copie, QObject* champ_recherche) {
+void recharger_copie_sans_erreur(Jeu_Resultats* copie, const Vider_Recherche& vider_recherche) {
     if (!copie)
         return;
     try {
-        Recharger_Copie_Recherche(*copie, QStringLiteral("SearchProvider"), champ_recherche);
+        Recharger_Copie_Recherche(*copie, QStringLiteral("SearchProvider"), vider_recherche);
     } catch (...) {
         // A search copy that cannot be filled only leaves the search without result.
     }
 }
 } // namespace
 
-void Fermer_Jeu_Resultats(Jeu_Resultats& jeu, Modele_Jeu_Resultats* source, const QString& requete) {
-    Q_UNUSED(source)
+void Fermer_Jeu_Resultats(Jeu_Resultats& jeu, const QString& requete) {
     if (jeu.est_ouvert())
         Reinitialiser_Jeu_Resultats(jeu, requete);
 }
@@ -37,7 +31,7 @@ void Reinitialiser_Jeu_Resultats(Jeu_Resultats& jeu, const QString& requete) {
 }
 
 void Ouvrir_Jeu_Resultats(Jeu_Resultats& jeu, Modele_Jeu_Resultats* source, Jeu_Resultats* maitre,
-                          QObject* champ_recherche, Jeu_Resultats* copie) {
+                          const Vider_Recherche& vider_recherche, Jeu_Resultats* copie) {
     jeu.definir_maitre(nullptr);
     // A filter that does not fit leaves the rows loaded (none visible): the set is linked
     // as usual and the caller told. Only a failed load is worth trying again.
@@ -53,7 +47,7 @@ void Ouvrir_Jeu_Resultats(Jeu_Resultats& jeu, Modele_Jeu_Resultats* source, Jeu_
     }
     jeu.definir_maitre(maitre);
     jeu.detacher_requete();
-    recharger_copie_sans_erreur(copie, champ_recherche);
+    recharger_copie_sans_erreur(copie, vider_recherche);
     if (source)
         source->lier(&jeu);
     if (filtre_refuse)
@@ -61,7 +55,7 @@ void Ouvrir_Jeu_Resultats(Jeu_Resultats& jeu, Modele_Jeu_Resultats* source, Jeu_
 }
 
 void Rouvrir_Jeu_Resultats(Jeu_Resultats& jeu, Modele_Jeu_Resultats* source, Jeu_Resultats* maitre,
-                           QObject* champ_recherche, Jeu_Resultats* copie) {
+                           const Vider_Recherche& vider_recherche, Jeu_Resultats* copie) {
     std::exception_ptr erreur;
     try {
         try {
@@ -74,7 +68,7 @@ void Rouvrir_Jeu_Resultats(Jeu_Resultats& jeu, Modele_Jeu_Resultats* source, Jeu
     } catch (...) {
         erreur = std::current_exception();
     }
-    recharger_copie_sans_erreur(copie, champ_recherche);
+    recharger_copie_sans_erreur(copie, vider_recherche);
     if (source)
         source->lier(&jeu);
     if (erreur)
@@ -82,20 +76,22 @@ void Rouvrir_Jeu_Resultats(Jeu_Resultats& jeu, Modele_Jeu_Resultats* source, Jeu
 }
 
 void Actualiser_Jeu_Resultats(Jeu_Resultats& jeu, Modele_Jeu_Resultats* source, const QString& requete,
-                              QObject* champ_recherche, Jeu_Resultats* copie, Jeu_Resultats* maitre,
-                              const QString& champ_cle) {
+                              const Vider_Recherche& vider_recherche, Jeu_Resultats* copie,
+                              Jeu_Resultats* maitre, const QString& champ_cle) {
     if (source)
         source->delier();
     // A closed set has no current row to come back to; an open one must know the key.
     const QVariant cle = jeu.est_ouvert() ? jeu.valeur(champ_cle) : QVariant();
     Reinitialiser_Jeu_Resultats(jeu, requete);
-    Rouvrir_Jeu_Resultats(jeu, source, maitre, champ_recherche, copie);
+    Rouvrir_Jeu_Resultats(jeu, source, maitre, vider_recherche, copie);
     if (!cle.isNull())
         jeu.localiser(champ_cle, cle);
 }
 
-void Recharger_Copie_Recherche(Jeu_Resultats& copie, const QString& requete, QObject* champ_recherche) {
-    vider_champ(champ_recherche);
+void Recharger_Copie_Recherche(Jeu_Resultats& copie, const QString& requete,
+                               const Vider_Recherche& vider_recherche) {
+    if (vider_recherche)
+        vider_recherche();
     copie.fermer();
     copie.activer_filtre(false);
     copie.attacher_requete(requete);

@@ -98,27 +98,6 @@ quint64 cle_nombre(const Donnees::Colonne& col, int l) {
 }
 } // namespace
 
-int Ordre_Lignes::Comparateur::cles_comparees(int a, int b) const {
-    for (const Cle& k : cles) {
-        const bool na = k.col->nuls[size_t(a)], nb = k.col->nuls[size_t(b)];
-        int r = 0;
-        if (na || nb) {
-            r = na == nb ? 0 : (na ? -1 : 1); // NULL first
-        } else if (k.textes) {
-            const quint64 x = (*k.prefixes)[size_t(a)], y = (*k.prefixes)[size_t(b)];
-            r = x < y ? -1 : (y < x ? 1 : k.textes->ligne(a).compare(k.textes->ligne(b)));
-        } else if (k.col->champ.type == Type_Champ::Reel) {
-            const double x = k.col->reels[size_t(a)], y = k.col->reels[size_t(b)];
-            r = x < y ? -1 : (y < x ? 1 : 0);
-        } else {
-            const qint64 x = k.col->entiers[size_t(a)], y = k.col->entiers[size_t(b)];
-            r = x < y ? -1 : (y < x ? 1 : 0);
-        }
-        if (r != 0)
-            return descendant ? -r : r;
-    }
-    return 0;
-}
 
 Ordre_Lignes::Comparateur Ordre_Lignes::comparateur(const Donnees& d) const {
     Comparateur k;
@@ -135,9 +114,7 @@ Ordre_Lignes::Comparateur Ordre_Lignes::comparateur(const Donnees& d) const {
     return k;
 }
 
-const std::vector<int>& Ordre_Lignes::lignes(const Donnees& d) {
-    if (valide_)
-        return ordre_;
+const std::vector<int>& Ordre_Lignes::calculer(const Donnees& d) {
     ordre_.resize(size_t(d.nb_lignes()));
     std::iota(ordre_.begin(), ordre_.end(), 0);
     QStringList noms;

@@ -47,7 +47,7 @@ public:
     void invalider();
     bool valide() const { return valide_; }
     // The rows of `d` in order.
-    const std::vector<int>& lignes(const Donnees& d);
+    const std::vector<int>& lignes(const Donnees& d) { return valide_ ? ordre_ : calculer(d); }
 
     // Compares two rows on the keys of the order computed last.
     struct Comparateur {
@@ -72,6 +72,7 @@ public:
     void replacer(const Donnees& d, int l);
 
 private:
+    const std::vector<int>& calculer(const Donnees& d);
     void trier(const Donnees& d, std::vector<int>& lignes) const;
 
     std::vector<Index_Tri> index_;
@@ -88,3 +89,26 @@ private:
     bool descendant_ = false;
     bool sans_casse_ = true;
 };
+
+// Inline: it is the inner step of every sort and of every edited row put back in place.
+inline int Ordre_Lignes::Comparateur::cles_comparees(int a, int b) const {
+    for (const Cle& k : cles) {
+        const bool na = k.col->nuls[size_t(a)], nb = k.col->nuls[size_t(b)];
+        int r = 0;
+        if (na || nb) {
+            r = na == nb ? 0 : (na ? -1 : 1); // NULL first
+        } else if (k.textes) {
+            const quint64 x = (*k.prefixes)[size_t(a)], y = (*k.prefixes)[size_t(b)];
+            r = x < y ? -1 : (y < x ? 1 : k.textes->ligne(a).compare(k.textes->ligne(b)));
+        } else if (k.col->champ.type == Type_Champ::Reel) {
+            const double x = k.col->reels[size_t(a)], y = k.col->reels[size_t(b)];
+            r = x < y ? -1 : (y < x ? 1 : 0);
+        } else {
+            const qint64 x = k.col->entiers[size_t(a)], y = k.col->entiers[size_t(b)];
+            r = x < y ? -1 : (y < x ? 1 : 0);
+        }
+        if (r != 0)
+            return descendant ? -r : r;
+    }
+    return 0;
+}

@@ -18,8 +18,10 @@ class Connexion;
 // A COMMIT the server refuses is rolled back at once: the transaction must not stay open
 // with its locks and take in the statements that follow.
 //
-// Statements that commit by themselves (CREATE, ALTER, DROP, TRUNCATE) must never be sent
-// inside a guard. Rows read inside one must be read on the same connection
+// Statements that commit by themselves (CREATE TABLE, ALTER, DROP TABLE, TRUNCATE, CREATE or
+// DROP PROCEDURE) must never be sent inside a guard. CREATE and DROP of a TEMPORARY table do
+// not commit and are safe there: a stock procedure called inside a document's guard works
+// through one. Rows read inside one must be read on the same connection
 // (Interroger_Transaction), the reading connection does not see them before the commit.
 class Transaction {
 public:

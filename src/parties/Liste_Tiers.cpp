@@ -77,7 +77,7 @@ void Liste_Tiers::Ouvrir() {
     {
         Suspension s(suspendu_);
         Reinitialiser_Jeu_Resultats(tiers_, nom_requete(genre_));
-        Ouvrir_Jeu_Resultats(tiers_, &modele_tiers_, nullptr, champ_recherche_, &copie_);
+        Ouvrir_Jeu_Resultats(tiers_, &modele_tiers_, nullptr, vider_recherche_, &copie_);
         Ajouter_Index_Tri(tiers_);
         Ajouter_Index_Tri(copie_);
         const QString par_nom = QStringLiteral("NOM_ASC");
@@ -93,7 +93,7 @@ void Liste_Tiers::Ouvrir() {
 void Liste_Tiers::Actualiser(std::optional<qint64> aller_a) {
     {
         Suspension s(suspendu_);
-        Actualiser_Jeu_Resultats(tiers_, &modele_tiers_, nom_requete(genre_), champ_recherche_, &copie_,
+        Actualiser_Jeu_Resultats(tiers_, &modele_tiers_, nom_requete(genre_), vider_recherche_, &copie_,
                                  nullptr, Definition().cle);
         if (aller_a)
             tiers_.localiser(Definition().cle, *aller_a);

@@ -3,6 +3,7 @@
 #include "Enregistrement_Unique.h"
 #include "Jeu_Resultats.h"
 #include "Modele_Jeu_Resultats.h"
+#include "Operations_Jeu_Resultats.h"
 #include "Tiers.h"
 
 #include <QObject>
@@ -44,7 +45,7 @@ public:
     Modele_Jeu_Resultats& Modele_Lignes() { return modele_lignes_; }
 
     // The search field (its "text" property), emptied whenever the list is reloaded.
-    void Definir_Champ_Recherche(QObject* champ) { champ_recherche_ = champ; }
+    void Definir_Vider_Recherche(Vider_Recherche vider) { vider_recherche_ = std::move(vider); }
 
     // Each opening from the main window: every list reloaded, the parties ordered by name,
     // back to the same row number.
@@ -108,7 +109,7 @@ private:
     Modele_Jeu_Resultats modele_versements_;
     Modele_Jeu_Resultats modele_documents_;
     Modele_Jeu_Resultats modele_lignes_;
-    QPointer<QObject> champ_recherche_;
+    Vider_Recherche vider_recherche_;
     QString texte_recherche_;
     int suspendu_ = 0;
     std::optional<qint64> id_details_; // the party whose rows are loaded

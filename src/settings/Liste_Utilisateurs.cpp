@@ -40,7 +40,7 @@ Liste_Utilisateurs::Liste_Utilisateurs(Interlocuteur& interlocuteur)
 
 void Liste_Utilisateurs::Ouvrir() {
     const int numero = jeu_.est_ouvert() && jeu_.numero() > 0 ? jeu_.numero() : 1;
-    Fermer_Jeu_Resultats(jeu_, &modele_, Requete);
+    Fermer_Jeu_Resultats(jeu_, Requete);
     Ouvrir_Jeu_Resultats(jeu_, &modele_);
     jeu_.aller_a(numero);
 }

@@ -121,23 +121,15 @@ void Document_Stock::Aller_Au_Plus_Recent() {
 }
 
 Document_Stock::Suite Document_Stock::Traiter_Saisie(const QString& saisie) {
-    const Saisie_Classee s = Preparer_Saisie(saisie);
-    if (s.classe != Saisie_Vide && !Modification_Permise())
+    // Only Enter on an empty field (the save itself) goes on while a save is in doubt.
+    if (!saisie.isEmpty() && !Modification_Permise())
         return Suite::Rien;
-    switch (s.classe) {
-    case Saisie_Vide:
-        return Suite::Enregistrer;
-    case Saisie_Code_Barre:
-        Traitement_Code_A_Barre(s.texte);
-        break;
-    case Saisie_Nombre:
-        Traitement_Nombre(s.texte);
-        break;
-    default:
-        Traitement_Text_Simple(s.texte);
-        break;
-    }
-    return Suite::Rien;
+    Suite suite = Suite::Rien;
+    Distribuer_Saisie(saisie, {[&] { suite = Suite::Enregistrer; },
+                               [this](const QString& code) { Traitement_Code_A_Barre(code); },
+                               [this](const QString& nombre) { Traitement_Nombre(nombre); },
+                               [this](const QString& mots) { Traitement_Text_Simple(mots); }});
+    return suite;
 }
 
 void Document_Stock::Traitement_Nombre(const QString& texte) {
@@ -199,9 +191,9 @@ void Document_Stock::Ajouter(const Article_Ligne& a) {
 }
 
 bool Document_Stock::Modifier_Quantite() {
-    if (!Modification_Permise())
+    if (!Modification_Permise() || !docs_.a_des_lignes())
         return false;
-    return docs_.modifier_quantite(Interlocuteur_Actif());
+    return docs_.modifier_quantite(Interlocuteur_Actif().quantite(docs_.quantite_courante()));
 }
 
 void Document_Stock::Supprimer_Ligne() {

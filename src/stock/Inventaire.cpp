@@ -131,7 +131,7 @@ void Inventaire::Ouvrir() {
     if (sources_.liste)
         sources_.liste->delier();
     Reinitialiser_Jeu_Resultats(liste_, Requete_Liste());
-    Ouvrir_Jeu_Resultats(liste_, nullptr, nullptr, sources_.champ_recherche, &copie_);
+    Ouvrir_Jeu_Resultats(liste_, nullptr, nullptr, sources_.vider_recherche, &copie_);
     Calculer_Les_Capitaux();
     if (sources_.liste)
         sources_.liste->lier(&liste_);
@@ -142,7 +142,7 @@ void Inventaire::Ouvrir() {
 }
 
 void Inventaire::Recharger() {
-    Actualiser_Jeu_Resultats(liste_, sources_.liste, Requete_Liste(), sources_.champ_recherche, &copie_,
+    Actualiser_Jeu_Resultats(liste_, sources_.liste, Requete_Liste(), sources_.vider_recherche, &copie_,
                              nullptr, Article_ID);
     Suivre_Ordre_Liste();
     Calculer_Les_Capitaux();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Jeu_Resultats.h"
+#include "Operations_Jeu_Resultats.h"
 
 #include <QObject>
 #include <QPointer>
@@ -33,11 +34,11 @@ void Enregistrer_Comptage(qint64 article_id, double quantite);
 class Inventaire : public QObject {
     Q_OBJECT
 public:
-    // The grid model of the list and the search field (emptied through its "text" property at
-    // each reload); either may be null.
+    // The grid model of the list and what empties the search field at each reload; either
+    // may be null.
     struct Sources {
         Modele_Jeu_Resultats* liste = nullptr;
-        QObject* champ_recherche = nullptr;
+        Vider_Recherche vider_recherche;
     };
 
     explicit Inventaire(QObject* parent = nullptr);

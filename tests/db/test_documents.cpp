@@ -3,7 +3,6 @@
 #include "Base_Donnees.h"
 #include "Documents_En_Attente.h"
 #include "Erreur_BDD.h"
-#include "Interlocuteur_Script.h"
 #include "Literaux.h"
 #include "Mandataire_Coupure.h"
 #include "Serveur_Test.h"
@@ -113,15 +112,14 @@ TEST_F(Documents, QuantitiesTypedOrAskedFollowTheirRules) {
         EXPECT_EQ(bon.docs.lignes().reel("Quantite"), attendu) << texte;
     }
 
-    Interlocuteur_Script script;
-    script.quantites = {std::nullopt, -2.0, 0.0};
-    bon.docs.modifier_quantite(script);
-    EXPECT_EQ(bon.docs.lignes().reel("Quantite"), 7) << "cancelled: unchanged";
-    bon.docs.modifier_quantite(script);
-    EXPECT_EQ(bon.docs.lignes().reel("Quantite"), -2) << "a negative quantity stays";
+    bon.docs.modifier_quantite(std::nullopt);
+    EXPECT_EQ(bon.docs.quantite_courante(), 7) << "cancelled: unchanged";
+    bon.docs.modifier_quantite(-2.0);
+    EXPECT_EQ(bon.docs.quantite_courante(), -2) << "a negative quantity stays";
     EXPECT_EQ(bon.docs.total(), -4);
-    bon.docs.modifier_quantite(script);
+    bon.docs.modifier_quantite(0.0);
     EXPECT_FALSE(bon.docs.a_des_lignes()) << "0 removes the line";
+    EXPECT_FALSE(bon.docs.modifier_quantite(3.0)) << "no line";
 }
 
 TEST_F(Documents, AFailedSaveStoresNothingAndLeavesTheDocumentToSaveAgain) {

@@ -65,10 +65,10 @@ TEST_F(Jeux_Base, CreditListsFollowTheClientList) {
     versements.definir_filtre(QStringLiteral("Type_ID=-1 and Type_Person_ID=1"));
 
     Modele_Jeu_Resultats grille;
-    Fermer_Jeu_Resultats(clients, &grille, QStringLiteral("ClientProvider"));
+    Fermer_Jeu_Resultats(clients, QStringLiteral("ClientProvider"));
     Ouvrir_Jeu_Resultats(clients, &grille);
     for (Jeu_Resultats* detail : {&credits, &versements}) {
-        Fermer_Jeu_Resultats(*detail, nullptr, QStringLiteral("CreditProvider"));
+        Fermer_Jeu_Resultats(*detail, QStringLiteral("CreditProvider"));
         Ouvrir_Jeu_Resultats(*detail, nullptr, &clients);
     }
     ASSERT_EQ(clients.nb_lignes(), 2);
@@ -87,7 +87,7 @@ TEST_F(Jeux_Base, CreditListsFollowTheClientList) {
     clients.premier();
     clients.suivant();
     EXPECT_EQ(montants(credits), "7");
-    Fermer_Jeu_Resultats(credits, nullptr, QStringLiteral("CreditProvider"));
+    Fermer_Jeu_Resultats(credits, QStringLiteral("CreditProvider"));
     Ouvrir_Jeu_Resultats(credits, nullptr, &clients);
     EXPECT_EQ(montants(credits), "7 5");
 }
@@ -135,7 +135,7 @@ TEST_F(Jeux_Base, OuvrirTriesTheLoadOnceMore) {
 
     toujours_en_echec = true;
     essais = 0;
-    Fermer_Jeu_Resultats(clients, nullptr, QStringLiteral("ClientProvider"));
+    Fermer_Jeu_Resultats(clients, QStringLiteral("ClientProvider"));
     try {
         Ouvrir_Jeu_Resultats(clients, nullptr);
         ADD_FAILURE() << "a second failure must reach the caller";
@@ -180,14 +180,14 @@ TEST_F(Jeux_Base, OuvrirAndActualiserPassFailuresToTheCaller) {
     EXPECT_TRUE(clients.requete().isEmpty()) << "detached as after any opening";
 
     chargements = 0;
-    Fermer_Jeu_Resultats(clients, &grille, QStringLiteral("ClientProvider"));
+    Fermer_Jeu_Resultats(clients, QStringLiteral("ClientProvider"));
     EXPECT_THROW(Ouvrir_Jeu_Resultats(clients, &grille), Erreur_Filtre);
     EXPECT_EQ(chargements, 1) << "the rows came: nothing to try again";
     EXPECT_TRUE(grille.est_lie());
     EXPECT_EQ(grille.rowCount(), 0);
 
     sql = QStringLiteral("SELECT * FROM Client_Table ORDER BY Nom");
-    Fermer_Jeu_Resultats(clients, &grille, QStringLiteral("ClientProvider"));
+    Fermer_Jeu_Resultats(clients, QStringLiteral("ClientProvider"));
     Ouvrir_Jeu_Resultats(clients, &grille);
     ASSERT_EQ(clients.nb_lignes(), 2);
     clients.dernier();

@@ -2,6 +2,7 @@
 
 // Rows held in memory for the tests of lists: fields, then one vector of values a row.
 #include "Donnees.h"
+#include "Filtre.h"
 
 #include <QVariant>
 #include <vector>
@@ -29,4 +30,14 @@ inline Donnees_Ptr Clients_Test() {
                        {4, "dupont", nul, -3.0},
                        {5, "Zoé", nul, 7.0},
                        {6, nul, nul, 0.0}});
+}
+
+// The rows of `d` that a filter keeps, compared as the article lists compare (letter case
+// and accents ignored).
+inline std::vector<int> Lignes_Trouvees(const QString& filtre, const Donnees& d) {
+    std::vector<int> lignes;
+    for (int l = 0; l < d.nb_lignes(); ++l)
+        lignes.push_back(l);
+    Filtre(filtre, d, {true}).filtrer(d, lignes);
+    return lignes;
 }

@@ -3,6 +3,7 @@
 #include "Choix_Article.h"
 #include "Operations_Catalogue.h"
 #include "Pays_Origine.h"
+#include "Table_Test.h"
 
 #include <gtest/gtest.h>
 
@@ -33,21 +34,30 @@ TEST(Catalogue, CountryOfOriginComesFromTheFirstThreeDigitsOfThirteen) {
         EXPECT_EQ(Determiner_Pays_Origine(QString::fromUtf8(code)), QString::fromUtf8(pays)) << code;
 }
 
-TEST(Catalogue, AssociationFilterNeedsTheDesignationToStartWithTheFirstWord) {
-    const std::pair<const char*, const char*> cas[] = {
-        {"", ""},
-        {"EAU", "Designation LIKE 'EAU%'"},
-        {"EAU ", "Designation LIKE 'EAU%'"},
-        {"EAU CRISTAL", "Designation LIKE 'EAU%' AND Marque LIKE '%CRISTAL%'"},
-        {"EAU  1L", "Designation LIKE 'EAU%' AND Intitule LIKE '%1L%'"},
-        {"EAU CRISTAL 1L PACK",
-         "Designation LIKE 'EAU%' AND Marque LIKE '%CRISTAL%' AND Intitule LIKE '%1L%'"},
-        {"L'EAU D'IFRI", "Designation LIKE 'L''EAU%' AND Marque LIKE '%D''IFRI%'"},
+// The association picker: the first word starts the designation, the second is in the
+// brand, the third in the wording; an empty word (two spaces) leaves its field free.
+TEST(Catalogue, TheRowsTheAssociationPickerFinds) {
+    const Donnees_Ptr articles = Table_Test(
+        {{"Designation", Type_Champ::Texte}, {"Marque", Type_Champ::Texte}, {"Intitule", Type_Champ::Texte}},
+        {{"EAU MINERALE", "CRISTAL", "1L"},
+         {"EAU GAZEUSE", "IFRI", "1L"},
+         {"BOUTEILLE D'EAU", "CRISTAL", "1L"},
+         {"L'EAU D'IFRI", "D'IFRI", "50CL"},
+         {"JUS", "CRISTAL", "25CL"}});
+    const std::pair<const char*, std::vector<int>> cas[] = {
+        {"", {0, 1, 2, 3, 4}},
+        {"EAU", {0, 1}},
+        {"eau ", {0, 1}},
+        {"EAU CRISTAL", {0}},
+        {"EAU  1L", {0, 1}},
+        {"EAU CRISTAL 1L PACK", {0}},
+        {"EAU CRISTAL 50CL", {}},
+        {"L'EAU D'IFRI", {3}},
         // A leading space leaves the designation free instead of making a broken filter.
-        {" CRISTAL", "Marque LIKE '%CRISTAL%'"},
+        {" CRISTAL", {0, 2, 4}},
     };
-    for (const auto& [texte, filtre] : cas)
-        EXPECT_EQ(Filtre_Association(QString::fromUtf8(texte)), QString::fromUtf8(filtre)) << texte;
+    for (const auto& [texte, attendu] : cas)
+        EXPECT_EQ(Lignes_Trouvees(Filtre_Association(QString::fromUtf8(texte)), *articles), attendu) << texte;
 }
 
 TEST(Catalogue, PacketWordingAndRecordableBarcodes) {

@@ -1,6 +1,7 @@
 // Internal 13-digit codes and the rules behind every article search field.
 #include "Codes_Internes.h"
 #include "Saisie_Recherche.h"
+#include "Table_Test.h"
 
 #include <gtest/gtest.h>
 
@@ -87,63 +88,77 @@ TEST(Saisie_Recherche, ClasserSaisie) {
 }
 
 namespace {
-QString un_mot(const QString& m) {
-    return QStringLiteral("(Designation LIKE '%%1%' OR Marque LIKE '%%1%' OR Intitule LIKE '%%1%')").arg(m);
+using Lignes = std::vector<int>;
+
+// Articles whose words sit in one field, across two or three fields, or in the wrong order.
+const Donnees_Ptr& Articles() {
+    static const Donnees_Ptr d = Table_Test(
+        {{"Designation", Type_Champ::Texte}, {"Marque", Type_Champ::Texte}, {"Intitule", Type_Champ::Texte}},
+        {{"LAIT CANDIA", "", ""},
+         {"LAIT", "CANDIA", "1L"},
+         {"CANDIA", "", "LAIT"},
+         {"CANDIA LAIT", "", ""},
+         {"EAU", "IFRI", "1.5L"},
+         {"L'EAU", "IFRI", "50CL"},
+         {"Lait", "", ""},
+         {"LAIT ENTIER", "CANDIA", ""}});
+    return d;
+}
+
+Lignes trouvees(const char* saisie) {
+    return Lignes_Trouvees(Construire_Filtre_Recherche(QString::fromUtf8(saisie)), *Articles());
 }
 } // namespace
 
-TEST(Saisie_Recherche, FiltreOfOneWordWhateverTheSpacesAround) {
-    for (const char* texte : {"lait", "   lait", "lait    ", "  lait   "})
-        EXPECT_EQ(Construire_Filtre_Recherche(texte), un_mot("lait")) << texte;
+// What the article lists find for one to three typed words: a word anywhere; two words in
+// one field in their order, or in two fields either way; three words in one field, one in
+// each field in any order, or two in the designation and the third beside it. Spaces do
+// not count.
+TEST(Saisie_Recherche, TheRowsASearchFinds) {
+    const struct {
+        std::vector<const char*> saisies;
+        Lignes attendu;
+    } cas[] = {
+        {{"lait", "   lait", "lait    ", "  LAIT   "}, {0, 1, 2, 3, 6, 7}},
+        {{"lait candia", "lait   candia", " lait     candia "}, {0, 1, 2, 7}},
+        {{"candia lait"}, {1, 2, 3, 7}},
+        {{"eau ifri 1.5l", "1.5l eau ifri", "ifri 1.5l eau"}, {4}},
+        {{"lait entier candia", "candia lait entier"}, {7}},
+        {{"entier lait candia"}, {}},
+    };
+    for (const auto& c : cas)
+        for (const char* saisie : c.saisies)
+            EXPECT_EQ(trouvees(saisie), c.attendu) << saisie;
 }
 
-TEST(Saisie_Recherche, FiltreOfTwoWordsListsTheColumnPairsInOrder) {
-    const QString attendu = QStringLiteral(
-        "(Designation LIKE '%lait%candia%' OR Marque LIKE '%lait%candia%' OR Intitule LIKE '%lait%candia%')"
-        " or (Designation LIKE '%lait%' and Marque LIKE '%candia%')"
-        " or (Designation LIKE '%candia%' and Marque LIKE '%lait%')"
-        " or (Designation LIKE '%lait%' and Intitule LIKE '%candia%')"
-        " or (Designation LIKE '%candia%' and Intitule LIKE '%lait%')"
-        " or (Marque LIKE '%lait%' and Intitule LIKE '%candia%')"
-        " or (Marque LIKE '%candia%' and Intitule LIKE '%lait%')");
-    EXPECT_EQ(Construire_Filtre_Recherche("lait candia"), attendu);
-    // Each pair of spaces is halved once; three or five spaces still leave two words.
-    EXPECT_EQ(Construire_Filtre_Recherche("lait   candia"), attendu);
-    EXPECT_EQ(Construire_Filtre_Recherche(" lait     candia "), attendu);
-}
-
-TEST(Saisie_Recherche, FiltreOfThreeWordsListsTheCombinationsInOrder) {
-    const QString attendu =
-        QStringLiteral("(Designation LIKE '%a%b%c%' OR Marque LIKE '%a%b%c%' OR Intitule LIKE '%a%b%c%')"
-                       " or (Designation LIKE '%a%' and Marque LIKE '%b%' and Intitule LIKE '%c%')"
-                       " or (Designation LIKE '%b%' and Marque LIKE '%c%' and Intitule LIKE '%a%')"
-                       " or (Designation LIKE '%c%' and Marque LIKE '%a%' and Intitule LIKE '%b%')"
-                       " or (Designation LIKE '%a%' and Marque LIKE '%c%' and Intitule LIKE '%b%')"
-                       " or (Designation LIKE '%b%' and Marque LIKE '%a%' and Intitule LIKE '%c%')"
-                       " or (Designation LIKE '%c%' and Marque LIKE '%b%' and Intitule LIKE '%a%')"
-                       " or (Designation LIKE '%a%b%' and Marque LIKE '%c%')"
-                       " or (Designation LIKE '%b%c%' and Marque LIKE '%a%')"
-                       " or (Designation LIKE '%a%b%' and Intitule LIKE '%c%')");
-    EXPECT_EQ(Construire_Filtre_Recherche("a b  c"), attendu);
-}
-
-TEST(Saisie_Recherche, FiltreIsEmptyForNoWordOrMoreThanThree) {
+TEST(Saisie_Recherche, NoWordOrMoreThanThreeMakeNoFilter) {
     for (const char* texte : {"", "    ", "a b c d", "a  b  c  d  e"})
-        EXPECT_EQ(Construire_Filtre_Recherche(texte), "") << texte;
+        EXPECT_TRUE(Construire_Filtre_Recherche(texte).isEmpty()) << texte;
 }
 
-TEST(Saisie_Recherche, FiltreKeepsTypedTextInsideItsLiterals) {
-    // An apostrophe is doubled wherever a word lands, so it can never close the literal.
-    for (const char* texte : {"l'eau", "l'eau x", "a' OR '1'='1", "x' y' z'"}) {
-        QString sans = QString::fromUtf8(texte);
-        sans.remove(QLatin1Char('\''));
-        EXPECT_EQ(Construire_Filtre_Recherche(texte).remove(QLatin1String("''")),
-                  Construire_Filtre_Recherche(sans))
-            << texte;
-    }
-    // "%1" typed by the user is text, not a placeholder to fill.
-    EXPECT_EQ(Construire_Filtre_Recherche("%1"), un_mot("%1"));
-    EXPECT_TRUE(Construire_Filtre_Recherche("%2 b").startsWith("(Designation LIKE '%%2%b%'"));
+// Typed text stays text: an apostrophe finds the rows that hold it and never closes the
+// literal, and "%1" is not a placeholder that a later replacement would fill.
+TEST(Saisie_Recherche, TypedTextIsSearchedAsItIs) {
+    EXPECT_EQ(trouvees("l'eau"), Lignes({5}));
+    EXPECT_EQ(trouvees("l'eau ifri"), Lignes({5}));
+    EXPECT_EQ(trouvees("a' OR '1'='1"), Lignes());
+    EXPECT_EQ(trouvees("x' y' z'"), Lignes());
+    EXPECT_EQ(trouvees("%1"), Lignes({1, 4})) << "as typed: \"%\" matches any run";
+    EXPECT_EQ(trouvees("%2 lait"), Lignes());
+}
+
+// Enter in a document's search field reaches the treatment of its class, with the text as
+// it must be read: a barcode typed on the AZERTY top row comes as digits.
+TEST(Saisie_Recherche, EachClassOfInputReachesItsTreatment) {
+    QStringList recu;
+    const Traitements_Saisie t{[&] { recu << "vide"; }, [&](const QString& s) { recu << "code " + s; },
+                               [&](const QString& s) { recu << "nombre " + s; },
+                               [&](const QString& s) { recu << "texte " + s; }};
+    for (const char* saisie : {"", "2000042000004", "é&&&&\"&&&&&&(", "12", "l'eau", "12a"})
+        Distribuer_Saisie(QString::fromUtf8(saisie), t);
+    EXPECT_EQ(recu, QStringList({"vide", "code 2000042000004", "code 2111131111115", "nombre 12",
+                                 "texte l'eau", "texte 12a"}));
+    Distribuer_Saisie(QStringLiteral("12"), {}); // a class with no treatment is ignored
 }
 
 TEST(Saisie_Recherche, Espaces) {

@@ -26,7 +26,7 @@ TEST(Formats_Colonnes, EachTypeShowsItsTextAndNumbersTheirPattern) {
     EXPECT_EQ(formats.motif(QStringLiteral("Quantite")), QString());
 
     QString reel = QStringLiteral("2500.5");
-    reel.replace(QLatin1Char('.'), Separateur_Decimal_Systeme());
+    reel.replace(QLatin1Char('.'), Separateur_Decimal());
     const QString attendus[] = {"12", Formater_Nombre(2500.5, motif), "02/05/2024", "02/05/2024 09:05:07", "", "Zoé"};
     for (int c = 0; c < d->nb_champs(); ++c) {
         EXPECT_EQ(formats.texte(*d, 0, c), attendus[c]) << d->champ(c).nom.toStdString();

@@ -158,12 +158,12 @@ TEST(Jeu_Resultats, SearchCopyReadsTheVisibleRowsOfItsList) {
     copie.definir_options_filtre({true, false});
     copie.definir_filtre(QStringLiteral("Nom LIKE '%DUP%'"));
 
-    QObject champ;
-    champ.setProperty("text", QStringLiteral("dup"));
+    QString champ = QStringLiteral("dup");
+    const Vider_Recherche vider = [&] { champ.clear(); };
     liste.attacher_requete(QStringLiteral("InventaireProvider")); // as the window builds it
-    Fermer_Jeu_Resultats(liste, nullptr, QStringLiteral("InventaireProvider"));
-    Ouvrir_Jeu_Resultats(liste, nullptr, nullptr, &champ, &copie);
-    EXPECT_EQ(champ.property("text").toString(), QString()) << "the search field is emptied";
+    Fermer_Jeu_Resultats(liste, QStringLiteral("InventaireProvider"));
+    Ouvrir_Jeu_Resultats(liste, nullptr, nullptr, vider, &copie);
+    EXPECT_EQ(champ, QString()) << "the search field is emptied";
     EXPECT_TRUE(copie.est_ouvert());
     EXPECT_TRUE(copie.filtre_actif());
     EXPECT_TRUE(copie.requete().isEmpty()) << "detached";
@@ -179,8 +179,8 @@ TEST(Jeu_Resultats, SearchCopyReadsTheVisibleRowsOfItsList) {
 
     // Errors of the copy are ignored by the operation that opens the list.
     Jeu_Resultats orpheline(QStringLiteral("Orpheline"), nullptr);
-    Fermer_Jeu_Resultats(liste, nullptr, QStringLiteral("InventaireProvider"));
-    EXPECT_NO_THROW(Ouvrir_Jeu_Resultats(liste, nullptr, nullptr, &champ, &orpheline));
+    Fermer_Jeu_Resultats(liste, QStringLiteral("InventaireProvider"));
+    EXPECT_NO_THROW(Ouvrir_Jeu_Resultats(liste, nullptr, nullptr, vider, &orpheline));
     EXPECT_TRUE(liste.est_ouvert());
     EXPECT_THROW(Recharger_Copie_Recherche(orpheline, QStringLiteral("SearchProvider"), nullptr),
                  Erreur_Jeu_Resultats);
@@ -213,7 +213,7 @@ TEST(Jeu_Resultats, OperationsFollowTheirSteps) {
 
     // Fermer acts only on an open set.
     jeu.definir_tag(7);
-    Fermer_Jeu_Resultats(jeu, nullptr, QStringLiteral("CreditProvider"));
+    Fermer_Jeu_Resultats(jeu, QStringLiteral("CreditProvider"));
     EXPECT_EQ(jeu.tag(), 7);
     EXPECT_TRUE(jeu.requete().isEmpty());
     Reinitialiser_Jeu_Resultats(jeu, QStringLiteral("CreditProvider"));
@@ -222,7 +222,7 @@ TEST(Jeu_Resultats, OperationsFollowTheirSteps) {
     EXPECT_EQ(jeu.maitre(), &maitre);
     EXPECT_EQ(colonne(jeu, "Credit_ID"), "11");
     jeu.definir_tag(3);
-    Fermer_Jeu_Resultats(jeu, nullptr, QStringLiteral("CreditProvider"));
+    Fermer_Jeu_Resultats(jeu, QStringLiteral("CreditProvider"));
     EXPECT_EQ(jeu.tag(), 0);
     EXPECT_EQ(jeu.maitre(), nullptr);
     EXPECT_EQ(jeu.requete(), QStringLiteral("CreditProvider"));

@@ -202,7 +202,7 @@ Tiers_Form::Tiers_Form(Genre_Tiers genre, QWidget* parent) : QWidget(parent), li
     setTabOrder(recherche_, grille_tiers_);
     setTabOrder(grille_tiers_, onglets_);
 
-    liste_.Definir_Champ_Recherche(recherche_);
+    liste_.Definir_Vider_Recherche([this] { recherche_->clear(); });
     connect(recherche_, &QLineEdit::textEdited, this, [this](const QString& texte) {
         // Names are searched without regard to case; the field shows what is typed in lower case.
         const QString minuscules = texte.toLower();

@@ -100,7 +100,7 @@ Inventaire_Form::Inventaire_Form(QWidget* parent) : QWidget(parent) {
     l->addLayout(milieu, 1);
     l->addWidget(ligne_);
 
-    logique_.Definir_Sources({modele_, recherche_});
+    logique_.Definir_Sources({modele_, [this] { recherche_->clear(); }});
 
     Jeu_Resultats& liste = logique_.Liste();
     connect(&liste, &Jeu_Resultats::lignes_remplacees, this, &Inventaire_Form::Rafraichir_Ligne);
