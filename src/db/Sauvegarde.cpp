@@ -69,8 +69,10 @@ void supprimer_anciennes(const QString& dossier) {
 }
 } // namespace
 
+// Beside the settings: the program's own folder in a folder installation, /var/lib/zelvamor once
+// installed by the package, where the program's folder is read-only.
 QString Dossier_Par_Defaut() {
-    return QDir(Dossier_Programme()).filePath(QStringLiteral("Sauvegardes"));
+    return QDir(Dossier_Reglages()).filePath(QStringLiteral("Sauvegardes"));
 }
 
 QString Dossier() {

@@ -13,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
-#include <QProcess>
 #include <QProgressDialog>
 #include <QRegularExpression>
 #include <QTemporaryFile>
@@ -30,8 +29,6 @@ namespace {
 constexpr int Lignes_Max_Feuille = 1048576;
 // The longest text a cell can hold.
 constexpr int Texte_Max_Cellule = 32767;
-
-const char* const Type_Mime_Classeur = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
 
 QString natif(const QString& chemin) {
     return QDir::toNativeSeparators(chemin);
@@ -131,22 +128,6 @@ double largeur_colonne(const Jeu_Resultats& jeu, const Colonne_Export& c, int ch
     return std::clamp(double(n) + 2, 6.0, 60.0);
 }
 
-bool application_tableur_installee() {
-    // xdg-open starts, and says it succeeded, even when no application takes the file: ask
-    // the desktop which application it would use.
-    QProcess p;
-    p.start(QStringLiteral("xdg-mime"),
-            {QStringLiteral("query"), QStringLiteral("default"), QLatin1String(Type_Mime_Classeur)});
-    if (!p.waitForStarted(3000))
-        return true; // no way to tell: let the desktop try
-    if (!p.waitForFinished(5000)) {
-        p.kill();
-        p.waitForFinished(1000);
-        return true;
-    }
-    return !p.readAllStandardOutput().trimmed().isEmpty();
-}
-
 std::function<bool(const QString&)>& ouverture() {
     static std::function<bool(const QString&)> f;
     return f;
@@ -156,7 +137,8 @@ std::function<bool(const QString&)>& ouverture() {
 bool Ouvrir_Export(const QString& chemin) {
     if (ouverture())
         return ouverture()(chemin);
-    return application_tableur_installee() && Ouvrir_Document(chemin);
+    // The desktop is asked which application takes the file before it is handed over.
+    return Ouvrir_Document(chemin);
 }
 
 void Definir_Ouverture_Export(std::function<bool(const QString&)> ouvrir) {

@@ -124,8 +124,13 @@ void Serveur_Test::demarrer(bool durable) {
         }
     }
     ASSERT_EQ(code, 0) << "Le serveur de test ne démarre pas:\n" << sortie.toStdString();
-    // The shop's server gives the program's account the two shop databases only; the tests make
-    // a database each, under names of their own, through that account.
+    ouvrir_toutes_les_bases();
+}
+
+// The shop's server gives the program's account the two shop databases only, and says so again
+// at every start; the tests make a database each, under names of their own, through that account.
+void Serveur_Test::ouvrir_toutes_les_bases() {
+    QString sortie;
     ASSERT_EQ(administrer(dossier_->path(),
                           QStringLiteral("GRANT ALL PRIVILEGES ON *.* TO 'kadorune'@'127.0.0.1';\n"
                                          "GRANT ALL PRIVILEGES ON *.* TO 'kadorune'@'localhost';\n"),
@@ -228,6 +233,7 @@ void Serveur_Test::redemarrer() {
     QString sortie;
     ASSERT_EQ(lancer(dossier_->path(), {QStringLiteral("--arreter")}, &sortie), 0) << sortie.toStdString();
     ASSERT_EQ(lancer(dossier_->path(), arguments_, &sortie), 0) << sortie.toStdString();
+    ouvrir_toutes_les_bases();
     // The tests' own connection, not the program's: it must simply work afterwards.
     connexion_admin().deconnecter();
 }

@@ -35,6 +35,7 @@ public:
     static QStringList options_rapides();
 
 private:
+    void ouvrir_toutes_les_bases();
     std::unique_ptr<QTemporaryDir> dossier_;
     int port_ = 0;
     QStringList arguments_;
