@@ -43,6 +43,26 @@ QString mise_a_jour(qint64 id, std::initializer_list<std::pair<const char*, QStr
     return sql + QStringLiteral(" WHERE Article_ID=") + QString::number(id);
 }
 
+// The "Colonne=valeur" list of a modification, holding only what the user changed from what
+// the dialog showed: the window's values are minutes old, and writing them back would undo
+// what another till (or this one) stored since, a sale's stock or a reception's price above all.
+class Changements {
+public:
+    void ajouter(const QString& colonne, const QString& valeur) {
+        sql_ += (sql_.isEmpty() ? QString() : QStringLiteral(", ")) + colonne + QLatin1Char('=') + valeur;
+    }
+    template <typename T>
+    void si_change(const QString& colonne, const T& avant, const T& apres, const QString& valeur) {
+        if (avant != apres)
+            ajouter(colonne, valeur);
+    }
+    bool vide() const { return sql_.isEmpty(); }
+    const QString& sql() const { return sql_; }
+
+private:
+    QString sql_;
+};
+
 qint64 inserer_code_barre(qint64 article_id, const QString& code) {
     const qint64 bc = Nouvel_ID(QStringLiteral("Article_BC_Table"));
     Executer_SQL(QStringLiteral("UPDATE article_bc_table SET  Article_ID=") + QString::number(article_id) +
@@ -135,37 +155,29 @@ qint64 Creer_Article(const Saisie_Article& s, Enregistrement_En_Cours* enregistr
 
 void Modifier_Article(qint64 article_id, const Saisie_Article& avant, const Saisie_Article& s,
                       const QString& jeton) {
-    // Only what the user changed: the window's values are minutes old, and writing them back
-    // would undo what another till (or this one) stored since, a sale's stock above all.
-    QString sql;
-    const auto ajouter = [&sql](const char* colonne, const QString& valeur) {
-        sql += (sql.isEmpty() ? QString() : QStringLiteral(", ")) + QLatin1String(colonne) +
-               QLatin1Char('=') + valeur;
-    };
-    const auto si_change = [&](const char* colonne, const auto& a, const auto& b, const QString& valeur) {
-        if (a != b)
-            ajouter(colonne, valeur);
-    };
-    si_change("Code_Externe", avant.code_barre, s.code_barre, texte(s.code_barre));
-    si_change("Designation", avant.designation, s.designation, texte(s.designation));
-    si_change("Intitule", avant.intitule, s.intitule, texte(s.intitule));
-    si_change("Marque", avant.marque, s.marque, texte(s.marque));
-    si_change("Contenance", avant.contenance, s.contenance, texte(s.contenance));
+    Changements c;
+    c.si_change(QStringLiteral("Code_Externe"), avant.code_barre, s.code_barre, texte(s.code_barre));
+    c.si_change(QStringLiteral("Designation"), avant.designation, s.designation, texte(s.designation));
+    c.si_change(QStringLiteral("Intitule"), avant.intitule, s.intitule, texte(s.intitule));
+    c.si_change(QStringLiteral("Marque"), avant.marque, s.marque, texte(s.marque));
+    c.si_change(QStringLiteral("Contenance"), avant.contenance, s.contenance, texte(s.contenance));
     // The stock moves by what the user added or took away, from the value he was shown; the
     // dialog shows its whole part, so an untouched field leaves a fraction alone.
     if (s.quantite != std::trunc(avant.quantite))
-        ajouter("Quantite", QStringLiteral("IFNULL(Quantite, 0) + ") +
-                                Reel_Vers_SQL(Au_Centime(s.quantite - avant.quantite)));
-    si_change("Stock_Min", std::trunc(avant.stock_min), std::trunc(s.stock_min), entier(s.stock_min));
-    si_change("Prix_Achat", avant.prix_achat, s.prix_achat, Reel_Vers_SQL(s.prix_achat));
-    si_change("Prix_Vente", avant.prix_vente, s.prix_vente, Reel_Vers_SQL(s.prix_vente));
-    si_change("Peremption_Date", avant.peremption, s.peremption, Date_Valeur_Vers_SQL(s.peremption));
-    si_change("Photo", avant.photo, s.photo, Image_Vers_SQL(s.photo));
-    if (sql.isEmpty())
+        c.ajouter(QStringLiteral("Quantite"), QStringLiteral("IFNULL(Quantite, 0) + ") +
+                                                  Reel_Vers_SQL(Au_Centime(s.quantite - avant.quantite)));
+    c.si_change(QStringLiteral("Stock_Min"), std::trunc(avant.stock_min), std::trunc(s.stock_min),
+                entier(s.stock_min));
+    c.si_change(QStringLiteral("Prix_Achat"), avant.prix_achat, s.prix_achat, Reel_Vers_SQL(s.prix_achat));
+    c.si_change(QStringLiteral("Prix_Vente"), avant.prix_vente, s.prix_vente, Reel_Vers_SQL(s.prix_vente));
+    c.si_change(QStringLiteral("Peremption_Date"), avant.peremption, s.peremption,
+                Date_Valeur_Vers_SQL(s.peremption));
+    c.si_change(QStringLiteral("Photo"), avant.photo, s.photo, Image_Vers_SQL(s.photo));
+    if (c.vide())
         return;
     // The stock moves by a difference: applied twice after a lost answer, it would count twice.
     Enregistrer_Une_Fois(jeton.isEmpty() ? Nouveau_Jeton() : jeton, [&] {
-        Executer_SQL(QStringLiteral("UpDate Article_Table Set ") + sql + QStringLiteral(" WHERE Article_ID=") +
+        Executer_SQL(QStringLiteral("UpDate Article_Table Set ") + c.sql() + QStringLiteral(" WHERE Article_ID=") +
                      QString::number(article_id));
     });
 }
@@ -207,18 +219,35 @@ qint64 Creer_Paquet(qint64 parent_id, const Saisie_Paquet& s, Enregistrement_En_
         });
 }
 
-void Modifier_Paquet(qint64 paquet_id, const Saisie_Paquet& s) {
-    Executer_SQL(mise_a_jour(
-        paquet_id, {{"Code_Externe", texte(s.code_barre)},
-                    {"Designation", texte(s.designation)},
-                    {"Intitule", texte(Intitule_Paquet(s.intitule_parent, s.nomenclature, s.nombre))},
-                    {"Marque", texte(s.marque)},
-                    {"Contenance", texte(s.contenance)},
-                    {"Nomenclature", texte(s.nomenclature)},
-                    {"Prix_Vente", Reel_Vers_SQL(s.prix_vente)},
-                    {"Prix_Achat", Reel_Vers_SQL(s.prix_achat)},
-                    {"Photo", Image_Vers_SQL(s.photo)},
-                    {"Packet_Quantite_Unitaire", entier(s.nombre)}}));
+void Modifier_Paquet(qint64 paquet_id, const Saisie_Paquet& avant, const Saisie_Paquet& s) {
+    Changements c;
+    // The parent's wording, brand and photo are copied from its row as it is now, not from the
+    // window, which may show them as they were before another till renamed the parent.
+    const auto du_parent = [&c](const char* colonne) {
+        const QString col = QLatin1String(colonne);
+        c.ajouter(QStringLiteral("p.") + col,
+                  QStringLiteral("IF(a.Article_ID IS NULL, p.") + col + QStringLiteral(", a.") + col +
+                      QLatin1Char(')'));
+    };
+    du_parent("Designation");
+    du_parent("Marque");
+    du_parent("Photo");
+    c.si_change(QStringLiteral("p.Code_Externe"), avant.code_barre, s.code_barre, texte(s.code_barre));
+    c.si_change(QStringLiteral("p.Contenance"), avant.contenance, s.contenance, texte(s.contenance));
+    c.si_change(QStringLiteral("p.Nomenclature"), avant.nomenclature, s.nomenclature, texte(s.nomenclature));
+    c.si_change(QStringLiteral("p.Packet_Quantite_Unitaire"), std::trunc(avant.nombre), std::trunc(s.nombre),
+                entier(s.nombre));
+    // Its wording follows its kind and count; the parent's part is read from the parent's row.
+    if (avant.nomenclature != s.nomenclature || std::trunc(avant.nombre) != std::trunc(s.nombre))
+        c.ajouter(QStringLiteral("p.Intitule"),
+                  QStringLiteral("CONCAT(IF(a.Article_ID IS NULL, ") + texte(s.intitule_parent) +
+                      QStringLiteral(", IFNULL(a.Intitule, '')), ") +
+                      texte(Intitule_Paquet(QString(), s.nomenclature, s.nombre)) + QLatin1Char(')'));
+    c.si_change(QStringLiteral("p.Prix_Vente"), avant.prix_vente, s.prix_vente, Reel_Vers_SQL(s.prix_vente));
+    c.si_change(QStringLiteral("p.Prix_Achat"), avant.prix_achat, s.prix_achat, Reel_Vers_SQL(s.prix_achat));
+    Executer_SQL(QStringLiteral("UpDate Article_Table p LEFT JOIN Article_Table a ON "
+                                "a.Article_ID=p.Article_Parent_ID Set ") +
+                 c.sql() + QStringLiteral(" WHERE p.Article_ID=") + QString::number(paquet_id));
 }
 
 void Supprimer_Article(qint64 article_id) {

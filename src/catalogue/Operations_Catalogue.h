@@ -74,7 +74,10 @@ qint64 Ajouter_Code_Barre(qint64 article_id, const QString& code,
 // Allocates a packet of the parent article with its code, values and barcode; returns its id.
 qint64 Creer_Paquet(qint64 parent_id, const Saisie_Paquet& saisie,
                     Enregistrement_En_Cours* enregistrement = nullptr);
-void Modifier_Paquet(qint64 paquet_id, const Saisie_Paquet& saisie);
+// Writes the values the user changed from avant, what the dialog showed when it opened, so
+// that a price another till or a reception set meanwhile stays; the parent's designation,
+// brand and photo are copied from the parent's row as it is now.
+void Modifier_Paquet(qint64 paquet_id, const Saisie_Paquet& avant, const Saisie_Paquet& saisie);
 
 // An article is hidden (Supprime=1) and its barcodes removed; its packets stay.
 void Supprimer_Article(qint64 article_id);

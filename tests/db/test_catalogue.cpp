@@ -119,11 +119,12 @@ TEST_F(Catalogue, APacketIsWordedFromItsParentAndShownUnderIt) {
     EXPECT_EQ(ids(liste.Packet()), QStringLiteral("3,%1").arg(id));
     EXPECT_EQ(liste.Packet().texte("Intitule"), "EAU 1L CARTON de 12");
 
-    Saisie_Paquet m = liste.Saisie_Paquet_Courant();
-    EXPECT_EQ(m.nombre, 12);
+    const Saisie_Paquet montre = liste.Saisie_Paquet_Courant();
+    EXPECT_EQ(montre.nombre, 12);
+    Saisie_Paquet m = montre;
     m.nombre = 24;
     m.nomenclature = QStringLiteral("FARDEAU");
-    Modifier_Paquet(id, m);
+    Modifier_Paquet(id, montre, m);
     liste.Modifier_Paquet_En_Memoire(m);
     EXPECT_EQ(base.valeur(QStringLiteral("SELECT CONCAT_WS('|', Intitule, Packet_Quantite_Unitaire) FROM "
                                          "Article_Table WHERE Article_ID=%1")
@@ -193,6 +194,49 @@ TEST_F(Catalogue, AModificationKeepsTheStockMovedSinceTheWindowLoaded) {
     autre.executer(QStringLiteral("UPDATE Article_Table SET Designation='AUTRE' WHERE Article_ID=2"));
     Modifier_Article(2, avant, avant);
     EXPECT_EQ(base.valeur("SELECT Designation FROM Article_Table WHERE Article_ID=2"), "AUTRE");
+}
+
+TEST_F(Catalogue, APacketModificationKeepsWhatAnotherTillStoredSinceTheWindowLoaded) {
+    Liste_Articles liste;
+    liste.Ouvrir();
+    ASSERT_TRUE(liste.Article().localiser("Article_ID", 1));
+    ASSERT_TRUE(liste.Packet().localiser("Article_ID", 3));
+    const Saisie_Paquet montre = liste.Saisie_Paquet_Courant();
+
+    // A reception reprices the packet and another till renames the parent while this window
+    // holds its rows.
+    Connexion autre;
+    Connexion::Parametres p;
+    p.hote = QStringLiteral("127.0.0.1");
+    p.port = Serveur_Test::instance().port();
+    p.base = base.nom();
+    autre.definir_parametres(p);
+    autre.executer(QStringLiteral("UPDATE Article_Table SET Prix_Achat=301, Prix_Vente=352, "
+                                  "Code_Externe='6130000000093' WHERE Article_ID=3"));
+    autre.executer(QStringLiteral("UPDATE Article_Table SET Designation='EAU DE SOURCE', Intitule='EAU 1.5L' "
+                                  "WHERE Article_ID=1"));
+    const auto paquet = [this] {
+        return base.valeur("SELECT CONCAT_WS('|', Prix_Achat, Prix_Vente, Code_Externe, Designation, Intitule, "
+                           "Nomenclature, Packet_Quantite_Unitaire) FROM Article_Table WHERE Article_ID=3");
+    };
+
+    // Nothing typed: the prices and the barcode stay, the parent's name is taken as it is now.
+    Modifier_Paquet(3, montre, montre);
+    EXPECT_EQ(paquet(), "301|352|6130000000093|EAU DE SOURCE|EAU 1L FARDEAU de 6|FARDEAU|6");
+
+    // Only the selling price typed: the purchase price set meanwhile stays.
+    Saisie_Paquet s = montre;
+    s.prix_vente = 360;
+    Modifier_Paquet(3, montre, s);
+    EXPECT_EQ(base.valeur("SELECT CONCAT_WS('|', Prix_Achat, Prix_Vente, Code_Externe) FROM Article_Table "
+                          "WHERE Article_ID=3"),
+              "301|360|6130000000093");
+
+    // A new count rewords it from the parent's wording as stored now.
+    s = montre;
+    s.nombre = 12;
+    Modifier_Paquet(3, montre, s);
+    EXPECT_EQ(paquet(), "301|360|6130000000093|EAU DE SOURCE|EAU 1.5L FARDEAU de 12|FARDEAU|12");
 }
 
 TEST_F(Catalogue, QuotesAndBackslashesAreStoredAndFoundAsTyped) {

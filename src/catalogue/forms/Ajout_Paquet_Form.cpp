@@ -239,12 +239,15 @@ std::optional<Saisie_Paquet> Modifier_Paquet_Dialogue(qint64 paquet_id, const Sa
                                                       const QString& code_article) {
     Ajout_Paquet_Form& f = Ajout_Paquet_Form::Instance();
     f.Remplir_Ajout_Paquet_Donnee(paquet, code_article);
+    // What the dialog shows, as it reads its own fields back: only what differs from it is
+    // the user's doing.
+    const Saisie_Paquet montree = f.Saisie();
     Saisie_Paquet s;
     if (!Executer_Jusqu_A_Enregistrement(
             f, [&f] { return f.Valide(); },
             [&] {
                 s = f.Saisie();
-                Modifier_Paquet(paquet_id, s);
+                Modifier_Paquet(paquet_id, montree, s);
             }))
         return std::nullopt;
     return s;
