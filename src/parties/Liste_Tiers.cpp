@@ -235,11 +235,11 @@ Issue_Enregistrement Liste_Tiers::Creer(const Fiche_Tiers& fiche, Enregistrement
     return issue;
 }
 
-void Liste_Tiers::Modifier(const Fiche_Tiers& fiche) {
+void Liste_Tiers::Modifier(const Fiche_Tiers& avant, const Fiche_Tiers& fiche) {
     if (tiers_.est_vide())
         return;
     // An edit sent twice leaves the same row: no token needed.
-    Modifier_Tiers(genre_, Id_Courant(), fiche);
+    Modifier_Tiers(genre_, Id_Courant(), avant, fiche);
     Actualiser();
 }
 

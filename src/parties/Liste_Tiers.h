@@ -80,7 +80,8 @@ public:
     // through is refused (Autre_Contenu_Deja_Applique), never dropped in silence.
     // A new party, which becomes current (the one stored when an earlier attempt had).
     Issue_Enregistrement Creer(const Fiche_Tiers& fiche, Enregistrement_En_Cours& enregistrement);
-    void Modifier(const Fiche_Tiers& fiche);
+    // avant: what the dialog showed; only the fields changed from it are written.
+    void Modifier(const Fiche_Tiers& avant, const Fiche_Tiers& fiche);
     // Asks first; true when the party was deleted.
     bool Supprimer(Interlocuteur& interlocuteur);
     // "Crédit" (type_id 1) or "Versement" (type_id -1) for the current party; the new row

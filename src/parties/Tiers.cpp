@@ -6,6 +6,8 @@
 #include "Sql.h"
 #include "Transaction.h"
 
+#include <QStringList>
+
 const Definition_Tiers& Definition_De(Genre_Tiers genre) {
     static const Definition_Tiers client{Genre_Tiers::Client,
                                          Personne::Client,
@@ -70,10 +72,26 @@ qint64 Creer_Tiers(Genre_Tiers genre, const Fiche_Tiers& fiche) {
     return id;
 }
 
-void Modifier_Tiers(Genre_Tiers genre, qint64 id, const Fiche_Tiers& fiche) {
+void Modifier_Tiers(Genre_Tiers genre, qint64 id, const Fiche_Tiers& avant, const Fiche_Tiers& fiche) {
+    // Only the fields the user changed: the others are as the window read them, and writing
+    // them back would undo what another till typed since.
+    QStringList champs;
+    const auto si_change = [&champs](const char* colonne, const QString& a, const QString& b) {
+        if (a != b)
+            champs << QLatin1String(colonne) + QStringLiteral("='") + Echapper_Quotes(b) + QLatin1Char('\'');
+    };
+    si_change("Nom", avant.nom, fiche.nom);
+    si_change("Adresse", avant.adresse, fiche.adresse);
+    si_change("Ville", avant.ville, fiche.ville);
+    si_change("Wilaya", avant.wilaya, fiche.wilaya);
+    si_change("Telephone", avant.telephone, fiche.telephone);
+    si_change("Fax", avant.fax, fiche.fax);
+    si_change("EMail", avant.email, fiche.email);
+    if (champs.isEmpty())
+        return;
     const Definition_Tiers& d = Definition_De(genre);
     Executer_SQL(QStringLiteral("UpDate %1 SET %2 WHERE %3=%4")
-                     .arg(d.table, affectations(fiche), d.cle, QString::number(id)));
+                     .arg(d.table, champs.join(QLatin1Char(',')), d.cle, QString::number(id)));
 }
 
 void Supprimer_Tiers(Genre_Tiers genre, qint64 id) {

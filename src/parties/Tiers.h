@@ -69,7 +69,8 @@ QString Requete_Choix_Tiers(Genre_Tiers genre);
 // itself, never through a stamp two workstations could share), its internal code, then its
 // fields. Returns its id. Database errors are raised, with nothing stored.
 qint64 Creer_Tiers(Genre_Tiers genre, const Fiche_Tiers& fiche);
-void Modifier_Tiers(Genre_Tiers genre, qint64 id, const Fiche_Tiers& fiche);
+// Writes the fields of fiche that differ from avant, what the dialog showed when it opened.
+void Modifier_Tiers(Genre_Tiers genre, qint64 id, const Fiche_Tiers& avant, const Fiche_Tiers& fiche);
 // Marks it deleted; its ledger rows and documents stay.
 void Supprimer_Tiers(Genre_Tiers genre, qint64 id);
 

@@ -1,6 +1,7 @@
 // Clients and suppliers through their logic, on a real server: balances, hostile names,
 // creation in one transaction, search, deletion, ledger entries, and the reception payment.
 #include "Base_Donnees.h"
+#include "Connexion.h"
 #include "Credit.h"
 #include "Erreur_BDD.h"
 #include "Formats.h"
@@ -149,10 +150,25 @@ TEST_F(Tiers_Test, HostileNamesAreStoredFoundAndChosenIntact) {
         }
         // Edited in place, the code kept.
         const QString code = liste.Tiers().texte(liste.Definition().colonne_code);
+        const Fiche_Tiers montree = liste.Fiche_Courante();
         Fiche_Tiers autre{QStringLiteral("O'Brien \\ %1"), {}, {}, {}, {}, {}, {}};
-        liste.Modifier(autre);
+        liste.Modifier(montree, autre);
         EXPECT_EQ(liste.Fiche_Courante(), autre);
         EXPECT_EQ(liste.Tiers().texte(liste.Definition().colonne_code), code);
+
+        // Another till changes the phone while the dialog holds what it showed: a change of
+        // the name alone keeps that phone.
+        const Fiche_Tiers ouverte = liste.Fiche_Courante();
+        Connexion autre_poste;
+        autre_poste.definir_parametres(Base_Donnees::Instructions().parametres());
+        autre_poste.executer(QStringLiteral("UPDATE %1 SET Telephone='0661' WHERE %2=%3")
+                                 .arg(liste.Definition().table, liste.Definition().cle,
+                                      QString::number(liste.Id_Courant())));
+        Fiche_Tiers renomme = ouverte;
+        renomme.nom = QStringLiteral("O'BRIEN");
+        liste.Modifier(ouverte, renomme);
+        renomme.telephone = QStringLiteral("0661");
+        EXPECT_EQ(liste.Fiche_Courante(), renomme);
     }
     EXPECT_TRUE(script.dits.isEmpty()) << script.dits.join('|').toStdString();
 }

@@ -333,8 +333,10 @@ void Tiers_Form::Avertir_Enregistrement(Issue_Enregistrement issue, Enregistreme
 }
 
 void Tiers_Form::Modifier_Click() {
-    if (liste_.Peut_Modifier())
-        Saisir_Fiche(liste_.Fiche_Courante(), [&](const Fiche_Tiers& f) { liste_.Modifier(f); });
+    if (!liste_.Peut_Modifier())
+        return;
+    const Fiche_Tiers avant = liste_.Fiche_Courante();
+    Saisir_Fiche(avant, [&](const Fiche_Tiers& f) { liste_.Modifier(avant, f); });
 }
 
 void Tiers_Form::Supprimer_Click() {
