@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -75,6 +76,18 @@ private:
     QString texte_;
     int intitule_;
 };
+} // namespace
+
+namespace {
+// As the counter's buttons: the key, then the button's text and its key in the tooltip. The
+// key acts only while this window's module has the focus (the main window's area holds every
+// module).
+void Donner_Touche(QPushButton* b, const char* touche) {
+    const QKeySequence sequence{QString::fromLatin1(touche)};
+    b->setShortcut(sequence);
+    b->setToolTip(b->text() + QStringLiteral(" (") + sequence.toString(QKeySequence::NativeText) +
+                  QLatin1Char(')'));
+}
 } // namespace
 
 Document_Stock_Form::Document_Stock_Form(const Apparence& apparence, QWidget* parent)
@@ -162,6 +175,12 @@ Document_Stock_Form::Document_Stock_Form(const Apparence& apparence, QWidget* pa
     defilement->setFixedWidth(190);
     enregistrer_->setFixedWidth(190);
 
+    // The search field keeps its own keys (Enter, F2, Esc, arrows, Ctrl+Suppr, "*", "/").
+    Donner_Touche(rechercher_, "Alt+R");
+    Donner_Touche(nouveau_, "Alt+N");
+    Donner_Touche(annuler_, "Alt+A");
+    Donner_Touche(enregistrer_, "Alt+E");
+
     connect(rechercher_, &QPushButton::clicked, this, &Document_Stock_Form::Rechercher_Click);
     connect(nouveau_, &QPushButton::clicked, this, &Document_Stock_Form::Nouveau_Click);
     connect(annuler_, &QPushButton::clicked, this, &Document_Stock_Form::Annuler_Click);
@@ -224,9 +243,10 @@ void Document_Stock_Form::Installer(std::unique_ptr<Document_Stock> logique) {
     Actualiser();
 }
 
-QPushButton* Document_Stock_Form::Ajouter_Bouton_Entete(const QString& libelle,
-                                                        std::function<void()> action) {
+QPushButton* Document_Stock_Form::Ajouter_Bouton_Entete(const QString& libelle, std::function<void()> action,
+                                                        const char* touche) {
     auto* b = new QPushButton(libelle, this);
+    Donner_Touche(b, touche);
     entete_->insertWidget(entete_->count() - 3, b); // before the stretch and the total
     connect(b, &QPushButton::clicked, this, [this, action] { Agir(action); });
     renvoi_->Surveiller_Controle(b);
