@@ -320,10 +320,18 @@ TEST_F(Clavier_Modules, TheStockDocumentsButtonsAnswerTheirKeysInTheWindowShown)
     EXPECT_EQ(reception->Logique().Numeros(), (QList<qint64>{1, 2}));
     EXPECT_EQ(retour->Logique().Numeros().size(), 1);
     EXPECT_EQ(perte->Logique().Numeros().size(), 1);
-    reception->Bouton_Document(1)->click();
+    EXPECT_EQ(reception->Bouton_Document(1)->toolTip(),
+              QString::fromUtf8("Reception N° 1 (Alt+Left, Alt+Right : document précédent, suivant)"));
+    alt(Qt::Key_Left, [reception] { return reception->Logique().Numero_Courant() == 1; });
+    EXPECT_EQ(reception->Logique().Numero_Courant(), 1);
+    EXPECT_TRUE(reception->Bouton_Document(1)->isChecked());
     alt(Qt::Key_A, [this] { return !script.dits.isEmpty(); });
     EXPECT_EQ(script.dits, QStringList{QString::fromUtf8("Abandonner « Reception N° 1 » et ses lignes ?")});
     EXPECT_EQ(reception->Logique().Lignes().nb_lignes(), 1);
+    alt(Qt::Key_Right, [reception] { return reception->Logique().Numero_Courant() == 2; });
+    EXPECT_EQ(reception->Logique().Numero_Courant(), 2);
+    alt(Qt::Key_Right, [] { return true; }); // a shortcut of its own acts at once
+    EXPECT_EQ(reception->Logique().Numero_Courant(), 2) << "the last stays shown";
 
     // The return shown: Alt+C is its client's button.
     m.Bouton(QStringLiteral("Retour"))->click();

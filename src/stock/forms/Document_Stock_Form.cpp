@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -181,6 +182,13 @@ Document_Stock_Form::Document_Stock_Form(const Apparence& apparence, QWidget* pa
     Donner_Touche(annuler_, "Alt+A");
     Donner_Touche(enregistrer_, "Alt+E");
 
+    // The pending documents' buttons, as the counter's "Précédent" and "Suivant".
+    for (const auto& [touche, sens] : {std::pair{"Alt+Left", -1}, std::pair{"Alt+Right", 1}}) {
+        auto* raccourci = new QShortcut(QKeySequence(QString::fromLatin1(touche)), this);
+        raccourci->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(raccourci, &QShortcut::activated, this, [this, sens] { Passer_Document(sens); });
+    }
+
     connect(rechercher_, &QPushButton::clicked, this, &Document_Stock_Form::Rechercher_Click);
     connect(nouveau_, &QPushButton::clicked, this, &Document_Stock_Form::Nouveau_Click);
     connect(annuler_, &QPushButton::clicked, this, &Document_Stock_Form::Annuler_Click);
@@ -296,6 +304,11 @@ void Document_Stock_Form::Actualiser() {
             b->setFont(f);
             b->setStyleSheet(QStringLiteral("text-align: left; padding: 6px;"));
             b->setFocusPolicy(Qt::NoFocus);
+            b->setToolTip(
+                b->text().trimmed() +
+                QStringLiteral(" (%1, %2 : document précédent, suivant)")
+                    .arg(QKeySequence(QStringLiteral("Alt+Left")).toString(QKeySequence::NativeText),
+                         QKeySequence(QStringLiteral("Alt+Right")).toString(QKeySequence::NativeText)));
             connect(b, &QPushButton::clicked, this, [this, n] { Choisir_Document(n); });
             barres_->insertWidget(barres_->count() - 1, b);
             boutons_.insert(n, b);
@@ -353,6 +366,13 @@ void Document_Stock_Form::Valider_Saisie() {
 
 void Document_Stock_Form::Choisir_Document(qint64 numero) {
     Agir([this, numero] { logique_->Aller_A(numero); });
+}
+
+void Document_Stock_Form::Passer_Document(int sens) {
+    const QList<qint64> numeros = logique_->Numeros();
+    const qsizetype i = numeros.indexOf(logique_->Numero_Courant()) + sens;
+    if (i >= 0 && i < numeros.size())
+        Choisir_Document(numeros.at(i));
 }
 
 void Document_Stock_Form::Supprimer_Ligne(int ligne) {

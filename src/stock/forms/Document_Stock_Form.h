@@ -56,6 +56,8 @@ public:
     void Rechercher_Click();
     void Valider_Saisie();
     void Choisir_Document(qint64 numero);
+    // The pending document before (-1) or after (+1) the one shown, if any.
+    void Passer_Document(int sens);
     void Supprimer_Ligne(int ligne);
 
     Champ_Recherche* Search_Edit() const { return recherche_; }
