@@ -321,6 +321,53 @@ TEST_F(Fenetre_Articles, APacketIsAddedFromTheKeyboardWithItsWording) {
     EXPECT_EQ(script.dits, QStringList{"Un paquet ne peut pas contenir d'autres paquets."});
 }
 
+namespace {
+// An error box as the window system shows it: while it is up, another window is active and
+// the picker's button that was pressed has the focus.
+class Message_Qui_Prend_Le_Clavier : public Interlocuteur_Script {
+public:
+    QWidget* ailleurs = nullptr;
+    void erreur(const QString& t) override {
+        Interlocuteur_Script::erreur(t);
+        if (auto* d = qobject_cast<Choix_Article_Form*>(QApplication::activeModalWidget()))
+            d->Bouton_OK()->setFocus();
+        QApplication::setActiveWindow(ailleurs);
+    }
+};
+} // namespace
+
+// After "Aucun article n'est sélectionné." the picker takes the keyboard again: a new search
+// typed at once is its own, and Enter then chooses.
+TEST_F(Fenetre_Articles, ThePickerTakesTheKeyboardBackAfterItsMessage) {
+    Message_Qui_Prend_Le_Clavier script;
+    script.ailleurs = &f;
+    Quand<Article_Dialog_Form>([&script](Article_Dialog_Form* d) {
+        EXPECT_EQ(d->Liste().Article().nb_lignes(), 0);
+        entree();
+        EXPECT_EQ(script.erreurs, QStringList{QStringLiteral("Aucun article n'est sélectionné.")});
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QApplication::activeWindow(), d);
+        if (QApplication::focusWidget() != d->Search_Edit()) {
+            ADD_FAILURE() << "the picker's search field lost the keyboard";
+            d->reject();
+            return;
+        }
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        taper(QStringLiteral("eau"));
+        EXPECT_EQ(d->Liste().Article().nb_lignes(), 2);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        entree();
+    });
+    Options_Choix_Article o;
+    o.recherche = QStringLiteral("zzzz");
+    o.ajouter_article = false;
+    const std::optional<Article_Choisi> a = Choisir_Article(o);
+    ASSERT_TRUE(a.has_value());
+    EXPECT_EQ(a->article_id, 3);
+    EXPECT_EQ(f.Search_Edit()->text(), "") << "nothing typed reached the article window";
+}
+
 TEST_F(Fenetre_Articles, ThePickersReturnTheChosenArticleOrNothing) {
     Quand<Article_Dialog_Form>([](Article_Dialog_Form* d) {
         EXPECT_EQ(d->Search_Edit()->text(), "EAU");

@@ -269,3 +269,73 @@ TEST_F(Clavier_Modules, AScanWhileAMessageIsUpReachesItsFieldAndAPriceFieldRefus
     EXPECT_EQ(prix, 0);
     EXPECT_TRUE(script.dits.isEmpty()) << script.dits.join(QLatin1Char('|')).toStdString();
 }
+
+// The stock documents' buttons answer the counter's keys, shown in their tooltips; with the
+// three windows open, a key acts on the one shown only.
+TEST_F(Clavier_Modules, TheStockDocumentsButtonsAnswerTheirKeysInTheWindowShown) {
+    const std::pair<const char*, const char*> modules[] = {
+        {"Retour", "Retour_Form"}, {"Rebut / Perte", "Perte_Form"}, {"Arrivage", "Reception_Form"}};
+    for (const auto& [libelle, nom] : modules) {
+        m.Bouton(QString::fromUtf8(libelle))->click();
+        auto* f = qobject_cast<Document_Stock_Form*>(devant());
+        ASSERT_TRUE(f && f->objectName() == QLatin1String(nom)) << libelle;
+        EXPECT_EQ(f->Bouton_Nouveau()->toolTip(), QStringLiteral("Nouveau (Alt+N)")) << libelle;
+        EXPECT_EQ(f->Bouton_Annuler()->toolTip(), QStringLiteral("Annuler (Alt+A)")) << libelle;
+        EXPECT_EQ(f->Bouton_Enregistrer()->toolTip(), QStringLiteral("Enregistrer (Alt+E)")) << libelle;
+    }
+    auto* reception = m.findChild<Reception_Form*>();
+    auto* retour = m.findChild<Retour_Form*>();
+    auto* perte = m.findChild<Perte_Form*>();
+    EXPECT_EQ(reception->Bouton_Fournisseur()->toolTip(), QStringLiteral("Fournisseur (Alt+F)"));
+    EXPECT_EQ(retour->Bouton_Client()->toolTip(), QStringLiteral("Client (Alt+C)"));
+
+    // A button's key presses it as a click shown on screen, a moment later: until fait.
+    const auto alt = [this](Qt::Key touche, const std::function<bool()>& fait) {
+        QApplication::setActiveWindow(&m);
+        QTest::keyClick(QApplication::focusWidget(), touche, Qt::AltModifier);
+        for (int i = 0; i < 400 && !fait(); ++i)
+            QTest::qWait(5);
+    };
+    // The modal dialog a key opens, closed unanswered.
+    const auto dialogue = [&alt](Qt::Key touche) {
+        auto vu = std::make_shared<QString>();
+        Repondre_Modal([vu](QWidget* w) {
+            *vu = QString::fromLatin1(w->metaObject()->className());
+            static_cast<QDialog*>(w)->reject();
+        });
+        alt(touche, [vu] { return !vu->isEmpty(); });
+        return *vu;
+    };
+
+    Repondre_Modal_De<PU_Form>(valider_prix);
+    taper(QStringLiteral("6131234567890\r"));
+    ASSERT_EQ(reception->Logique().Documents().nb_lignes(), 1);
+    EXPECT_EQ(dialogue(Qt::Key_F), QStringLiteral("Fournisseur_Dialog_Form"));
+    EXPECT_EQ(dialogue(Qt::Key_R), QStringLiteral("Article_Dialog_Form"));
+    EXPECT_EQ(dialogue(Qt::Key_E), QStringLiteral("Monnaie_Reception_Form"));
+
+    // Alt+N: a second reception, nothing in the windows behind; Alt+A on the first, with its
+    // line, asks before dropping it.
+    alt(Qt::Key_N, [reception] { return reception->Logique().Numeros().size() > 1; });
+    EXPECT_EQ(reception->Logique().Numeros(), (QList<qint64>{1, 2}));
+    EXPECT_EQ(retour->Logique().Numeros().size(), 1);
+    EXPECT_EQ(perte->Logique().Numeros().size(), 1);
+    EXPECT_EQ(reception->Bouton_Document(1)->toolTip(),
+              QString::fromUtf8("Reception N° 1 (Alt+Left, Alt+Right : document précédent, suivant)"));
+    alt(Qt::Key_Left, [reception] { return reception->Logique().Numero_Courant() == 1; });
+    EXPECT_EQ(reception->Logique().Numero_Courant(), 1);
+    EXPECT_TRUE(reception->Bouton_Document(1)->isChecked());
+    alt(Qt::Key_A, [this] { return !script.dits.isEmpty(); });
+    EXPECT_EQ(script.dits, QStringList{QString::fromUtf8("Abandonner « Reception N° 1 » et ses lignes ?")});
+    EXPECT_EQ(reception->Logique().Lignes().nb_lignes(), 1);
+    alt(Qt::Key_Right, [reception] { return reception->Logique().Numero_Courant() == 2; });
+    EXPECT_EQ(reception->Logique().Numero_Courant(), 2);
+    alt(Qt::Key_Right, [] { return true; }); // a shortcut of its own acts at once
+    EXPECT_EQ(reception->Logique().Numero_Courant(), 2) << "the last stays shown";
+
+    // The return shown: Alt+C is its client's button.
+    m.Bouton(QStringLiteral("Retour"))->click();
+    ASSERT_EQ(devant(), retour);
+    EXPECT_EQ(dialogue(Qt::Key_C), QStringLiteral("Client_Dialog_Form"));
+    EXPECT_EQ(reception->Logique().Numeros(), (QList<qint64>{1, 2}));
+}

@@ -373,6 +373,32 @@ TEST_F(Impression_Test, ADocumentNoApplicationTakesIsToldWithItsPath) {
                                                 QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther);
 }
 
+// The keyboard alone: the list has the focus even though the shared dialog's button had it
+// last, Down reaches the PDF entry from no selection, and Enter chooses it.
+TEST_F(Impression_Test, ThePrinterIsChosenWithTheKeyboardAlone) {
+    Imprimante_Configuration_Form f;
+    Ecrire_Nom_Imprimante(Genre_Imprimante::Ticket, QStringLiteral("Absente"));
+    f.Bouton_Valider()->setFocus();
+    Repondre_Modal_De<Imprimante_Configuration_Form>([](Imprimante_Configuration_Form* d) {
+        EXPECT_EQ(d->focusWidget(), d->Liste());
+        EXPECT_TRUE(d->Liste()->selectedItems().isEmpty());
+        for (int i = 0; i <= d->Liste()->count(); ++i) {
+            const QListWidgetItem* courante = d->Liste()->currentItem();
+            if (courante && courante->text() == Imprimante_PDF)
+                break;
+            QTest::keyClick(d->focusWidget(), Qt::Key_Down);
+        }
+        QTest::keyClick(d->focusWidget(), Qt::Key_Return);
+        if (d->isVisible())
+            d->reject();
+    });
+    f.Preparer(Genre_Imprimante::Ticket, {QStringLiteral("Zebra"), QStringLiteral("EPSON TM-T20"), Imprimante_PDF});
+    f.exec();
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    EXPECT_TRUE(script.erreurs.isEmpty()) << script.erreurs.join(u'|').toStdString();
+    EXPECT_EQ(Lire_Nom_Imprimante(Genre_Imprimante::Ticket), Imprimante_PDF);
+}
+
 TEST_F(Impression_Test, PrinterSettingsDialogInItsThreeModes) {
     Imprimante_Configuration_Form f;
     const QStringList imprimantes{QStringLiteral("Zebra"), QStringLiteral("EPSON TM-T20"),

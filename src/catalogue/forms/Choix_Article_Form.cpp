@@ -82,7 +82,12 @@ std::optional<Article_Choisi> Choix_Article_Form::Executer(const QString& recher
 void Choix_Article_Form::OK_Click() {
     const std::optional<Article_Choisi> choix = liste_.Choix();
     if (!choix) {
+        // Where the keyboard was (the search field or the list) is left without the focus
+        // once the message closes, and the picker itself may not be the active window again.
+        QWidget* avant = focusWidget() == grille_ ? static_cast<QWidget*>(grille_) : recherche_;
         Afficher_Erreur(QStringLiteral("Aucun article n'est sélectionné."));
+        activateWindow();
+        avant->setFocus();
         return;
     }
     choix_ = choix;

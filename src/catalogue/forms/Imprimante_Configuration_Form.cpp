@@ -44,6 +44,11 @@ Imprimante_Configuration_Form::Imprimante_Configuration_Form(QWidget* parent) : 
         Valider();
     });
     connect(annuler_, &QPushButton::clicked, this, &QDialog::reject);
+    // The list gives the keyboard a row without selecting it (the first one, when it gets the
+    // focus with nothing configured): Enter on it means that row. The list leaves Enter to the
+    // default button afterwards, which then finds it selected.
+    connect(liste_, &QListWidget::itemActivated, this,
+            [](QListWidgetItem* imprimante) { imprimante->setSelected(true); });
 }
 
 Imprimante_Configuration_Form& Imprimante_Configuration_Form::Instance() {
@@ -99,6 +104,9 @@ void Imprimante_Configuration_Form::Preparer(Genre_Imprimante mode, const QStrin
         liste_->setCurrentRow(choisie);
     else
         liste_->setCurrentRow(-1);
+    // The keyboard starts on the list (the dialog is shared, and would otherwise give the
+    // focus back to whatever had it last, its button say): Up/Down then Enter choose.
+    liste_->setFocus();
 }
 
 void Imprimante_Configuration_Form::Ouvrir(Genre_Imprimante mode) {

@@ -14,11 +14,13 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -75,6 +77,18 @@ private:
     QString texte_;
     int intitule_;
 };
+} // namespace
+
+namespace {
+// As the counter's buttons: the key, then the button's text and its key in the tooltip. The
+// key acts only while this window's module has the focus (the main window's area holds every
+// module).
+void Donner_Touche(QPushButton* b, const char* touche) {
+    const QKeySequence sequence{QString::fromLatin1(touche)};
+    b->setShortcut(sequence);
+    b->setToolTip(b->text() + QStringLiteral(" (") + sequence.toString(QKeySequence::NativeText) +
+                  QLatin1Char(')'));
+}
 } // namespace
 
 Document_Stock_Form::Document_Stock_Form(const Apparence& apparence, QWidget* parent)
@@ -162,6 +176,19 @@ Document_Stock_Form::Document_Stock_Form(const Apparence& apparence, QWidget* pa
     defilement->setFixedWidth(190);
     enregistrer_->setFixedWidth(190);
 
+    // The search field keeps its own keys (Enter, F2, Esc, arrows, Ctrl+Suppr, "*", "/").
+    Donner_Touche(rechercher_, "Alt+R");
+    Donner_Touche(nouveau_, "Alt+N");
+    Donner_Touche(annuler_, "Alt+A");
+    Donner_Touche(enregistrer_, "Alt+E");
+
+    // The pending documents' buttons, as the counter's "Précédent" and "Suivant".
+    for (const auto& [touche, sens] : {std::pair{"Alt+Left", -1}, std::pair{"Alt+Right", 1}}) {
+        auto* raccourci = new QShortcut(QKeySequence(QString::fromLatin1(touche)), this);
+        raccourci->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(raccourci, &QShortcut::activated, this, [this, sens] { Passer_Document(sens); });
+    }
+
     connect(rechercher_, &QPushButton::clicked, this, &Document_Stock_Form::Rechercher_Click);
     connect(nouveau_, &QPushButton::clicked, this, &Document_Stock_Form::Nouveau_Click);
     connect(annuler_, &QPushButton::clicked, this, &Document_Stock_Form::Annuler_Click);
@@ -224,9 +251,10 @@ void Document_Stock_Form::Installer(std::unique_ptr<Document_Stock> logique) {
     Actualiser();
 }
 
-QPushButton* Document_Stock_Form::Ajouter_Bouton_Entete(const QString& libelle,
-                                                        std::function<void()> action) {
+QPushButton* Document_Stock_Form::Ajouter_Bouton_Entete(const QString& libelle, std::function<void()> action,
+                                                        const char* touche) {
     auto* b = new QPushButton(libelle, this);
+    Donner_Touche(b, touche);
     entete_->insertWidget(entete_->count() - 3, b); // before the stretch and the total
     connect(b, &QPushButton::clicked, this, [this, action] { Agir(action); });
     renvoi_->Surveiller_Controle(b);
@@ -276,6 +304,11 @@ void Document_Stock_Form::Actualiser() {
             b->setFont(f);
             b->setStyleSheet(QStringLiteral("text-align: left; padding: 6px;"));
             b->setFocusPolicy(Qt::NoFocus);
+            b->setToolTip(
+                b->text().trimmed() +
+                QStringLiteral(" (%1, %2 : document précédent, suivant)")
+                    .arg(QKeySequence(QStringLiteral("Alt+Left")).toString(QKeySequence::NativeText),
+                         QKeySequence(QStringLiteral("Alt+Right")).toString(QKeySequence::NativeText)));
             connect(b, &QPushButton::clicked, this, [this, n] { Choisir_Document(n); });
             barres_->insertWidget(barres_->count() - 1, b);
             boutons_.insert(n, b);
@@ -333,6 +366,13 @@ void Document_Stock_Form::Valider_Saisie() {
 
 void Document_Stock_Form::Choisir_Document(qint64 numero) {
     Agir([this, numero] { logique_->Aller_A(numero); });
+}
+
+void Document_Stock_Form::Passer_Document(int sens) {
+    const QList<qint64> numeros = logique_->Numeros();
+    const qsizetype i = numeros.indexOf(logique_->Numero_Courant()) + sens;
+    if (i >= 0 && i < numeros.size())
+        Choisir_Document(numeros.at(i));
 }
 
 void Document_Stock_Form::Supprimer_Ligne(int ligne) {

@@ -56,6 +56,8 @@ public:
     void Rechercher_Click();
     void Valider_Saisie();
     void Choisir_Document(qint64 numero);
+    // The pending document before (-1) or after (+1) the one shown, if any.
+    void Passer_Document(int sens);
     void Supprimer_Ligne(int ligne);
 
     Champ_Recherche* Search_Edit() const { return recherche_; }
@@ -71,9 +73,10 @@ protected:
     Document_Stock_Form(const Apparence& apparence, QWidget* parent);
     // Called once by the kind's constructor, with the logic built on Demandes().
     void Installer(std::unique_ptr<Document_Stock> logique);
-    // A header button of the kind, after "Nouveau" and "Annuler"; its action runs protected,
-    // then the window is drawn again.
-    QPushButton* Ajouter_Bouton_Entete(const QString& libelle, std::function<void()> action);
+    // A header button of the kind, after "Nouveau" and "Annuler", with its key ("Alt+F");
+    // its action runs protected, then the window is drawn again.
+    QPushButton* Ajouter_Bouton_Entete(const QString& libelle, std::function<void()> action,
+                                       const char* touche);
     virtual QString Bandeau() const { return {}; }
     Demandes_Stock& Demandes() { return demandes_; }
     // Runs a user's action: a failure shown in the error box, then the window drawn again.

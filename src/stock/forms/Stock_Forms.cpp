@@ -6,8 +6,8 @@ Reception_Form::Reception_Form(QWidget* parent)
                            QStringLiteral("Prix_Achat"), QStringLiteral("Annuler"), true},
                           parent) {
     Installer(std::make_unique<Reception>(Demandes()));
-    fournisseur_ =
-        Ajouter_Bouton_Entete(QStringLiteral("Fournisseur"), [this] { Receptions().Choisir_Fournisseur(); });
+    fournisseur_ = Ajouter_Bouton_Entete(
+        QStringLiteral("Fournisseur"), [this] { Receptions().Choisir_Fournisseur(); }, "Alt+F");
 }
 
 QString Reception_Form::Bandeau() const {
@@ -20,7 +20,8 @@ Retour_Form::Retour_Form(QWidget* parent)
                            QStringLiteral("PU"), QStringLiteral("Supprimer"), true},
                           parent) {
     Installer(std::make_unique<Retour>(Demandes()));
-    client_ = Ajouter_Bouton_Entete(QStringLiteral("Client"), [this] { Retours().Choisir_Client(); });
+    client_ = Ajouter_Bouton_Entete(
+        QStringLiteral("Client"), [this] { Retours().Choisir_Client(); }, "Alt+C");
 }
 
 QString Retour_Form::Bandeau() const {
