@@ -21,6 +21,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -352,13 +353,11 @@ void Main_Form::Ouvrir_Module(const QString& libelle) {
     // Opened again even when in front: the button is how a user asks to see it up to date.
     const bool avant = ouverture_en_cours_;
     ouverture_en_cours_ = true;
-    try {
+    {
+        // Put back even when the opening fails: the error goes on to the handler that shows it.
+        const auto retablir = qScopeGuard([this, avant] { ouverture_en_cours_ = avant; });
         m.ouvrir();
-    } catch (...) {
-        ouverture_en_cours_ = avant;
-        throw;
     }
-    ouverture_en_cours_ = avant;
     if (m.fenetre)
         if (const QWidget* w = m.fenetre(); w && Est_Enfant_Actif(w))
             devant_ = w;

@@ -117,11 +117,10 @@ qint64 Comptoir::Creer_Nouvelle_Vente() {
         const qint64 nouvel_id = Nouvel_ID(QStringLiteral("Vente_Table"));
         Executer_SQL(QStringLiteral("Update Vente_Table set Code_Vente= '%1', User_ID=%2, Operation_Date=%3, "
                                     "Exercice_ID=%4 WHERE Vente_ID=%5")
-                         .arg(Echapper_Quotes(Generer_Code_Vente(QString::number(nouvel_id))))
-                         .arg(session_.utilisateur.id)
-                         .arg(Date_Valeur_Vers_SQL(QDate::currentDate()))
-                         .arg(Exercice_En_Cours())
-                         .arg(nouvel_id));
+                         .arg(Echapper_Quotes(Generer_Code_Vente(QString::number(nouvel_id))),
+                              QString::number(session_.utilisateur.id),
+                              Date_Valeur_Vers_SQL(QDate::currentDate()),
+                              QString::number(Exercice_En_Cours()), QString::number(nouvel_id)));
         return QVariant(nouvel_id);
     });
     const qint64 id = creation_vente_.resultat().toLongLong();
