@@ -33,12 +33,17 @@ int echouer(const QString& texte, int code = 1) {
     return code;
 }
 
-bool serveur_repond(const Sauvegardes::Acces& a) {
-    Connexion c;
+// The program's account on the server the backup reaches.
+void diriger(Connexion& c, const Sauvegardes::Acces& a) {
     Connexion::Parametres p;
     p.hote = a.hote;
     p.port = a.port;
     c.definir_parametres(p);
+}
+
+bool serveur_repond(const Sauvegardes::Acces& a) {
+    Connexion c;
+    diriger(c, a);
     try {
         c.connecter();
         return true;
@@ -49,10 +54,7 @@ bool serveur_repond(const Sauvegardes::Acces& a) {
 
 QStringList bases_existantes(const Sauvegardes::Acces& a) {
     Connexion c;
-    Connexion::Parametres p;
-    p.hote = a.hote;
-    p.port = a.port;
-    c.definir_parametres(p);
+    diriger(c, a);
     const Donnees_Ptr d = c.interroger(QStringLiteral("SHOW DATABASES"));
     QStringList r;
     for (const QString& b : {QStringLiteral("Zelvamor"), QStringLiteral("Zelvamor_Gros")})
