@@ -30,7 +30,9 @@ QPushButton {
 QPushButton:hover { background: #eaf1fb; border-color: #8fa9cc; }
 QPushButton:pressed { background: #dbe6f5; }
 QPushButton:focus { border: 1px solid %ACCENT%; }
-QPushButton:default { background: %ACCENT%; color: white; border: 1px solid %ACCENT_FONCE%; font-weight: bold; }
+/* Not bold: a button becomes the default when it takes the focus, and its size was reckoned
+   in the regular font, so a bold caption lost its first and last letters. */
+QPushButton:default { background: %ACCENT%; color: white; border: 1px solid %ACCENT_FONCE%; }
 QPushButton:default:hover { background: %ACCENT_FONCE%; }
 QPushButton:disabled { color: #9aa5b1; background: #f1f3f6; border-color: #d3d9e0; }
 

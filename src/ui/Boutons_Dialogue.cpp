@@ -2,18 +2,12 @@
 
 #include "Interlocuteur_Fenetres.h"
 
-#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QPushButton>
 
 Boutons_Dialogue Creer_Boutons_Dialogue(QWidget* parent, const QString& valider, const QString& annuler) {
     Boutons_Dialogue b{new QPushButton(valider, parent), new QPushButton(annuler, parent), new QHBoxLayout};
     b.valider->setDefault(true);
-    // The style sheet draws the default button's text in bold, but its size is reckoned in
-    // the regular font: "Définir par défaut" lost its first and last letters.
-    QFont gras = b.valider->font();
-    gras.setBold(true);
-    b.valider->setMinimumWidth(QFontMetrics(gras).horizontalAdvance(valider) + 2 * 16 + 8);
     b.valider->setAutoDefault(false);
     b.annuler->setAutoDefault(false);
     b.rangee->addStretch();
