@@ -47,7 +47,7 @@ struct Caissier : Interlocuteur_Script, Dialogues_Comptoir {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    Serveur_Test::instance().demarrer();
+    Serveur_Test::instance().demarrer(true);
     if (!Serveur_Test::instance().en_marche()) {
         std::fprintf(stderr, "Le serveur de test ne démarre pas.\n");
         return 1;

@@ -198,7 +198,7 @@ void Expliquer(const QString& titre, const QString& requete) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    Serveur_Test::instance().demarrer();
+    Serveur_Test::instance().demarrer(true);
     if (!Serveur_Test::instance().en_marche()) {
         std::fprintf(stderr, "Le serveur de test ne démarre pas.\n");
         return 1;

@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    Serveur_Test::instance().demarrer();
+    Serveur_Test::instance().demarrer(true);
     if (!Serveur_Test::instance().en_marche()) {
         std::fprintf(stderr, "Le serveur de test ne démarre pas.\n");
         return 1;
