@@ -8,6 +8,10 @@
 //   - Enter on a scanned barcode;
 //   - the peak memory of a process that opens the window and searches in it.
 //
+// The openings run in turn with the raw fetch in each pass; the real window runs in five
+// processes of its own; every figure is a median with the process's CPU beside it, and the
+// summary table at the end gives each target and whether it is met, with the load average.
+//
 //   cmake --build build --target bench && build/bench/bench_catalogue
 //
 // ZV_BENCH_ARTICLES=<n> makes a smaller catalogue; ZV_BENCH_PHOTOS=<part> gives that part
@@ -31,6 +35,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <mysql.h>
 #include <stdexcept>
 #include <vector>
@@ -46,10 +51,6 @@ const char* const Requetes_Fenetre[] = {
 const QString Mots = QStringLiteral("EAU MINERALE IFRI");
 const QString Code = QStringLiteral("6131234567890");
 constexpr int Passes = 5;
-
-double maximum(const std::vector<double>& v) {
-    return v.empty() ? 0 : *std::max_element(v.begin(), v.end());
-}
 
 // /proc/self/status: the peak and current resident sizes, in MB.
 double statut_mo(const char* cle) {
@@ -67,7 +68,7 @@ double statut_mo(const char* cle) {
 }
 
 struct Frappes {
-    std::vector<double> premiere, toutes;
+    Serie premiere, toutes;
 };
 
 // The search field's text after each key of texte.
@@ -80,6 +81,8 @@ std::vector<QString> prefixes(const QString& texte) {
 
 // --------------------------------------------------------------- the window, in its own process
 
+// Prints one line per sample, "name wall cpu" (in ms), then "memoire peak resident" (in MB):
+// the benchmark runs this process several times and takes the medians over every run.
 int fenetre(const QString& base, int port) {
     QTemporaryDir reglages;
     Definir_Dossier_Programme(reglages.path());
@@ -88,34 +91,32 @@ int fenetre(const QString& base, int port) {
     f.resize(1280, 800);
     f.show();
     QCoreApplication::processEvents();
-    const double ouverture = mesurer([&] {
-        f.Ouvrir();
-        QCoreApplication::processEvents();
-    });
-    std::vector<double> mots, chiffres, peintures;
-    auto taper = [&](const QString& texte, std::vector<double>& temps) {
+    const auto ecrire = [](const char* nom, Temps t) { std::printf("%s %.4f %.4f\n", nom, t.mur, t.cpu); };
+    ecrire("ouverture", chronometrer([&] {
+               f.Ouvrir();
+               QCoreApplication::processEvents();
+           }));
+    auto taper = [&](const QString& texte, const char* nom) {
         f.Search_Edit()->clear();
         f.Logique().Appliquer_Recherche(QString());
         QCoreApplication::processEvents();
         for (const QChar c : texte) {
-            double peinture = 0;
-            temps.push_back(mesurer([&] {
-                QKeyEvent appui(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-                QApplication::sendEvent(f.Search_Edit(), &appui);
-                QKeyEvent relache(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-                QApplication::sendEvent(f.Search_Edit(), &relache);
-                peinture = mesurer([] { QCoreApplication::processEvents(); }); // the grid repaints
-            }));
-            if (&temps == &mots)
-                peintures.push_back(peinture);
+            Temps peinture;
+            ecrire(nom, chronometrer([&] {
+                       QKeyEvent appui(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+                       QApplication::sendEvent(f.Search_Edit(), &appui);
+                       QKeyEvent relache(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+                       QApplication::sendEvent(f.Search_Edit(), &relache);
+                       peinture = chronometrer([] { QCoreApplication::processEvents(); }); // the grid repaints
+                   }));
+            if (std::strcmp(nom, "mot") == 0)
+                ecrire("peinture", peinture);
         }
     };
-    taper(Mots, mots);
-    taper(Code, chiffres);
+    taper(Mots, "mot");
+    taper(Code, "chiffre");
     QCoreApplication::processEvents();
-    std::printf("FENETRE %.1f %.2f %.2f %.2f %.2f %.1f %.1f %.2f\n", ouverture, mediane(mots), maximum(mots),
-                mediane(chiffres), maximum(chiffres), statut_mo("VmHWM:"), statut_mo("VmRSS:"),
-                mediane(peintures));
+    std::printf("memoire %.1f %.1f\n", statut_mo("VmHWM:"), statut_mo("VmRSS:"));
     return 0;
 }
 
@@ -140,7 +141,7 @@ QStringList lancer(const QStringList& arguments) {
     p.setProcessEnvironment(env);
     p.start(QCoreApplication::applicationFilePath(), arguments);
     p.waitForFinished(600000);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(QLatin1Char('\n'));
 }
 } // namespace
 
@@ -153,6 +154,7 @@ int main(int argc, char** argv) {
         return fenetre(args[2], args[3].toInt());
     if (args.size() == 4 && args[1] == QLatin1String("--logique"))
         return logique(args[2], args[3].toInt());
+    Resume resume;
 
     Serveur_Test::instance().demarrer(true);
     if (!Serveur_Test::instance().en_marche()) {
@@ -176,39 +178,41 @@ int main(int argc, char** argv) {
         std::printf("Catalogue : %d articles (%d paquets, %d supprimés, %d photos), %d codes à barres\n\n",
                     cat.articles, cat.paquets, cat.supprimes, cat.photos, cat.codes_barres);
 
-        // Raw fetch and opening, interleaved so that both see the same server and caches.
+        // The raw fetch and the openings in turn in each repetition: the ratio divides runs made
+        // within the same seconds.
         Connexion_Brute brut(base.nom(), port);
-        for (const char* sql : Requetes_Fenetre)
-            brut.lire(sql, true);
-        std::vector<double> bruts, premieres, suivantes;
-        for (int i = 0; i < Passes; ++i) {
-            double flux = 0, tampon = 0;
-            for (const char* sql : Requetes_Fenetre) {
-                flux += mesurer([&] { brut.lire(sql, false); });
-                tampon += mesurer([&] { brut.lire(sql, true); });
-            }
-            bruts.push_back(std::min(flux, tampon));
+        const auto lire_tout = [&](bool tampon) {
+            for (const char* sql : Requetes_Fenetre)
+                brut.lire(sql, tampon);
+        };
+        Liste_Articles suivante;
+        Alternance ouvertures;
+        ouvertures.ajouter("flux", [&] { lire_tout(false); });
+        ouvertures.ajouter("tampon", [&] { lire_tout(true); });
+        ouvertures.ajouter_etape("premiere", [] {
             Liste_Articles l;
-            premieres.push_back(mesurer([&] { l.Ouvrir(); }));
-            suivantes.push_back(mesurer([&] { l.Ouvrir(); }));
-        }
+            return chronometrer([&] { l.Ouvrir(); });
+        });
+        ouvertures.ajouter("suivante", [&] { suivante.Ouvrir(); });
+        ouvertures.executer(Passes);
+        const Serie bruts = minimum(ouvertures.serie("flux"), ouvertures.serie("tampon"));
 
         // Keystrokes in the logic, each pass on lists just opened.
         Frappes mots, chiffres;
-        std::vector<double> scans;
+        Serie scans;
         for (int i = 0; i < Passes; ++i) {
             Liste_Articles l;
             l.Ouvrir();
             for (const auto& [texte, f] : {std::pair{Mots, &mots}, std::pair{Code, &chiffres}}) {
                 bool premiere = true;
                 for (const QString& t : prefixes(texte)) {
-                    const double ms = mesurer([&] { l.Appliquer_Recherche(t); });
-                    (premiere ? f->premiere : f->toutes).push_back(ms);
-                    f->toutes.push_back(ms);
+                    const Temps ms = chronometrer([&] { l.Appliquer_Recherche(t); });
+                    (premiere ? f->premiere : f->toutes).ajouter(ms);
+                    f->toutes.ajouter(ms);
                     premiere = false;
                 }
             }
-            scans.push_back(mesurer([&] { l.Traiter_Scan(cat.exemples_codes_barres.value(i)); }));
+            scans.chronometrer([&] { l.Traiter_Scan(cat.exemples_codes_barres.value(i)); });
         }
 
         if (qEnvironmentVariableIsSet("ZV_BENCH_PAUSE")) {
@@ -218,39 +222,66 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
             std::getchar();
         }
-        const QStringList w = lancer({QStringLiteral("--fenetre"), base.nom(), QString::number(port)});
-        const QStringList m = lancer({QStringLiteral("--logique"), base.nom(), QString::number(port)});
+        // The real window, in a fresh process each time: its opening is a first one, its peak
+        // memory its own.
+        std::map<std::string, Serie> fenetre;
+        Serie pics, residentes;
+        for (int i = 0; i < Passes; ++i)
+            for (const QString& l : lancer({QStringLiteral("--fenetre"), base.nom(), QString::number(port)})) {
+                const QStringList v = l.split(QLatin1Char(' '));
+                if (v.size() != 3)
+                    continue;
+                if (v[0] == QLatin1String("memoire")) {
+                    pics.ajouter({v[1].toDouble(), 0});
+                    residentes.ajouter({v[2].toDouble(), 0});
+                } else {
+                    fenetre[v[0].toStdString()].ajouter({v[1].toDouble(), v[2].toDouble()});
+                }
+            }
+        const QStringList m = lancer({QStringLiteral("--logique"), base.nom(), QString::number(port)})
+                                  .value(0)
+                                  .split(QLatin1Char(' '));
 
-        const double b = mediane(bruts), o = mediane(premieres);
-        std::printf("Ouverture de la fenêtre Articles (médianes sur %d passes)\n", Passes);
-        std::printf("  %-58s %9.1f ms\n", "lecture brute Connector/C des 4 requêtes", b);
-        std::printf("  %-58s %9.1f ms  = %.2f x brut (cible <= 2 x)\n",
-                    "première ouverture (articles, paquets, codes, capital)", o, o / b);
-        std::printf("  %-58s %9.1f ms\n", "ouverture suivante (codes gardés en mémoire)", mediane(suivantes));
-        std::printf("\nFrappes dans le champ de recherche (logique seule)\n");
-        std::printf("  %-58s %9.2f ms  (max %.2f)\n", "première frappe après l'ouverture",
-                    mediane(mots.premiere), maximum(mots.premiere));
-        std::printf("  %-58s %9.2f ms  (max %.2f, cible <= 5 ms)\n", "\"EAU MINERALE IFRI\", chaque frappe",
-                    mediane(mots.toutes), maximum(mots.toutes));
-        std::printf("  %-58s %9.2f ms  (max %.2f)\n", "un code de 13 chiffres, chaque frappe",
-                    mediane(chiffres.toutes), maximum(chiffres.toutes));
-        std::printf("  %-58s %9.2f ms  (max %.2f)\n", "Entrée sur un code scanné", mediane(scans),
-                    maximum(scans));
-        if (w.size() == 9) {
-            std::printf("\nFenêtre réelle (hors écran, grilles comprises)\n");
-            std::printf("  %-58s %9s ms\n", "ouverture", qPrintable(w[1]));
-            std::printf("  %-58s %9s ms  (max %s, dessin compris)\n", "\"EAU MINERALE IFRI\", chaque frappe",
-                        qPrintable(w[2]), qPrintable(w[3]));
-            std::printf("  %-58s %9s ms\n", "  dont le dessin des grilles", qPrintable(w[8]));
-            std::printf("  %-58s %9s ms  (max %s)\n", "un code de 13 chiffres, chaque frappe",
-                        qPrintable(w[4]), qPrintable(w[5]));
-            std::printf("\nMémoire (pic du processus, cible <= 300 Mo)\n");
-            std::printf("  %-58s %9s Mo  (résidente à la fin %s Mo)\n", "fenêtre ouverte, recherche faite",
-                        qPrintable(w[6]), qPrintable(w[7]));
+        constexpr double Ouverture_X = 2, Frappe_Ms = 5, Memoire_Mo = 300;
+        resume.temps("lecture brute Connector/C des 4 requêtes", bruts.mediane());
+        resume.rapport("première ouverture (articles, paquets, codes, capital)",
+                       ouvertures.serie("premiere").mediane(),
+                       rapport_median(ouvertures.serie("premiere").mur, bruts.mur), Ouverture_X);
+        resume.temps("ouverture suivante (codes gardés en mémoire)", ouvertures.serie("suivante").mediane());
+        char max[48];
+        const auto avec_max = [&](const char* quoi, const Serie& s) {
+            std::snprintf(max, sizeof max, " (max %.2f ms)", s.max_mur());
+            return std::string(quoi) + max;
+        };
+        resume.temps(avec_max("logique : première frappe après l'ouverture", mots.premiere),
+                     mots.premiere.mediane(), Frappe_Ms);
+        resume.temps(avec_max("logique : \"EAU MINERALE IFRI\", chaque frappe", mots.toutes),
+                     mots.toutes.mediane(), Frappe_Ms);
+        resume.temps(avec_max("logique : code de 13 chiffres, chaque frappe", chiffres.toutes),
+                     chiffres.toutes.mediane(), Frappe_Ms);
+        resume.temps(avec_max("logique : Entrée sur un code scanné", scans), scans.mediane());
+        if (fenetre.count("ouverture")) {
+            resume.temps("fenêtre réelle : ouverture", fenetre["ouverture"].mediane());
+            resume.temps(avec_max("fenêtre réelle : \"EAU MINERALE IFRI\", chaque frappe", fenetre["mot"]),
+                         fenetre["mot"].mediane(), Frappe_Ms);
+            resume.temps("  dont le dessin des grilles", fenetre["peinture"].mediane());
+            resume.temps(avec_max("fenêtre réelle : code de 13 chiffres, chaque frappe", fenetre["chiffre"]),
+                         fenetre["chiffre"].mediane(), Frappe_Ms);
+        }
+        const auto mo = [](double v) {
+            char t[32];
+            std::snprintf(t, sizeof t, "%.1f Mo", v);
+            return std::string(t);
+        };
+        if (pics.taille() > 0) {
+            const double pic = pics.mediane().mur;
+            resume.valeur("mémoire : pic, fenêtre ouverte et recherche faite", mo(pic), "<= 300 Mo",
+                          pic <= Memoire_Mo);
+            resume.valeur("  résidente à la fin", mo(residentes.mediane().mur));
         }
         if (m.size() == 3)
-            std::printf("  %-58s %9s Mo  (résidente à la fin %s Mo)\n", "listes seules (sans fenêtre)",
-                        qPrintable(m[1]), qPrintable(m[2]));
+            resume.valeur("mémoire : pic des listes seules (sans fenêtre)", mo(m[1].toDouble()));
+        resume.imprimer("Résumé (médianes de 5 passes ; fenêtre réelle : 5 processus)");
     }
     Serveur_Test::instance().arreter();
     return 0;
