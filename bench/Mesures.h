@@ -159,12 +159,17 @@ public:
         }
         lignes_.push_back(l);
     }
-    // A time beside its baseline: the ratio (a median of the repetitions' ratios) has the target.
-    void rapport(const std::string& quoi, Temps t, double rapport, std::optional<double> cible = {}) {
+    // A time beside its baseline: the ratio (a median of the repetitions' ratios), with a target
+    // on the ratio or, when the ratio is only shown, on the wall time.
+    void rapport(const std::string& quoi, Temps t, double rapport, std::optional<double> cible = {},
+                 std::optional<double> cible_ms = {}) {
         Ligne l{quoi, t, rapport, {}, {}, {}};
         if (cible) {
             l.cible = "<= " + nombre(*cible) + " x";
             l.atteinte = rapport <= *cible;
+        } else if (cible_ms) {
+            l.cible = "<= " + nombre(*cible_ms) + " ms";
+            l.atteinte = t.mur <= *cible_ms;
         }
         lignes_.push_back(l);
     }

@@ -8,6 +8,8 @@
 #include <benchmark/benchmark.h>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 constexpr int Repetitions_Benchmark = 5;
 
@@ -27,11 +29,15 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs)
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-                temps_[r.run_name.function_name +
-                       (r.run_name.args.empty() ? std::string() : "/" + r.run_name.args)] = {
-                    r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
+                const std::string nom =
+                    r.run_name.function_name + (r.run_name.args.empty() ? std::string() : "/" + r.run_name.args);
+                temps_[nom] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
+                ordre_.push_back({nom, r.report_label});
+            }
     }
+    // Every benchmark that ran, in order: its name and its label.
+    const std::vector<std::pair<std::string, std::string>>& ordre() const { return ordre_; }
     // Zero when the benchmark did not run (filtered out).
     Temps temps(const std::string& nom) const {
         const auto it = temps_.find(nom);
@@ -41,4 +47,5 @@ public:
 
 private:
     std::map<std::string, Temps> temps_;
+    std::vector<std::pair<std::string, std::string>> ordre_;
 };

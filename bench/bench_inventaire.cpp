@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
         char libelle[96];
         std::snprintf(libelle, sizeof libelle, "frappe de recherche, \"EAU MINERALE IFRI\" (max %.2f ms)",
                       frappes.max_mur());
-        resume.rapport(libelle, frappes.mediane(), rapport_median(frappes.mur, frappes_liste.mur));
+        resume.rapport(libelle, frappes.mediane(), rapport_median(frappes.mur, frappes_liste.mur), {}, Frappe_Ms);
         std::snprintf(libelle, sizeof libelle, "  la même dans la fenêtre Articles (max %.2f ms)",
                       frappes_liste.max_mur());
         resume.temps(libelle, frappes_liste.mediane(), Frappe_Ms);
