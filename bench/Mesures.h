@@ -41,6 +41,12 @@ inline double mesurer(const std::function<void()>& f) {
     return double(t.nsecsElapsed()) / 1e6;
 }
 
+// A keystroke's target: a shop's catalogue, up to 100 000 articles, answers in 5 ms; a
+// wholesaler's, larger, in 8 ms.
+inline double Cible_Frappe_Ms(int nb_articles) {
+    return nb_articles > 100000 ? 8.0 : 5.0;
+}
+
 // CPU time of this whole process so far (every thread), in ms.
 inline double cpu_processus_ms() {
     timespec t{};

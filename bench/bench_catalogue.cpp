@@ -242,7 +242,8 @@ int main(int argc, char** argv) {
                                   .value(0)
                                   .split(QLatin1Char(' '));
 
-        constexpr double Ouverture_X = 2, Frappe_Ms = 5, Memoire_Mo = 300;
+        constexpr double Ouverture_X = 2, Memoire_Mo = 300;
+        const double Frappe_Ms = Cible_Frappe_Ms(parametres.nb_articles);
         resume.temps("lecture brute Connector/C des 4 requêtes", bruts.mediane());
         resume.rapport("première ouverture (articles, paquets, codes, capital)",
                        ouvertures.serie("premiere").mediane(),

@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
                     std::fprintf(stderr, "%s\n", qPrintable(*erreur));
             });
 
-        constexpr double Frappe_Ms = 5;
+        const double Frappe_Ms = Cible_Frappe_Ms(parametres.nb_articles);
         resume.temps("ouverture de la fenêtre (liste, copie, capital)", ouvertures_fenetre.mediane());
         resume.temps("ouverture d'un inventaire (écritures, liste relue, capital)", ouvertures.mediane());
         resume.temps("  dont la transaction seule", ouvertures_sql.mediane());

@@ -303,7 +303,8 @@ int main(int argc, char** argv) {
 
         Rapport_Medianes r;
         benchmark::RunSpecifiedBenchmarks(&r);
-        constexpr double Frappe_Ms = 5, Edition_Ms = 0.15, Chargement_X = 1.3;
+        constexpr double Edition_Ms = 0.15, Chargement_X = 1.3;
+        const double Frappe_Ms = Cible_Frappe_Ms(parametres.nb_articles);
         if (chargements.brut.taille() > 0) {
             const Chargements& c = chargements;
             resume.temps("lecture brute de la liste (Connector/C)", c.brut.mediane());
