@@ -196,7 +196,7 @@ public:
         std::printf("\n%s\n", titre);
         const auto ligne = [](const std::string& quoi, const std::string& mur, const std::string& cpu,
                               const std::string& r, const std::string& cible, const std::string& bilan) {
-            std::printf("  %s %s %s %s %s  %s\n", colonne(quoi, -58).c_str(), colonne(mur, 14).c_str(),
+            std::printf("  %s %s %s %s %s  %s\n", colonne(quoi, -66).c_str(), colonne(mur, 14).c_str(),
                         colonne(cpu, 12).c_str(), colonne(r, 8).c_str(), colonne(cible, 13).c_str(),
                         bilan.c_str());
         };

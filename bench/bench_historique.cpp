@@ -29,6 +29,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <iterator>
 #include <unistd.h>
 
 namespace {
@@ -129,9 +130,12 @@ void Une_Liste(benchmark::State& state) {
             h.Filtrer_DataSet(liste);
         }
     });
-    static const char* const noms[] = {"Vente_Memo",  "Retour_Memo",  "Reception_Memo",
-                                       "Rebus_Memo",  "M_ClientMemo", "M_FournisseurMemo",
-                                       "Caisse_Memo", "graphique",    "Exercice_Memo"};
+    // One name per list, in the order of the tabs, the totals last.
+    static const char* const noms[] = {"Vente_Memo",   "Retour_Memo",   "Reception_Memo",
+                                       "Rebus_Memo",   "M_ClientMemo",  "M_FournisseurMemo",
+                                       "Caisse_Memo",  "graphique",     "Actions_Memo",
+                                       "Clotures_Memo", "Exercice_Memo"};
+    static_assert(std::size(noms) == Historique::Totaux + 1);
     state.SetLabel(std::string(noms[liste]) + ", mois");
     state.counters["lignes"] = h.Liste(liste).nb_lignes();
 }
