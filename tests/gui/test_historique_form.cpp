@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace Activite_Exemple;
@@ -212,6 +213,44 @@ TEST_F(Fenetres_Historique, ExportOfTheCurrentTabIsReadBack) {
         ventes += c.cellule(l, 3).valeur();
     }
     EXPECT_DOUBLE_EQ(ventes, 730);
+
+    // Sorted by a click on a title, then the other way, then narrowed to one user: the file
+    // holds the rows the grid shows, in the grid's order, and only them.
+    Grille* g = f.Grille_Onglet(Historique::Ventes);
+    QHeaderView* h = g->horizontalHeader();
+    const int montant = h->logicalIndex(3);
+    const int article = h->logicalIndex(1);
+    const auto cliquer_titre = [&] {
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                          QPoint(h->sectionViewportPosition(montant) + 5, h->height() / 2));
+    };
+    for (int etape = 0; etape < 3; ++etape) {
+        if (etape < 2)
+            cliquer_titre();
+        else
+            f.Utilisateur()->setCurrentIndex(f.Utilisateur()->findText(QStringLiteral("SAMIR")));
+        f.Bouton_Export()->click();
+        const Classeur_Lu trie(chemin);
+        const int n = g->model()->rowCount();
+        ASSERT_EQ(trie.lignes.size(), size_t(n + 1)) << etape;
+        QList<double> montants;
+        for (int r = 0; r < n; ++r) {
+            EXPECT_EQ(trie.cellule(size_t(r + 1), 1).texte, g->model()->index(r, article).data().toString())
+                << etape << " " << r;
+            EXPECT_DOUBLE_EQ(trie.cellule(size_t(r + 1), 3).valeur(),
+                             g->model()->index(r, montant).data(Qt::EditRole).toDouble())
+                << etape << " " << r;
+            montants << trie.cellule(size_t(r + 1), 3).valeur();
+        }
+        if (etape == 0)
+            EXPECT_TRUE(std::is_sorted(montants.begin(), montants.end())) << "ascending";
+        else if (etape == 1)
+            EXPECT_TRUE(std::is_sorted(montants.rbegin(), montants.rend())) << "descending";
+        else
+            EXPECT_LT(n, 3) << "one user's sales only";
+        if (etape < 2)
+            EXPECT_NE(montants.first(), montants.last());
+    }
 
     // The column order the user chose is the order exported.
     f.Onglets()->setCurrentIndex(Historique::Rebus);
