@@ -299,7 +299,9 @@ void Historique_Form::Dessiner_Graphique() {
     chart->addAxis(x, Qt::AlignBottom);
     serie->attachAxis(x);
     auto* y = new QValueAxis;
-    y->setRange(bas, haut > bas ? haut : bas + 1);
+    // Whole dinars on the axis: a span under 100 DA (a period without sales spans 0 to 1) put
+    // the same rounded label on several lines ("0, 0, 0, 1, 1, 1").
+    y->setRange(bas, std::max(haut, bas + 100));
     y->applyNiceNumbers();
     y->setLabelFormat(QStringLiteral("%.0f"));
     y->setTitleText(QStringLiteral("DA"));
