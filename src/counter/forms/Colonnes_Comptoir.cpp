@@ -259,7 +259,8 @@ void Dimensionner_Ventes_Comptoir(Grille& grille) {
 
 int Largeur_Ventes_Comptoir(const Grille& grille, bool etroite) {
     int reste = 0;
-    colonnes_ajustees(grille, grille.font(), Gabarits_Ventes, 0, &reste, {}, etroite);
+    colonnes_ajustees(grille, grille.font(), Gabarits_Ventes, 0, &reste,
+                      etroite ? QStringList{QStringLiteral("Vente_ID")} : QStringList{}, etroite);
     // -reste: the fixed columns; the client's column gets room for "PASSAGER".
     return 2 * grille.frameWidth() + grille.verticalScrollBar()->sizeHint().width() + 2 - reste +
            largeur_client(grille);

@@ -17,5 +17,5 @@ void Dimensionner_Lignes_Comptoir(Grille& grille, int colonne_intitule);
 void Dimensionner_Ventes_Comptoir(Grille& grille);
 
 // The width the sales list needs to show its four columns whole, scroll bar included; etroite:
-// with the time of a sale without its date, what a narrow screen shows.
+// the least a narrow screen shows, a sale's client, time and amount.
 int Largeur_Ventes_Comptoir(const Grille& grille, bool etroite = false);
