@@ -195,7 +195,8 @@ QWidget* Historique_Form::Creer_Graphique() {
     // Amounts on the axis as the shop reads them: "250 000", not "250000".
     chart->setLocale(QLocale(QLocale::French, QLocale::France));
     chart->setLocalizeNumbers(true);
-    chart->setMargins(QMargins(6, 6, 6, 6));
+    // Room on the right for half of the last label, which stands centred under the last bars.
+    chart->setMargins(QMargins(6, 6, 24, 6));
     vue_graphique_ = new QChartView(chart, page);
     vue_graphique_->setObjectName(QStringLiteral("Graphique"));
     vue_graphique_->setRenderHint(QPainter::Antialiasing);
