@@ -29,6 +29,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QPushButton>
+#include <QSet>
 #include <QTabWidget>
 #include <QTest>
 #include <algorithm>
@@ -264,6 +265,39 @@ TEST_F(Fenetres_Historique, ExportOfTheCurrentTabIsReadBack) {
         EXPECT_EQ(pertes.cellule(0, size_t(k)).texte, colonnes[k]);
     EXPECT_EQ(pertes.cellule(1, 0).texte, QStringLiteral("LAIT DEMI ECREME CANDIA 1L"));
     EXPECT_DOUBLE_EQ(pertes.cellule(1, 3).valeur(), 100);
+}
+
+// In the width a 1024-pixel screen leaves beside the module column, the window fits: its filters
+// and the totals under a list take a second row rather than push "Export Excel" and the
+// totals past the edge; on a wide screen they keep one row.
+TEST_F(Fenetres_Historique, TheWindowFitsA1024PixelScreenItsFiltersAndTotalsOnMoreRows) {
+    Historique_Form f;
+    f.show();
+    f.Ouvrir();
+    for (const int largeur : {1024 - 190, 1366 - 190}) {
+        f.resize(largeur, 600);
+        QCoreApplication::processEvents();
+        EXPECT_LE(f.minimumSizeHint().width(), largeur);
+        EXPECT_LE(f.width(), largeur);
+        const auto dedans = [&](QWidget* w) {
+            const QRect r(w->mapTo(&f, QPoint(0, 0)), w->size());
+            return w->isVisible() && f.rect().contains(r);
+        };
+        EXPECT_TRUE(dedans(f.Bouton_Export())) << largeur;
+        EXPECT_TRUE(dedans(f.Utilisateur())) << largeur;
+        QSet<int> hauteurs;
+        for (const char* champ : {"Montant_Vente", "Montant_Prix_Achat_Vente", "Montant_Benefice_Vente"}) {
+            QLabel* v = nullptr;
+            for (QLabel* l : f.Valeurs(QString::fromLatin1(champ)))
+                if (l->parentWidget()->parentWidget()->objectName() == QLatin1String("Bandeau_Totaux"))
+                    v = l;
+            ASSERT_TRUE(v) << champ;
+            EXPECT_TRUE(dedans(v)) << champ << " " << largeur;
+            hauteurs.insert(v->mapTo(&f, QPoint(0, 0)).y());
+        }
+        if (largeur > 1100)
+            EXPECT_EQ(hauteurs.size(), 1) << "one row on a wide screen";
+    }
 }
 
 TEST_F(Fenetres_Historique, TheChartDrawsTheSalesAndProfitOfEachDay) {

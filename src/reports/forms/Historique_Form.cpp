@@ -4,6 +4,7 @@
 #include "Export_Tableur.h"
 #include "Formats.h"
 #include "Interlocuteur.h"
+#include "Rangee_Pliable.h"
 
 #include <QBarSeries>
 #include <QBarSet>
@@ -115,15 +116,11 @@ QLabel* Historique_Form::Valeur(const QString& champ, QWidget* parent) {
 QWidget* Historique_Form::Bandeau(const Totaux& totaux) {
     auto* bandeau = new QWidget(this);
     bandeau->setObjectName(QStringLiteral("Bandeau_Totaux"));
-    auto* l = new QHBoxLayout(bandeau);
-    l->setContentsMargins(4, 2, 4, 2);
-    l->setSpacing(6);
-    l->addStretch();
-    for (const auto& [legende, champ] : totaux) {
-        l->addSpacing(18);
-        l->addWidget(new QLabel(legende, bandeau));
-        l->addWidget(Valeur(champ, bandeau));
-    }
+    bandeau->setContentsMargins(4, 2, 4, 2);
+    QList<QList<QWidget*>> groupes;
+    for (const auto& [legende, champ] : totaux)
+        groupes.append(QList<QWidget*>{new QLabel(legende, bandeau), Valeur(champ, bandeau)});
+    new Rangee_Pliable(bandeau, groupes, true);
     return bandeau;
 }
 
@@ -209,13 +206,10 @@ QWidget* Historique_Form::Creer_Graphique() {
     // a wrong chart.
     auto* bandeau = new QWidget(page);
     bandeau->setObjectName(QStringLiteral("Bandeau_Graphique"));
-    auto* b = new QHBoxLayout(bandeau);
-    b->setContentsMargins(4, 2, 4, 2);
-    b->addStretch();
+    bandeau->setContentsMargins(4, 2, 4, 2);
+    QList<QList<QWidget*>> groupes;
     for (auto [legende, etiquette] : {std::pair{QStringLiteral("Total ventes: "), &total_ventes_},
                                       std::pair{QStringLiteral("Total bénéfice: "), &total_benefice_}}) {
-        b->addSpacing(18);
-        b->addWidget(new QLabel(legende, bandeau));
         auto* v = new QLabel(bandeau);
         v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         v->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -224,8 +218,9 @@ QWidget* Historique_Form::Creer_Graphique() {
         v->setFont(f);
         v->setMinimumWidth(v->fontMetrics().horizontalAdvance(QStringLiteral("-999 999 999,00 DA")));
         *etiquette = v;
-        b->addWidget(v);
+        groupes.append(QList<QWidget*>{new QLabel(legende, bandeau), v});
     }
+    new Rangee_Pliable(bandeau, groupes, true);
     total_ventes_->setObjectName(QStringLiteral("Total_Graphique_Ventes"));
     total_benefice_->setObjectName(QStringLiteral("Total_Graphique_Benefice"));
     l->addWidget(bandeau);
