@@ -4,16 +4,16 @@
 #include "Disposition_Grilles.h"
 #include "Grille.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QEvent>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QScrollBar>
 #include <QSet>
-#include <QAbstractItemView>
-#include <QHelpEvent>
+#include <QStringList>
 #include <QStyledItemDelegate>
 #include <QToolTip>
-#include <QStringList>
 #include <algorithm>
 #include <map>
 
@@ -21,7 +21,7 @@ namespace {
 // Each column's widest content, in the cells' font, as the formats write it.
 struct Gabarit {
     const char16_t* champ;
-    const char* plus_large;                // nullptr: the column takes the rest
+    const char* plus_large;                  // nullptr: the column takes the rest
     const char* plus_large_etroit = nullptr; // what it keeps on a narrow screen, when it may shorten
 };
 
