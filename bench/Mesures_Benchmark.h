@@ -30,8 +30,8 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs)
             if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
-                const std::string nom =
-                    r.run_name.function_name + (r.run_name.args.empty() ? std::string() : "/" + r.run_name.args);
+                const std::string nom = r.run_name.function_name +
+                                        (r.run_name.args.empty() ? std::string() : "/" + r.run_name.args);
                 temps_[nom] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
                 ordre_.push_back({nom, r.report_label});
             }

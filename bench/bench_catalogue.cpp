@@ -107,7 +107,8 @@ int fenetre(const QString& base, int port) {
                        QApplication::sendEvent(f.Search_Edit(), &appui);
                        QKeyEvent relache(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
                        QApplication::sendEvent(f.Search_Edit(), &relache);
-                       peinture = chronometrer([] { QCoreApplication::processEvents(); }); // the grid repaints
+                       peinture =
+                           chronometrer([] { QCoreApplication::processEvents(); }); // the grid repaints
                    }));
             if (std::strcmp(nom, "mot") == 0)
                 ecrire("peinture", peinture);
@@ -227,7 +228,8 @@ int main(int argc, char** argv) {
         std::map<std::string, Serie> fenetre;
         Serie pics, residentes;
         for (int i = 0; i < Passes; ++i)
-            for (const QString& l : lancer({QStringLiteral("--fenetre"), base.nom(), QString::number(port)})) {
+            for (const QString& l :
+                 lancer({QStringLiteral("--fenetre"), base.nom(), QString::number(port)})) {
                 const QStringList v = l.split(QLatin1Char(' '));
                 if (v.size() != 3)
                     continue;

@@ -131,18 +131,14 @@ void Une_Liste(benchmark::State& state) {
         }
     });
     // One name per list, in the order of the tabs, the totals last.
-    static const char* const noms[] = {"Vente_Memo",   "Retour_Memo",   "Reception_Memo",
-                                       "Rebus_Memo",   "M_ClientMemo",  "M_FournisseurMemo",
-                                       "Caisse_Memo",  "graphique",     "Actions_Memo",
-                                       "Clotures_Memo", "Exercice_Memo"};
+    static const char* const noms[] = {"Vente_Memo",   "Retour_Memo",       "Reception_Memo", "Rebus_Memo",
+                                       "M_ClientMemo", "M_FournisseurMemo", "Caisse_Memo",    "graphique",
+                                       "Actions_Memo", "Clotures_Memo",     "Exercice_Memo"};
     static_assert(std::size(noms) == Historique::Totaux + 1);
     state.SetLabel(std::string(noms[liste]) + ", mois");
     state.counters["lignes"] = h.Liste(liste).nb_lignes();
 }
-BENCHMARK(Une_Liste)
-    ->DenseRange(0, Historique::Totaux)
-    ->Apply(Reglages)
-    ->MinTime(0.5);
+BENCHMARK(Une_Liste)->DenseRange(0, Historique::Totaux)->Apply(Reglages)->MinTime(0.5);
 
 void Administration_Lignes(benchmark::State& state) {
     Administration a;
@@ -154,11 +150,7 @@ void Administration_Lignes(benchmark::State& state) {
     state.counters["lignes"] = a.Liste(Administration::Ventes).nb_lignes();
     nommer(state);
 }
-BENCHMARK(Administration_Lignes)
-    ->Args({0, 0})
-    ->Args({1, 0})
-    ->Apply(Reglages)
-    ->MinTime(0.5);
+BENCHMARK(Administration_Lignes)->Args({0, 0})->Args({1, 0})->Apply(Reglages)->MinTime(0.5);
 
 // The export of a long list: the month's sale lines, written and replaced as a window does.
 void Export_Lignes_Mois(benchmark::State& state) {

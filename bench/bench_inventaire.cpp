@@ -87,7 +87,9 @@ int main(int argc, char** argv) {
             articles.Ouvrir();
             for (int n = 1; n <= Mots.size(); ++n) {
                 const QString t = Mots.left(n);
-                const auto inventaire_frappe = [&] { frappes.chronometrer([&] { inventaire.Rechercher(t); }); };
+                const auto inventaire_frappe = [&] {
+                    frappes.chronometrer([&] { inventaire.Rechercher(t); });
+                };
                 const auto liste_frappe = [&] {
                     frappes_liste.chronometrer([&] { articles.Appliquer_Recherche(t); });
                 };
@@ -126,7 +128,8 @@ int main(int argc, char** argv) {
         char libelle[96];
         std::snprintf(libelle, sizeof libelle, "frappe de recherche, \"EAU MINERALE IFRI\" (max %.2f ms)",
                       frappes.max_mur());
-        resume.rapport(libelle, frappes.mediane(), rapport_median(frappes.mur, frappes_liste.mur), {}, Frappe_Ms);
+        resume.rapport(libelle, frappes.mediane(), rapport_median(frappes.mur, frappes_liste.mur), {},
+                       Frappe_Ms);
         std::snprintf(libelle, sizeof libelle, "  la même dans la fenêtre Articles (max %.2f ms)",
                       frappes_liste.max_mur());
         resume.temps(libelle, frappes_liste.mediane(), Frappe_Ms);
@@ -135,7 +138,8 @@ int main(int argc, char** argv) {
         std::snprintf(libelle, sizeof libelle, "export de %d lignes, 8 colonnes (.xlsx)",
                       inventaire.Liste().nb_lignes());
         resume.temps(libelle, exports.mediane());
-        resume.imprimer("Résumé (médianes de 5 passes ; rapport : frappe de l'inventaire / frappe de la liste)");
+        resume.imprimer(
+            "Résumé (médianes de 5 passes ; rapport : frappe de l'inventaire / frappe de la liste)");
     }
     Serveur_Test::instance().arreter();
     return 0;

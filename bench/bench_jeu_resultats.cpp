@@ -93,7 +93,8 @@ void Chargements_Alternes(benchmark::State& state) {
     Registre_Requetes requetes, requetes_photos;
     requetes.definir_sql(QStringLiteral("ArticleProvider"), Requete_Articles);
     requetes_photos.definir_sql(QStringLiteral("ArticleProvider"), Requete_Articles);
-    Jeu_Resultats jeu(QStringLiteral("Article"), &requetes), jeu_photos(QStringLiteral("Article"), &requetes_photos);
+    Jeu_Resultats jeu(QStringLiteral("Article"), &requetes),
+        jeu_photos(QStringLiteral("Article"), &requetes_photos);
     Liste_Choix_Article choix(Liste_Choix_Article::Genre::Recherche);
     const auto charger = [](Jeu_Resultats& j, const QString& base) {
         utiliser_base(base);
@@ -242,8 +243,8 @@ void compter_sans_accents(const Donnees_Ptr& articles, Resume& resume) {
         const Donnees_Ptr serveur = Interroger_SQL(
             QStringLiteral("SELECT Article_ID FROM Article_Table WHERE Supprime<>1 AND (%1)").arg(filtre));
         resume.valeur("sans accents \"" + std::string(mots) + "\" : lignes en mémoire / serveur",
-                      std::to_string(jeu.nb_lignes()) + " / " + std::to_string(serveur->nb_lignes()), "égales",
-                      jeu.nb_lignes() == serveur->nb_lignes());
+                      std::to_string(jeu.nb_lignes()) + " / " + std::to_string(serveur->nb_lignes()),
+                      "égales", jeu.nb_lignes() == serveur->nb_lignes());
     }
 }
 } // namespace
@@ -308,8 +309,8 @@ int main(int argc, char** argv) {
         if (chargements.brut.taille() > 0) {
             const Chargements& c = chargements;
             resume.temps("lecture brute de la liste (Connector/C)", c.brut.mediane());
-            resume.rapport("chargement de la liste", c.liste.mediane(), rapport_median(c.liste.mur, c.brut.mur),
-                           Chargement_X);
+            resume.rapport("chargement de la liste", c.liste.mediane(),
+                           rapport_median(c.liste.mur, c.brut.mur), Chargement_X);
             resume.rapport("chargement du sélecteur d'articles", c.choix.mediane(),
                            rapport_median(c.choix.mur, c.brut.mur), Chargement_X);
             resume.temps("lecture brute de la liste avec photos", c.brut_photos.mediane());

@@ -1098,9 +1098,10 @@ void repartir_branches(Filtre::Compile& c) {
         if (exigences.empty())
             return; // a branch that would be tested on every row
         // The longest text is usually the rarest.
-        const auto x = std::max_element(exigences.begin(), exigences.end(), [](const Exigence& a, const Exigence& b) {
-            return a.morceau.size() < b.morceau.size();
-        });
+        const auto x =
+            std::max_element(exigences.begin(), exigences.end(), [](const Exigence& a, const Exigence& b) {
+                return a.morceau.size() < b.morceau.size();
+            });
         autres.push_back({e.get(), *x});
     }
     if (!mot || autres.size() >= ou->enfants.size() - autres.size())
