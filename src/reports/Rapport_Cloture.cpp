@@ -213,7 +213,7 @@ Chiffres_Cloture depuis_json(const QJsonObject& o) {
 }
 } // namespace
 
-Rapport_Cloture Calculer_Rapport_Cloture(qint64 exercice_id) {
+Rapport_Cloture Calculer_Rapport_Cloture(qint64 exercice_id, const QDateTime& moment_cloture) {
     Rapport_Cloture r;
     r.exercice_id = exercice_id;
     const Donnees_Ptr p = Interroger_SQL(
@@ -226,6 +226,10 @@ Rapport_Cloture Calculer_Rapport_Cloture(qint64 exercice_id) {
         r.montant_ouverture = p->est_nul(0, 1) ? 0 : p->reel(0, 1);
         if (!p->est_nul(0, 2)) {
             r.cloture = QDateTime(p->date(0, 2), QTime(0, 0));
+            if (moment_cloture.isValid() && moment_cloture.date() == r.cloture.date()) {
+                r.cloture = moment_cloture;
+                r.heure_cloture = true;
+            }
             r.montant_declare = p->est_nul(0, 3) ? 0 : p->reel(0, 3);
         }
     }
@@ -271,6 +275,7 @@ QByteArray Rapport_Vers_Json(const Rapport_Cloture& r) {
         {"exercice_id", r.exercice_id},
         {"ouverture", r.ouverture.toString(Qt::ISODate)},
         {"cloture", r.cloture.toString(Qt::ISODate)},
+        {"heure_cloture", r.heure_cloture},
         {"montant_ouverture", r.montant_ouverture},
         {"total", vers_json(r.total)},
         {"par_utilisateur", users},
@@ -289,6 +294,7 @@ std::optional<Rapport_Cloture> Rapport_Depuis_Json(const QByteArray& json) {
     r.exercice_id = o["exercice_id"].toInteger();
     r.ouverture = QDateTime::fromString(o["ouverture"].toString(), Qt::ISODate);
     r.cloture = QDateTime::fromString(o["cloture"].toString(), Qt::ISODate);
+    r.heure_cloture = o["heure_cloture"].toBool();
     r.montant_ouverture = o["montant_ouverture"].toDouble();
     if (o.contains("montant_declare"))
         r.montant_declare = o["montant_declare"].toDouble();
@@ -309,10 +315,21 @@ void Enregistrer_Rapport_Cloture(const Rapport_Cloture& r) {
 
 std::optional<Rapport_Cloture> Lire_Rapport_Cloture(qint64 exercice_id) {
     const Donnees_Ptr d = Interroger_SQL(
-        QStringLiteral("SELECT Contenu FROM rapport_cloture_table WHERE Exercice_ID=%1").arg(exercice_id));
+        QStringLiteral("SELECT Contenu, Enregistrement FROM rapport_cloture_table WHERE Exercice_ID=%1")
+            .arg(exercice_id));
     if (d->nb_lignes() == 0 || d->est_nul(0, 0))
         return std::nullopt;
-    return Rapport_Depuis_Json(d->texte(0, 0).toUtf8());
+    std::optional<Rapport_Cloture> r = Rapport_Depuis_Json(d->texte(0, 0).toUtf8());
+    // A report kept before the moment of the close was kept with it was written at the close
+    // itself: its writing gives the time.
+    if (r && r->cloture.isValid() && !r->heure_cloture && !d->est_nul(0, 1)) {
+        const QDateTime ecrit = d->date_heure(0, 1);
+        if (ecrit.date() == r->cloture.date()) {
+            r->cloture = ecrit;
+            r->heure_cloture = true;
+        }
+    }
+    return r;
 }
 
 Rapport_Cloture Rapport_Exercice(qint64 exercice_id) {
@@ -331,8 +348,9 @@ std::vector<Ligne_Rapport> Lignes_Rapport(const Rapport_Cloture& r, const QStrin
     titre(QStringLiteral("Magasin: ") + magasin);
     titre(QStringLiteral("Rapport de clôture N° %1").arg(r.exercice_id));
     chiffre(QStringLiteral("Ouverture:"), date_heure(r.ouverture));
-    chiffre(QStringLiteral("Clôture:"),
-            r.cloture.isValid() ? r.cloture.date().toString(Format_Date) : QStringLiteral("en cours"));
+    chiffre(QStringLiteral("Clôture:"), !r.cloture.isValid() ? QStringLiteral("en cours")
+                                        : r.heure_cloture    ? date_heure(r.cloture)
+                                                             : r.cloture.date().toString(Format_Date));
     tirets();
     const Chiffres_Cloture& t = r.total;
     chiffre(QStringLiteral("Montant d'ouverture:"), montant(r.montant_ouverture));

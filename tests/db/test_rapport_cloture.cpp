@@ -238,6 +238,39 @@ TEST_F(Rapport_Test, TheKeptReportStaysAsPrintedAfterLinesAreDeleted) {
     EXPECT_FALSE(Lire_Rapport_Cloture(1).has_value());
 }
 
+QString Ligne_Cloture(const Rapport_Cloture& r) {
+    for (const Ligne_Rapport& l : Lignes_Rapport(r, QStringLiteral("MAGASIN")))
+        if (l.libelle == QStringLiteral("Clôture:"))
+            return l.valeur;
+    return QStringLiteral("?");
+}
+
+// The period keeps the day of its close; the closing gives the moment, the kept report carries
+// it, and a report kept before it carried the moment takes it from when it was written.
+TEST_F(Rapport_Test, TheCloseShowsItsDateAndTime) {
+    EXPECT_EQ(Ligne_Cloture(Calculer_Rapport_Cloture(3)), QStringLiteral("en cours"));
+    EXPECT_EQ(Ligne_Cloture(Calculer_Rapport_Cloture(Periode)), QStringLiteral("04/03/2024"));
+    // A moment of another day than the period's close is not its close.
+    EXPECT_EQ(Ligne_Cloture(Calculer_Rapport_Cloture(Periode, QDateTime(Jour.addDays(1), QTime(0, 0, 1)))),
+              QStringLiteral("04/03/2024"));
+
+    const Rapport_Cloture r = Calculer_Rapport_Cloture(Periode, QDateTime(Jour, QTime(19, 42, 5)));
+    EXPECT_EQ(Ligne_Cloture(r), QStringLiteral("04/03/2024 19:42:05"));
+    Enregistrer_Rapport_Cloture(r);
+    base.executer(QStringLiteral("UPDATE rapport_cloture_table SET Enregistrement='2024-03-04 23:00:00'"));
+    EXPECT_EQ(Ligne_Cloture(Rapport_Exercice(Periode)), QStringLiteral("04/03/2024 19:42:05"));
+
+    // Kept by the earlier form: midnight and no word on the time.
+    base.executer(
+        QStringLiteral("UPDATE rapport_cloture_table SET Enregistrement='2024-03-04 20:15:00', "
+                       "Contenu=REPLACE(REPLACE(Contenu, "
+                       "'\"heure_cloture\":true,', ''), '2024-03-04T19:42:05', '2024-03-04T00:00:00')"));
+    ASSERT_EQ(
+        base.valeur(QStringLiteral("SELECT LOCATE('heure_cloture', Contenu) FROM rapport_cloture_table")),
+        QStringLiteral("0"));
+    EXPECT_EQ(Ligne_Cloture(Rapport_Exercice(Periode)), QStringLiteral("04/03/2024 20:15:00"));
+}
+
 TEST_F(Rapport_Test, TheRecordOfActionsOnlyGrows) {
     Session s;
     s.utilisateur.id = Samir;

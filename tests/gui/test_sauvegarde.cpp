@@ -301,8 +301,12 @@ TEST_F(Sauvegarde_Test, ClosingAPeriodKeepsItsReportShowsItAndBacksUp) {
         }
         r->accept();
     });
-    base.executer(QStringLiteral("UPDATE Exercice_Table SET Cloture_Date='2024-03-05', Cloture_Montant=4200 "
-                                 "WHERE Exercice_ID=2"));
+    // Closed today: the report carries the moment of the close, not only its day.
+    const QDate aujourd_hui = QDate::currentDate();
+    base.executer(QStringLiteral("UPDATE Exercice_Table SET Cloture_Date='%1', Cloture_Montant=4200 "
+                                 "WHERE Exercice_ID=2")
+                      .arg(aujourd_hui.toString(Qt::ISODate)));
+    const QDateTime avant = QDateTime::currentDateTime().addSecs(-1);
     Terminer_Cloture(2, nullptr);
     EXPECT_TRUE(script.erreurs.isEmpty()) << script.erreurs.join(QLatin1Char('\n')).toStdString();
     // The period's rows: opening 5000, movement -795 (the history's two days) plus the 9999
@@ -311,6 +315,10 @@ TEST_F(Sauvegarde_Test, ClosingAPeriodKeepsItsReportShowsItAndBacksUp) {
     EXPECT_TRUE(rouge);
     ASSERT_TRUE(Lire_Rapport_Cloture(2).has_value());
     EXPECT_DOUBLE_EQ(Lire_Rapport_Cloture(2)->montant_declare.value_or(0), 4200);
+    if (QDate::currentDate() == aujourd_hui) { // not across midnight
+        EXPECT_TRUE(Lire_Rapport_Cloture(2)->heure_cloture);
+        EXPECT_GE(Lire_Rapport_Cloture(2)->cloture, avant);
+    }
     EXPECT_EQ(Sauvegardes::Lister(dossier.path()).size(), 1u);
 }
 
@@ -319,13 +327,15 @@ TEST_F(Sauvegarde_Test, TheReportTicketPrintsEveryFigure) {
     Ecrire_Nom_Imprimante(Genre_Imprimante::Ticket, Imprimante_PDF);
     base.executer(QStringLiteral("UPDATE Exercice_Table SET Cloture_Date='2024-03-05', Cloture_Montant=-1294 "
                                  "WHERE Exercice_ID=2"));
-    const Rapport_Cloture r = Calculer_Rapport_Cloture(2);
+    const Rapport_Cloture r = Calculer_Rapport_Cloture(2, QDateTime(QDate(2024, 3, 5), QTime(18, 30, 0)));
     const Issue_Impression issue = Imprimer_Rapport_Cloture(r, QStringLiteral("ÉPICERIE DU PARC"), script);
     ASSERT_TRUE(issue.reussie);
     const QString texte = Texte_PDF(issue.fichier_pdf);
     const QStringList attendus = {
         QStringLiteral("Magasin: ÉPICERIE DU PARC"),
         QStringLiteral("Rapport de clôture N° 2"),
+        QStringLiteral("Clôture:"),
+        QStringLiteral("05/03/2024 18:30:00"),
         QStringLiteral("Montant d'ouverture:"),
         QStringLiteral("5 000,00 DA"),
         QStringLiteral("Total ventes:"),
