@@ -55,6 +55,11 @@ std::map<QString, QString> sommes(Base_Test& base) {
         const Donnees_Ptr s =
             c.interroger(QStringLiteral("CHECKSUM TABLE `%1`.`%2`").arg(base.nom(), t->texte(l, 0)));
         r[t->texte(l, 0)] = s->texte(0, 1);
+        // Its columns and indexes, with their names and order: the restore adds the indexes
+        // after the rows.
+        const Donnees_Ptr d =
+            c.interroger(QStringLiteral("SHOW CREATE TABLE `%1`.`%2`").arg(base.nom(), t->texte(l, 0)));
+        r[t->texte(l, 0) + QStringLiteral(" (structure)")] = d->texte(0, 1);
     }
     return r;
 }
@@ -150,6 +155,28 @@ TEST_F(Sauvegarde_Test, FailuresSayWhyInFrenchAndLeaveNoFile) {
     EXPECT_THROW(Sauvegardes::Restaurer(dossier.filePath(QStringLiteral("absent.sql.gz")), acces(),
                                         dossier.path(), {admin}),
                  Erreur_Sauvegarde);
+
+    // A backup cut short (a stick pulled out during a copy) is refused before anything is
+    // dropped or saved.
+    QFile::remove(faux);
+    const QString fichier = Sauvegardes::Sauvegarder(dossier.path(), {base.nom()}, acces());
+    QFile coupe(fichier);
+    ASSERT_TRUE(coupe.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(coupe.resize(coupe.size() / 2));
+    coupe.close();
+    const auto avant = sommes(base);
+    try {
+        Sauvegardes::Restaurer(fichier, acces(), dossier.path(), {admin});
+        ADD_FAILURE() << "a cut file was restored";
+    } catch (const Erreur_Sauvegarde& e) {
+        EXPECT_TRUE(
+            e.texte().startsWith(QStringLiteral("La restauration est impossible: le fichier « %1 » est "
+                                                "abîmé")
+                                     .arg(QDir::toNativeSeparators(fichier))))
+            << e.texte().toStdString();
+    }
+    EXPECT_EQ(sommes(base), avant);
+    EXPECT_EQ(Sauvegardes::Lister(dossier.path()).size(), 1u) << "no backup of the current state";
 }
 
 TEST_F(Sauvegarde_Test, TheLastThirtyAreKeptAndTheAgeDecidesTheWarnings) {
