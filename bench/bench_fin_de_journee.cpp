@@ -161,5 +161,6 @@ int main(int argc, char** argv) {
         afficher("Sauvegarde (dump, compression)", sauvegardes);
         afficher("Restauration (sauvegarde de l'état actuel, puis restauration)", restaurations);
     }
+    Serveur_Test::instance().arreter();
     return 0;
 }
