@@ -43,10 +43,9 @@ const QString Chiffres_Ventes_Memo = QStringLiteral(
     "SELECT User_ID, SUM(Nb_Ventes) AS Nb_Ventes, MIN(Premiere_Vente) AS Premiere_Vente, "
     "MAX(Derniere_Vente) AS Derniere_Vente, SUM(Recu) AS Recu, SUM(Rendu) AS Rendu, "
     "SUM(Rembourse) AS Rembourse, SUM(Actions) AS Actions FROM ("
-    "SELECT User_ID, COUNT(*) AS Nb_Ventes, MIN(Vente_ID) AS Premiere_Vente, MAX(Vente_ID) AS "
-    "Derniere_Vente, "
-    "COALESCE(SUM(Montant_Recu), 0) AS Recu, COALESCE(SUM(Montant_Rendu), 0) AS Rendu, 0 AS Rembourse, "
-    "0 AS Actions FROM Vente_Table WHERE (DateDU_Exp) AND (DateAU_Exp) "
+    "SELECT User_ID, COUNT(*) AS Nb_Ventes, MIN(Vente_ID) AS Premiere_Vente, "
+    "MAX(Vente_ID) AS Derniere_Vente, COALESCE(SUM(Montant_Recu), 0) AS Recu, "
+    "COALESCE(SUM(Montant_Rendu), 0) AS Rendu, 0 AS Rembourse, 0 AS Actions FROM Vente_Table WHERE (DateDU_Exp) AND (DateAU_Exp) "
     "AND Vente_ID IN (SELECT Vente_ID FROM VenteArticle_Table) GROUP BY User_ID "
     "UNION ALL SELECT User_ID, 0, NULL, NULL, 0, 0, COALESCE(SUM(Montant_Rembourse), 0), 0 FROM Retour_Table "
     "WHERE (DateDU_Exp) AND (DateAU_Exp) GROUP BY User_ID "
@@ -58,8 +57,8 @@ const QString Chiffres_Ventes_Memo = QStringLiteral(
 // statement: one row per user, each what the history shows for that user and that period.
 // The till is their sum (every column of the totals is a sum over rows that each carry one
 // user), so the report and the history's "Total caisse" cannot disagree on the same rows,
-// and one pass over the period's lines serves the till and every user: running the totals
-// for the till and again for each user read every line of the period once per user.
+// and each line of the period is read once, for its user: running the totals for the till
+// and then for each user read every line at least twice, and with seven round trips.
 QString requete_par_utilisateur(const Expressions_Filtre& e) {
     const QString totaux = Modeles_Historique::Exercice_Memo.trimmed();
     // The totals are one select list without FROM: the users are given as its FROM.
@@ -107,7 +106,7 @@ Chiffres_Cloture chiffres(const Donnees_Ptr& t, int l) {
 }
 
 // The report's own figures of one user, from a row of Chiffres_Ventes_Memo.
-void ajouter_ventes(Chiffres_Cloture& c, const Donnees_Ptr& t, int l, Ventes_Extremes& ventes) {
+void lire_ventes(Chiffres_Cloture& c, const Donnees_Ptr& t, int l, Ventes_Extremes& ventes) {
     c.nb_ventes = int(reel(t, l, "Nb_Ventes"));
     c.especes_recues = reel(t, l, "Recu");
     c.monnaie_rendue = reel(t, l, "Rendu");
@@ -246,7 +245,7 @@ Rapport_Cloture Calculer_Rapport_Cloture(qint64 exercice_id, const QDateTime& mo
         for (int lv = 0; lv < v->nb_lignes(); ++lv)
             if (v->est_nul(lv, 0) == sans_utilisateur &&
                 (sans_utilisateur || v->entier(lv, 0) == c.utilisateur))
-                ajouter_ventes(c, v, lv, extremes);
+                lire_ventes(c, v, lv, extremes);
         // Someone who only started sales that were never validated moved nothing.
         if (reel(t, l, "Autre") == 0 && c.nb_ventes == 0)
             continue;
