@@ -40,23 +40,17 @@ double cpu_ms(int qui) {
     return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
 }
 
-struct Mesure {
-    std::vector<double> mur, cpu;
-};
-
-void mesurer_avec_cpu(Mesure& m, int qui, const std::function<void()>& f) {
+// The report is this process's work; a backup's is its children's (the dump, gzip, mariadb).
+void mesurer_avec_cpu(Serie& m, int qui, const std::function<void()>& f) {
     const double c = cpu_ms(qui);
-    m.mur.push_back(mesurer(f));
-    m.cpu.push_back(cpu_ms(qui) - c);
-}
-
-void afficher(const char* quoi, const Mesure& m) {
-    std::printf("%-58s %10.1f ms   (CPU client %8.1f ms)\n", quoi, mediane(m.mur), mediane(m.cpu));
+    const double mur = mesurer(f);
+    m.ajouter({mur, cpu_ms(qui) - c});
 }
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    Resume resume;
     Serveur_Test::instance().demarrer(true);
     if (!Serveur_Test::instance().en_marche()) {
         std::fprintf(stderr, "Le serveur de test ne démarre pas.\n");
@@ -96,16 +90,27 @@ int main(int argc, char** argv) {
         e.utilisateur = QStringLiteral("True");
         const QByteArray totaux = Formuler_La_Requette(Modeles_Historique::Exercice_Memo, e).toUtf8();
         Connexion_Brute brute(base.nom(), port);
-        Mesure rapport, base_brute;
+        Serie rapport, base_brute;
         Rapport_Cloture r;
+        // In turn, the first of the two changing at each pass.
         for (int i = 0; i < Passes; ++i) {
-            mesurer_avec_cpu(base_brute, RUSAGE_SELF, [&] { brute.lire(totaux, true); });
-            mesurer_avec_cpu(rapport, RUSAGE_SELF, [&] { r = Calculer_Rapport_Cloture(exercice); });
+            const auto brut = [&] { mesurer_avec_cpu(base_brute, RUSAGE_SELF, [&] { brute.lire(totaux, true); }); };
+            const auto calcul = [&] {
+                mesurer_avec_cpu(rapport, RUSAGE_SELF, [&] { r = Calculer_Rapport_Cloture(exercice); });
+            };
+            if (i % 2 == 0) {
+                brut();
+                calcul();
+            } else {
+                calcul();
+                brut();
+            }
         }
         std::printf("  (%d ventes comptées, %zu utilisateurs)\n", r.total.nb_ventes,
                     r.par_utilisateur.size());
-        afficher("Totaux de l'historique sur la période (requête brute)", base_brute);
-        afficher("Rapport de clôture (caisse et par utilisateur)", rapport);
+        resume.temps("Totaux de l'historique sur la période (requête brute)", base_brute.mediane());
+        resume.rapport("Rapport de clôture (caisse et par utilisateur)", rapport.mediane(),
+                       rapport_median(rapport.mur, base_brute.mur), {}, 200);
     }
 
     if (partie.isEmpty() || partie == "sauvegarde") {
@@ -131,7 +136,7 @@ int main(int argc, char** argv) {
         QTemporaryDir dossier;
         Sauvegardes::Acces acces;
         acces.port = port;
-        Mesure sauvegardes, restaurations, dumps;
+        Serie sauvegardes, restaurations, dumps;
         qint64 taille = 0;
         for (int i = 0; i < Passes; ++i) {
             mesurer_avec_cpu(dumps, RUSAGE_CHILDREN, [&] {
@@ -157,10 +162,13 @@ int main(int argc, char** argv) {
                              [&] { Sauvegardes::Restaurer(fichier, acces, dossier.path(), {moi}); });
         }
         std::printf("  (fichier de sauvegarde : %.1f Mo)\n", taille / 1048576.0);
-        afficher("mariadb-dump brut vers /dev/null", dumps);
-        afficher("Sauvegarde (dump, compression)", sauvegardes);
-        afficher("Restauration (sauvegarde de l'état actuel, puis restauration)", restaurations);
+        resume.temps("mariadb-dump brut vers /dev/null", dumps.mediane());
+        resume.rapport("Sauvegarde (dump, compression)", sauvegardes.mediane(),
+                       rapport_median(sauvegardes.mur, dumps.mur), {}, 60000);
+        resume.temps("Restauration (sauvegarde de l'état actuel, puis restauration)", restaurations.mediane(),
+                     60000);
     }
     Serveur_Test::instance().arreter();
+    resume.imprimer("Fin de journée (CPU : ce programme pour le rapport, ses enfants pour les sauvegardes)");
     return 0;
 }
