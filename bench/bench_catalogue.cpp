@@ -4,7 +4,8 @@
 //   - opening the window's lists (articles, packets, barcodes, capital; logic without widgets)
 //     beside the raw Connector/C fetch of the same statements in the same run;
 //   - each keystroke of the search field, the first ones after an opening included, in the
-//     logic alone and in the real window (offscreen, with its grids);
+//     logic alone and in the real windows (offscreen, with their grids): the article window
+//     and the article picker;
 //   - Enter on a scanned barcode;
 //   - the peak memory of a process that opens the window and searches in it.
 //
@@ -12,10 +13,12 @@
 //
 // ZV_BENCH_ARTICLES=<n> makes a smaller catalogue; ZV_BENCH_PHOTOS=<part> gives that part
 // of the articles a photo; ZV_BENCH_PAUSE=1 waits before the window's measures and prints the
-// command that runs them alone (to profile them). Times are medians over several runs.
+// commands that run them alone (to profile them); ZV_BENCH_PASSES_FENETRE=<n> types the words
+// n times in the windows (5 by default). Times are medians over several runs.
 #include "Article_Form.h"
 #include "Base_Donnees.h"
 #include "Champs_Texte.h"
+#include "Choix_Article_Form.h"
 #include "Connexion.h"
 #include "Fichier_Ini.h"
 #include "Generateur_Catalogue.h"
@@ -26,8 +29,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -80,6 +85,38 @@ std::vector<QString> prefixes(const QString& texte) {
 
 // --------------------------------------------------------------- the window, in its own process
 
+// Types `texte` key by key into `champ`, from an empty field, `passes` times; each time covers
+// the key's handling and the repaint that follows it (what a cashier waits for).
+struct Frappes_Fenetre {
+    std::vector<double> temps, dessins;
+};
+Frappes_Fenetre taper_fenetre(QLineEdit* champ, const std::function<void()>& vider, const QString& texte,
+                              int passes) {
+    Frappes_Fenetre r;
+    for (int p = 0; p < passes; ++p) {
+        champ->clear();
+        vider();
+        QCoreApplication::processEvents();
+        for (const QChar c : texte) {
+            double dessin = 0;
+            r.temps.push_back(mesurer([&] {
+                QKeyEvent appui(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+                QApplication::sendEvent(champ, &appui);
+                QKeyEvent relache(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+                QApplication::sendEvent(champ, &relache);
+                dessin = mesurer([] { QCoreApplication::processEvents(); }); // the grid repaints
+            }));
+            r.dessins.push_back(dessin);
+        }
+    }
+    return r;
+}
+
+int passes_fenetre() {
+    const int n = qEnvironmentVariableIntValue("ZV_BENCH_PASSES_FENETRE");
+    return n > 0 ? n : Passes;
+}
+
 int fenetre(const QString& base, int port) {
     QTemporaryDir reglages;
     Definir_Dossier_Programme(reglages.path());
@@ -92,30 +129,31 @@ int fenetre(const QString& base, int port) {
         f.Ouvrir();
         QCoreApplication::processEvents();
     });
-    std::vector<double> mots, chiffres, peintures;
-    auto taper = [&](const QString& texte, std::vector<double>& temps) {
-        f.Search_Edit()->clear();
-        f.Logique().Appliquer_Recherche(QString());
-        QCoreApplication::processEvents();
-        for (const QChar c : texte) {
-            double peinture = 0;
-            temps.push_back(mesurer([&] {
-                QKeyEvent appui(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-                QApplication::sendEvent(f.Search_Edit(), &appui);
-                QKeyEvent relache(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-                QApplication::sendEvent(f.Search_Edit(), &relache);
-                peinture = mesurer([] { QCoreApplication::processEvents(); }); // the grid repaints
-            }));
-            if (&temps == &mots)
-                peintures.push_back(peinture);
-        }
-    };
-    taper(Mots, mots);
-    taper(Code, chiffres);
+    auto vider = [&] { f.Logique().Appliquer_Recherche(QString()); };
+    const Frappes_Fenetre mots = taper_fenetre(f.Search_Edit(), vider, Mots, passes_fenetre());
+    const Frappes_Fenetre chiffres = taper_fenetre(f.Search_Edit(), vider, Code, passes_fenetre());
     QCoreApplication::processEvents();
-    std::printf("FENETRE %.1f %.2f %.2f %.2f %.2f %.1f %.1f %.2f\n", ouverture, mediane(mots), maximum(mots),
-                mediane(chiffres), maximum(chiffres), statut_mo("VmHWM:"), statut_mo("VmRSS:"),
-                mediane(peintures));
+    std::printf("FENETRE %.1f %.2f %.2f %.2f %.2f %.1f %.1f %.2f\n", ouverture, mediane(mots.temps),
+                maximum(mots.temps), mediane(chiffres.temps), maximum(chiffres.temps), statut_mo("VmHWM:"),
+                statut_mo("VmRSS:"), mediane(mots.dessins));
+    return 0;
+}
+
+// The article picker, at its size, on the same catalogue: what its search field costs with
+// its grid drawn.
+int selecteur(const QString& base, int port) {
+    QTemporaryDir reglages;
+    Definir_Dossier_Programme(reglages.path());
+    Base_Donnees::Definir(QStringLiteral("127.0.0.1"), port, base);
+    Choix_Article_Form f(Liste_Choix_Article::Genre::Recherche);
+    Frappes_Fenetre mots;
+    QTimer::singleShot(0, &f, [&] {
+        QCoreApplication::processEvents();
+        mots = taper_fenetre(f.Search_Edit(), [] {}, Mots, passes_fenetre());
+        f.reject();
+    });
+    f.Executer(QString());
+    std::printf("SELECTEUR %.2f %.2f %.2f\n", mediane(mots.temps), maximum(mots.temps), mediane(mots.dessins));
     return 0;
 }
 
@@ -151,6 +189,8 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments();
     if (args.size() == 4 && args[1] == QLatin1String("--fenetre"))
         return fenetre(args[2], args[3].toInt());
+    if (args.size() == 4 && args[1] == QLatin1String("--selecteur"))
+        return selecteur(args[2], args[3].toInt());
     if (args.size() == 4 && args[1] == QLatin1String("--logique"))
         return logique(args[2], args[3].toInt());
 
@@ -213,12 +253,14 @@ int main(int argc, char** argv) {
 
         if (qEnvironmentVariableIsSet("ZV_BENCH_PAUSE")) {
             // To profile the window on this catalogue: run the line printed, then press Enter.
-            std::printf("%s --fenetre %s %d\n", qPrintable(QCoreApplication::applicationFilePath()),
-                        qPrintable(base.nom()), port);
+            for (const char* mode : {"--fenetre", "--selecteur"})
+                std::printf("%s %s %s %d\n", qPrintable(QCoreApplication::applicationFilePath()), mode,
+                            qPrintable(base.nom()), port);
             std::fflush(stdout);
             std::getchar();
         }
         const QStringList w = lancer({QStringLiteral("--fenetre"), base.nom(), QString::number(port)});
+        const QStringList c = lancer({QStringLiteral("--selecteur"), base.nom(), QString::number(port)});
         const QStringList m = lancer({QStringLiteral("--logique"), base.nom(), QString::number(port)});
 
         const double b = mediane(bruts), o = mediane(premieres);
@@ -237,13 +279,20 @@ int main(int argc, char** argv) {
         std::printf("  %-58s %9.2f ms  (max %.2f)\n", "Entrée sur un code scanné", mediane(scans),
                     maximum(scans));
         if (w.size() == 9) {
-            std::printf("\nFenêtre réelle (hors écran, grilles comprises)\n");
+            std::printf("\nFenêtre réelle (hors écran, grilles comprises ; médianes de %d saisies)\n",
+                    passes_fenetre());
             std::printf("  %-58s %9s ms\n", "ouverture", qPrintable(w[1]));
             std::printf("  %-58s %9s ms  (max %s, dessin compris)\n", "\"EAU MINERALE IFRI\", chaque frappe",
                         qPrintable(w[2]), qPrintable(w[3]));
             std::printf("  %-58s %9s ms\n", "  dont le dessin des grilles", qPrintable(w[8]));
             std::printf("  %-58s %9s ms  (max %s)\n", "un code de 13 chiffres, chaque frappe",
                         qPrintable(w[4]), qPrintable(w[5]));
+            if (c.size() == 4) {
+                std::printf("  %-58s %9s ms  (max %s, dessin compris)\n",
+                            "sélecteur d'articles, \"EAU MINERALE IFRI\", chaque frappe", qPrintable(c[1]),
+                            qPrintable(c[2]));
+                std::printf("  %-58s %9s ms\n", "  dont le dessin de sa grille", qPrintable(c[3]));
+            }
             std::printf("\nMémoire (pic du processus, cible <= 300 Mo)\n");
             std::printf("  %-58s %9s Mo  (résidente à la fin %s Mo)\n", "fenêtre ouverte, recherche faite",
                         qPrintable(w[6]), qPrintable(w[7]));
