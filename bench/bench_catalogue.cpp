@@ -35,6 +35,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <mysql.h>
 #include <stdexcept>
@@ -88,8 +89,15 @@ std::vector<QString> prefixes(const QString& texte) {
 // Types `texte` key by key into `champ`, from an empty field, `passes` times; each time covers
 // the key's handling and the repaint that follows it (what a cashier waits for).
 struct Frappes_Fenetre {
-    std::vector<double> temps, dessins;
+    std::vector<double> temps, dessins,
+        cpu; // cpu: the process's processor time, less swayed by a busy machine
 };
+
+double cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 Frappes_Fenetre taper_fenetre(QLineEdit* champ, const std::function<void()>& vider, const QString& texte,
                               int passes) {
     Frappes_Fenetre r;
@@ -99,6 +107,7 @@ Frappes_Fenetre taper_fenetre(QLineEdit* champ, const std::function<void()>& vid
         QCoreApplication::processEvents();
         for (const QChar c : texte) {
             double dessin = 0;
+            const double cpu = cpu_ms();
             r.temps.push_back(mesurer([&] {
                 QKeyEvent appui(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
                 QApplication::sendEvent(champ, &appui);
@@ -106,6 +115,7 @@ Frappes_Fenetre taper_fenetre(QLineEdit* champ, const std::function<void()>& vid
                 QApplication::sendEvent(champ, &relache);
                 dessin = mesurer([] { QCoreApplication::processEvents(); }); // the grid repaints
             }));
+            r.cpu.push_back(cpu_ms() - cpu);
             r.dessins.push_back(dessin);
         }
     }
@@ -133,9 +143,9 @@ int fenetre(const QString& base, int port) {
     const Frappes_Fenetre mots = taper_fenetre(f.Search_Edit(), vider, Mots, passes_fenetre());
     const Frappes_Fenetre chiffres = taper_fenetre(f.Search_Edit(), vider, Code, passes_fenetre());
     QCoreApplication::processEvents();
-    std::printf("FENETRE %.1f %.2f %.2f %.2f %.2f %.1f %.1f %.2f\n", ouverture, mediane(mots.temps),
+    std::printf("FENETRE %.1f %.2f %.2f %.2f %.2f %.1f %.1f %.2f %.2f\n", ouverture, mediane(mots.temps),
                 maximum(mots.temps), mediane(chiffres.temps), maximum(chiffres.temps), statut_mo("VmHWM:"),
-                statut_mo("VmRSS:"), mediane(mots.dessins));
+                statut_mo("VmRSS:"), mediane(mots.dessins), mediane(mots.cpu));
     return 0;
 }
 
@@ -153,7 +163,8 @@ int selecteur(const QString& base, int port) {
         f.reject();
     });
     f.Executer(QString());
-    std::printf("SELECTEUR %.2f %.2f %.2f\n", mediane(mots.temps), maximum(mots.temps), mediane(mots.dessins));
+    std::printf("SELECTEUR %.2f %.2f %.2f %.2f\n", mediane(mots.temps), maximum(mots.temps),
+                mediane(mots.dessins), mediane(mots.cpu));
     return 0;
 }
 
@@ -278,19 +289,20 @@ int main(int argc, char** argv) {
                     mediane(chiffres.toutes), maximum(chiffres.toutes));
         std::printf("  %-58s %9.2f ms  (max %.2f)\n", "Entrée sur un code scanné", mediane(scans),
                     maximum(scans));
-        if (w.size() == 9) {
+        if (w.size() == 10) {
             std::printf("\nFenêtre réelle (hors écran, grilles comprises ; médianes de %d saisies)\n",
                     passes_fenetre());
             std::printf("  %-58s %9s ms\n", "ouverture", qPrintable(w[1]));
-            std::printf("  %-58s %9s ms  (max %s, dessin compris)\n", "\"EAU MINERALE IFRI\", chaque frappe",
-                        qPrintable(w[2]), qPrintable(w[3]));
+            std::printf("  %-58s %9s ms  (max %s, dessin compris, cible <= 5 ms ; processeur %s ms)\n",
+                        "\"EAU MINERALE IFRI\", chaque frappe", qPrintable(w[2]), qPrintable(w[3]),
+                        qPrintable(w[9]));
             std::printf("  %-58s %9s ms\n", "  dont le dessin des grilles", qPrintable(w[8]));
             std::printf("  %-58s %9s ms  (max %s)\n", "un code de 13 chiffres, chaque frappe",
                         qPrintable(w[4]), qPrintable(w[5]));
-            if (c.size() == 4) {
-                std::printf("  %-58s %9s ms  (max %s, dessin compris)\n",
+            if (c.size() == 5) {
+                std::printf("  %-58s %9s ms  (max %s, dessin compris, cible <= 5 ms ; processeur %s ms)\n",
                             "sélecteur d'articles, \"EAU MINERALE IFRI\", chaque frappe", qPrintable(c[1]),
-                            qPrintable(c[2]));
+                            qPrintable(c[2]), qPrintable(c[4]));
                 std::printf("  %-58s %9s ms\n", "  dont le dessin de sa grille", qPrintable(c[3]));
             }
             std::printf("\nMémoire (pic du processus, cible <= 300 Mo)\n");
