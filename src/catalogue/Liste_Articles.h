@@ -31,7 +31,7 @@ public:
 
     Registre_Requetes& Requetes() { return requetes_; }
     Jeu_Resultats& Article() { return article_; }
-    Jeu_Resultats& Packet() { return paquets_; }
+    Jeu_Resultats& Paquets() { return paquets_; }
     Jeu_Resultats& CodeBar() { return code_bar_; }
     Jeu_Resultats& VenteArticle() { return vente_; }
     Jeu_Resultats& ReceptionArticle() { return reception_; }

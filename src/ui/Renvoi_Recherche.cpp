@@ -3,6 +3,7 @@
 #include "Champs_Texte.h"
 
 #include <QKeyEvent>
+#include <QTimer>
 
 Renvoi_Recherche::Renvoi_Recherche(Champ_Recherche* champ, std::function<bool(QKeyEvent*)> touches_champ,
                                    Reglages_Renvoi reglages)
@@ -29,6 +30,8 @@ void Renvoi_Recherche::Relayer_Touches(QWidget* controle) {
 bool Renvoi_Recherche::eventFilter(QObject* objet, QEvent* evenement) {
     if (evenement->type() != QEvent::KeyPress)
         return false;
+    if (reglages_.actif && !reglages_.actif())
+        return false;
     auto* k = static_cast<QKeyEvent*>(evenement);
     if (reglages_.touches_fenetre && reglages_.touches_fenetre(k))
         return true;
@@ -41,12 +44,22 @@ bool Renvoi_Recherche::eventFilter(QObject* objet, QEvent* evenement) {
         texte.at(0).isPrint() && !(reglages_.espace_au_controle && texte == QLatin1String(" ")) &&
         !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
         champ_->setFocus();
-        champ_->Saisir_A_La_Fin(texte);
+        if (!champ_->isReadOnly()) {
+            champ_->Saisir_A_La_Fin(texte);
+            if (reglages_.apres_saisie)
+                reglages_.apres_saisie();
+        }
         return true;
     }
     if (relais_.contains(objet)) {
         champ_->setFocus();
         return touches_champ_(k);
     }
+    if (reglages_.focus_au_champ_apres)
+        // Not into a window that the key itself sent behind its tab.
+        QTimer::singleShot(0, champ_, [this] {
+            if (champ_->isVisible() && champ_->isEnabled() && (!reglages_.actif || reglages_.actif()))
+                champ_->setFocus();
+        });
     return false;
 }

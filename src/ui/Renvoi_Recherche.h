@@ -13,13 +13,23 @@ struct Reglages_Renvoi {
     std::function<bool(QKeyEvent*)> touches_fenetre;
     // A space stays with its control, where it presses a focused button.
     bool espace_au_controle = false;
+    // After a key that a control kept (an arrow in a grid, a chord), the focus goes back to the
+    // field, where the scanner's next code must land.
+    bool focus_au_champ_apres = false;
+    // Whether the window takes keys now: a window behind its tab must take none, even while a
+    // focus given by a timer still sits in it.
+    std::function<bool()> actif;
+    // Text typed from another control has reached the field (the field's own typing is the
+    // field's business).
+    std::function<void()> apres_saisie;
 };
 
 // The keyboard of a window built around its search field, where a scanner may type whatever
 // has the focus: the field's own keys go to the window (touches_champ), and text typed while
 // another control of the window has the focus goes on at the end of the field, the focus
 // with it. Ctrl and Alt chords stay with their control, and nothing is typed into a disabled
-// field.
+// field; a read-only field takes the focus and drops the text, so that a character never acts
+// on the control it was typed on.
 class Renvoi_Recherche : public QObject {
 public:
     Renvoi_Recherche(Champ_Recherche* champ, std::function<bool(QKeyEvent*)> touches_champ,

@@ -97,7 +97,7 @@ TEST_F(Catalogue, APacketIsWordedFromItsParentAndShownUnderIt) {
     Liste_Articles liste;
     liste.Ouvrir();
     ASSERT_TRUE(liste.Article().localiser("Article_ID", 1));
-    EXPECT_EQ(ids(liste.Packet()), "3");
+    EXPECT_EQ(ids(liste.Paquets()), "3");
 
     Saisie_Paquet p = liste.Saisie_Paquet_Nouveau();
     EXPECT_EQ(p.nomenclature, "FARDEAU");
@@ -116,8 +116,8 @@ TEST_F(Catalogue, APacketIsWordedFromItsParentAndShownUnderIt) {
     EXPECT_EQ(codes_de(id), "6131234567999");
 
     liste.Ajouter_Paquet_En_Memoire(id, code(id), p);
-    EXPECT_EQ(ids(liste.Packet()), QStringLiteral("3,%1").arg(id));
-    EXPECT_EQ(liste.Packet().texte("Intitule"), "EAU 1L CARTON de 12");
+    EXPECT_EQ(ids(liste.Paquets()), QStringLiteral("3,%1").arg(id));
+    EXPECT_EQ(liste.Paquets().texte("Intitule"), "EAU 1L CARTON de 12");
 
     const Saisie_Paquet montre = liste.Saisie_Paquet_Courant();
     EXPECT_EQ(montre.nombre, 12);
@@ -130,7 +130,7 @@ TEST_F(Catalogue, APacketIsWordedFromItsParentAndShownUnderIt) {
                                          "Article_Table WHERE Article_ID=%1")
                               .arg(id)),
               "EAU 1L FARDEAU de 24|24");
-    EXPECT_EQ(liste.Packet().texte("Intitule"), "EAU 1L FARDEAU de 24");
+    EXPECT_EQ(liste.Paquets().texte("Intitule"), "EAU 1L FARDEAU de 24");
 }
 
 TEST_F(Catalogue, AModificationWritesWhatChangedAndLeavesCodesAlone) {
@@ -200,7 +200,7 @@ TEST_F(Catalogue, APacketModificationKeepsWhatAnotherTillStoredSinceTheWindowLoa
     Liste_Articles liste;
     liste.Ouvrir();
     ASSERT_TRUE(liste.Article().localiser("Article_ID", 1));
-    ASSERT_TRUE(liste.Packet().localiser("Article_ID", 3));
+    ASSERT_TRUE(liste.Paquets().localiser("Article_ID", 3));
     const Saisie_Paquet montre = liste.Saisie_Paquet_Courant();
 
     // A reception reprices the packet and another till renames the parent while this window

@@ -163,6 +163,12 @@ TEST_F(Fenetre_Articles, TheSearchFieldTakesTheTopRowAsACodeAndListsPacketsOnceT
     EXPECT_EQ(f.Logique().Article().numero(), 1);
     EXPECT_EQ(f.Article_Grille()->Ligne_Courante(), 0) << "the list follows the keys of the search field";
     EXPECT_EQ(f.Ligne_Label()->text(), "Article 1 sur 3");
+
+    // An arrow on the list is the list's, then the focus goes back where the scanner types.
+    f.Article_Grille()->setFocus();
+    QTest::keyClick(f.Article_Grille(), Qt::Key_Down);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), r);
 }
 
 TEST_F(Fenetre_Articles, AnUnknownInternalCodeScannedOpensTheCreationWithoutAssociation) {
@@ -285,7 +291,7 @@ TEST_F(Fenetre_Articles, APacketIsAddedFromTheKeyboardWithItsWording) {
     ASSERT_EQ(f.Logique().Article().entier("Article_ID"), 1);
     QTest::keyClick(f.Search_Edit(), Qt::Key_2, Qt::ControlModifier);
     EXPECT_EQ(f.Onglets()->currentIndex(), 1);
-    EXPECT_EQ(f.Packet_Grille()->model()->rowCount(), 1);
+    EXPECT_EQ(f.Paquet_Grille()->model()->rowCount(), 1);
     EXPECT_TRUE(f.Bouton("Modifier_Paquet")->isEnabled());
 
     Quand<Ajout_Paquet_Form>([](Ajout_Paquet_Form* d) {
@@ -311,7 +317,7 @@ TEST_F(Fenetre_Articles, APacketIsAddedFromTheKeyboardWithItsWording) {
                   "SELECT CONCAT_WS('|', Intitule, Packet_Quantite_Unitaire, Prix_Vente, Article_Parent_ID) "
                   "FROM Article_Table WHERE Code_Externe='6131234567906'"),
               "EAU 1L CARTON de 12|12|330|1");
-    EXPECT_EQ(f.Packet_Grille()->model()->rowCount(), 2);
+    EXPECT_EQ(f.Paquet_Grille()->model()->rowCount(), 2);
 
     // A packet never holds packets: its stock is its parent's.
     Interlocuteur_Script script;

@@ -16,6 +16,7 @@
 #include "Liaison_Grille.h"
 #include "Mise_A_Jour.h"
 #include "Modele_Jeu_Resultats.h"
+#include "Renvoi_Recherche.h"
 #include "Saisie_Recherche.h"
 
 #include <QGridLayout>
@@ -110,7 +111,7 @@ Article_Form::Article_Form(QWidget* parent) : QWidget(parent) {
         Rafraichir();
     });
     connect(&article, &Jeu_Resultats::lignes_remplacees, this, &Article_Form::Rafraichir);
-    for (Jeu_Resultats* j : {&logique_.Packet(), &logique_.CodeBar()}) {
+    for (Jeu_Resultats* j : {&logique_.Paquets(), &logique_.CodeBar()}) {
         connect(j, &Jeu_Resultats::lignes_remplacees, this, &Article_Form::Rafraichir);
         connect(j, &Jeu_Resultats::ligne_courante_changee, this, &Article_Form::Rafraichir);
     }
@@ -121,9 +122,14 @@ Article_Form::Article_Form(QWidget* parent) : QWidget(parent) {
     connect(onglets_, &QTabWidget::currentChanged, this, &Article_Form::Onglet_Change);
 
     // Every key of the window passes through the search field's rules first.
+    auto* renvoi = new Renvoi_Recherche(recherche_, [this](QKeyEvent* k) { return Touche_Recherche(k); },
+                                        {.touches_fenetre = [this](QKeyEvent* k) { return Touche_Fenetre(k); },
+                                         .focus_au_champ_apres = true,
+                                         .apres_saisie = [this] { Appliquer_Recherche(); }});
     for (QWidget* w : findChildren<QWidget*>())
-        if (w->focusPolicy() != Qt::NoFocus)
-            w->installEventFilter(this);
+        if (w->focusPolicy() != Qt::NoFocus && w != recherche_)
+            renvoi->Surveiller_Controle(w);
+    recherche_->installEventFilter(this);
     Rafraichir();
 }
 
@@ -261,11 +267,11 @@ QWidget* Article_Form::Creer_Onglets() {
           [this] { Supprimer_CodeBar_ButtonClick(); }}});
     page(QStringLiteral("Paquets"), grille_paquets_,
          {{"Ajouter_Paquet", QStringLiteral("Ajouter"),
-           QStringLiteral("Nouveau paquet de cet article (Alt+J)"), [this] { Ajouter_Packet_ButtonClick(); }},
+           QStringLiteral("Nouveau paquet de cet article (Alt+J)"), [this] { Ajouter_Paquet_ButtonClick(); }},
           {"Modifier_Paquet", QStringLiteral("Modifier"), QStringLiteral("Modifier ce paquet (Alt+O)"),
-           [this] { Modifier_Packet_ButtonClick(); }},
+           [this] { Modifier_Paquet_ButtonClick(); }},
           {"Supprimer_Paquet", QStringLiteral("Supprimer"), QStringLiteral("Supprimer ce paquet (Alt+P)"),
-           [this] { Supprimer_Packet_ButtonClick(); }}});
+           [this] { Supprimer_Paquet_ButtonClick(); }}});
     page(QStringLiteral("Ventes"), grille_ventes_, {});
     page(QStringLiteral("Arrivages"), grille_receptions_, {});
     for (int i = 0; i < onglets_->count(); ++i)
@@ -457,7 +463,7 @@ void Article_Form::Supprimer_CodeBar_ButtonClick() {
     Rafraichir();
 }
 
-void Article_Form::Ajouter_Packet_ButtonClick() {
+void Article_Form::Ajouter_Paquet_ButtonClick() {
     if (!logique_.A_Un_Article())
         return;
     if (logique_.Article_Est_Paquet()) {
@@ -473,18 +479,18 @@ void Article_Form::Ajouter_Packet_ButtonClick() {
     Rafraichir();
 }
 
-void Article_Form::Modifier_Packet_ButtonClick() {
+void Article_Form::Modifier_Paquet_ButtonClick() {
     if (!logique_.A_Des_Paquets())
         return;
     const std::optional<Saisie_Paquet> s =
         Modifier_Paquet_Dialogue(logique_.Paquet_Courant_ID(), logique_.Saisie_Paquet_Courant(),
-                                 logique_.Packet().texte(QStringLiteral("Code_Article")));
+                                 logique_.Paquets().texte(QStringLiteral("Code_Article")));
     if (s)
         logique_.Modifier_Paquet_En_Memoire(*s);
     Rafraichir();
 }
 
-void Article_Form::Supprimer_Packet_ButtonClick() {
+void Article_Form::Supprimer_Paquet_ButtonClick() {
     logique_.Supprimer_Paquet(Interlocuteur_Actif());
     Rafraichir();
     grille_paquets_->setFocus();
@@ -519,22 +525,24 @@ void Article_Form::Renumeroter() {
     Rafraichir();
 }
 
+// The search is applied when the key is released, once the field holds its character.
 bool Article_Form::eventFilter(QObject* objet, QEvent* evenement) {
-    const QEvent::Type type = evenement->type();
-    if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
-        return QWidget::eventFilter(objet, evenement);
-    auto* k = static_cast<QKeyEvent*>(evenement);
+    if (objet == recherche_ && evenement->type() == QEvent::KeyRelease) {
+        auto* k = static_cast<QKeyEvent*>(evenement);
+        const int touche = k->key();
+        if (!est_entree(touche) && touche != Qt::Key_Up && touche != Qt::Key_Down && !k->isAutoRepeat())
+            Appliquer_Recherche();
+    }
+    return QWidget::eventFilter(objet, evenement);
+}
+
+void Article_Form::Appliquer_Recherche() {
+    Executer_Protege([this] { logique_.Appliquer_Recherche(Convertir_Clavier_AZERTY(recherche_->text())); });
+}
+
+bool Article_Form::Touche_Fenetre(QKeyEvent* k) {
     const Qt::KeyboardModifiers modificateurs = k->modifiers() & ~Qt::KeypadModifier;
     const int touche = k->key();
-
-    if (type == QEvent::KeyRelease) {
-        if (objet == recherche_ && !est_entree(touche) && touche != Qt::Key_Up && touche != Qt::Key_Down &&
-            !k->isAutoRepeat())
-            Executer_Protege(
-                [this] { logique_.Appliquer_Recherche(Convertir_Clavier_AZERTY(recherche_->text())); });
-        return QWidget::eventFilter(objet, evenement);
-    }
-
     if (est_entree(touche) && modificateurs == Qt::ControlModifier) {
         Executer_Protege([this] { Renumeroter(); });
         recherche_->setFocus();
@@ -568,42 +576,30 @@ bool Article_Form::eventFilter(QObject* objet, QEvent* evenement) {
             }
         }
     }
+    return false;
+}
+
+bool Article_Form::Touche_Recherche(QKeyEvent* k) {
+    const Qt::KeyboardModifiers modificateurs = k->modifiers() & ~Qt::KeypadModifier;
+    const int touche = k->key();
     // Alt with a letter is a button's key, never a character of the search.
-    if (modificateurs & Qt::AltModifier) {
-        if (objet == recherche_)
-            return true;
-        QTimer::singleShot(0, this, [this] { recherche_->setFocus(); });
-        return false;
-    }
-    if (objet == recherche_) {
-        if (est_entree(touche) && modificateurs == (Qt::ControlModifier | Qt::ShiftModifier)) {
-            Executer_Protege([this] { logique_.Remplir_Article_BC_Table(Interlocuteur_Actif()); });
-            Rafraichir();
-            return true;
-        }
-        if (touche == Qt::Key_Up || touche == Qt::Key_Down) {
-            if (touche == Qt::Key_Up)
-                logique_.Article().precedent();
-            else
-                logique_.Article().suivant();
-            return true;
-        }
-        if (est_entree(touche) && modificateurs == Qt::NoModifier) {
-            Executer_Protege([this] { Search_EditEntree(); });
-            return true;
-        }
-        return false;
-    }
-    // A key pressed elsewhere in the window types into the search field.
-    const QString t = k->text();
-    if (t.size() == 1 && t[0].isPrint() &&
-        !(modificateurs & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
-        recherche_->setFocus();
-        recherche_->Saisir_A_La_Fin(t);
-        Executer_Protege(
-            [this] { logique_.Appliquer_Recherche(Convertir_Clavier_AZERTY(recherche_->text())); });
+    if (modificateurs & Qt::AltModifier)
+        return true;
+    if (est_entree(touche) && modificateurs == (Qt::ControlModifier | Qt::ShiftModifier)) {
+        Executer_Protege([this] { logique_.Remplir_Article_BC_Table(Interlocuteur_Actif()); });
+        Rafraichir();
         return true;
     }
-    QTimer::singleShot(0, this, [this] { recherche_->setFocus(); });
+    if (touche == Qt::Key_Up || touche == Qt::Key_Down) {
+        if (touche == Qt::Key_Up)
+            logique_.Article().precedent();
+        else
+            logique_.Article().suivant();
+        return true;
+    }
+    if (est_entree(touche) && modificateurs == Qt::NoModifier) {
+        Executer_Protege([this] { Search_EditEntree(); });
+        return true;
+    }
     return false;
 }

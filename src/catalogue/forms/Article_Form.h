@@ -10,6 +10,7 @@ class Cadre_Photo;
 class Champ_Recherche;
 class Grille;
 class Modele_Jeu_Resultats;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -38,16 +39,16 @@ public:
     void Imprimer_CodBar_ButtonClick();
     void Ajouter_CodeBar_ButtonClick();
     void Supprimer_CodeBar_ButtonClick();
-    void Ajouter_Packet_ButtonClick();
-    void Modifier_Packet_ButtonClick();
-    void Supprimer_Packet_ButtonClick();
+    void Ajouter_Paquet_ButtonClick();
+    void Modifier_Paquet_ButtonClick();
+    void Supprimer_Paquet_ButtonClick();
     // Enter in the search field.
     void Search_EditEntree();
 
     Champ_Recherche* Search_Edit() const { return recherche_; }
     Grille* Article_Grille() const { return grille_articles_; }
     Grille* CodeBar_Grille() const { return grille_codes_; }
-    Grille* Packet_Grille() const { return grille_paquets_; }
+    Grille* Paquet_Grille() const { return grille_paquets_; }
     Grille* Vente_Grille() const { return grille_ventes_; }
     Grille* Reception_Grille() const { return grille_receptions_; }
     QTabWidget* Onglets() const { return onglets_; }
@@ -71,6 +72,9 @@ private:
     void Onglet_Change(int index);
     void Trier_Par(int colonne);
     void Renumeroter();
+    void Appliquer_Recherche();
+    bool Touche_Fenetre(QKeyEvent* k);
+    bool Touche_Recherche(QKeyEvent* k);
     void Remettre_Focus();
 
     Liste_Articles logique_;

@@ -11,6 +11,7 @@
 #include "Modele_Jeu_Resultats.h"
 #include "Molette_Liste.h"
 #include "Premier_Plan.h"
+#include "Renvoi_Recherche.h"
 #include "Saisie_Recherche.h"
 
 #include <QGridLayout>
@@ -114,6 +115,15 @@ Inventaire_Form::Inventaire_Form(QWidget* parent) : QWidget(parent) {
         Executer_Protege([&] { logique_.Trier_Par(modele_->nom_champ(colonne)); });
     });
 
+    // A count must never come from keys meant for another window: the field's rules act only
+    // while this window is the one on screen.
+    auto* renvoi = new Renvoi_Recherche(recherche_, [this](QKeyEvent* k) { return Touche_Recherche(k); },
+                                        {.touches_fenetre = [this](QKeyEvent* k) { return Touche_Fenetre(k); },
+                                         .actif = [this] { return Au_Premier_Plan(this); }});
+    for (QWidget* w : findChildren<QWidget*>())
+        if (w->focusPolicy() != Qt::NoFocus && w != recherche_)
+            renvoi->Surveiller_Controle(w);
+
     Verouiller();
     Rafraichir_Ligne();
 }
@@ -203,14 +213,8 @@ void Inventaire_Form::Ouvrir() {
 }
 
 void Inventaire_Form::Filtrer_Touches(bool actif) {
-    // Every key of the window goes to the search field's rules first, while the window is
-    // shown: a count must never come from keys meant for another window.
-    QList<QObject*> surveilles;
-    for (QWidget* w : findChildren<QWidget*>())
-        if (w->focusPolicy() != Qt::NoFocus)
-            surveilles << w;
-    surveilles << grille_->viewport();
-    for (QObject* o : surveilles) {
+    // The grid gives the focus back to the search field, while the window is shown.
+    for (QObject* o : {static_cast<QObject*>(grille_), static_cast<QObject*>(grille_->viewport())}) {
         o->removeEventFilter(this);
         if (actif)
             o->installEventFilter(this);
@@ -341,44 +345,32 @@ bool Inventaire_Form::eventFilter(QObject* objet, QEvent* evenement) {
             recherche_->setFocus();
         return false;
     }
-    if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
-        return QWidget::eventFilter(objet, evenement);
-    auto* k = static_cast<QKeyEvent*>(evenement);
-    const Qt::KeyboardModifiers modificateurs = k->modifiers() & ~Qt::KeypadModifier;
-    const int touche = k->key();
+    if (objet == grille_ && type == QEvent::KeyRelease)
+        QTimer::singleShot(0, this, [this] { Focaliser_Si_Devant(this, recherche_); });
+    return QWidget::eventFilter(objet, evenement);
+}
 
-    if (type == QEvent::KeyRelease) {
-        if (objet == grille_)
-            QTimer::singleShot(0, this, [this] { Focaliser_Si_Devant(this, recherche_); });
-        return QWidget::eventFilter(objet, evenement);
-    }
-    if (touche == Qt::Key_F2 && modificateurs == Qt::NoModifier) {
+bool Inventaire_Form::Touche_Fenetre(QKeyEvent* k) {
+    if (k->key() == Qt::Key_F2 && (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
         QPushButton* b = boutons_.value(QStringLiteral("Quantite"));
         if (b->isEnabled())
             b->click();
         return true;
     }
-    if (objet == recherche_) {
-        if (touche == Qt::Key_Up || touche == Qt::Key_Down) {
-            if (touche == Qt::Key_Up)
-                logique_.Liste().precedent();
-            else
-                logique_.Liste().suivant();
-            return true;
-        }
-        if (est_entree(touche) && modificateurs == Qt::NoModifier) {
-            Executer_Protege([this] { Search_EditEntree(); });
-            return true;
-        }
-        return false;
+    return false;
+}
+
+bool Inventaire_Form::Touche_Recherche(QKeyEvent* k) {
+    const int touche = k->key();
+    if (touche == Qt::Key_Up || touche == Qt::Key_Down) {
+        if (touche == Qt::Key_Up)
+            logique_.Liste().precedent();
+        else
+            logique_.Liste().suivant();
+        return true;
     }
-    // A character typed anywhere else in the window goes to the end of the search text.
-    const QString t = k->text();
-    if (t.size() == 1 && t[0].isPrint() &&
-        !(modificateurs & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
-        recherche_->setFocus();
-        if (!recherche_->isReadOnly())
-            recherche_->Saisir_A_La_Fin(t);
+    if (est_entree(touche) && (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        Executer_Protege([this] { Search_EditEntree(); });
         return true;
     }
     return false;

@@ -12,6 +12,7 @@ class Champ_Recherche;
 class Grille;
 class Modele_Jeu_Resultats;
 class Molette_Liste;
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 
@@ -54,6 +55,8 @@ protected:
 
 private:
     void Filtrer_Touches(bool actif);
+    bool Touche_Fenetre(QKeyEvent* k);
+    bool Touche_Recherche(QKeyEvent* k);
     QWidget* Creer_Bandeau();
     QWidget* Creer_Capitaux();
     void Verouiller();
