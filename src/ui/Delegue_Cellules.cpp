@@ -53,14 +53,22 @@ void Delegue_Cellules::paint(QPainter* p, const QStyleOptionViewItem& option,
     QRect zone = o.rect;
     const int marge = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
     zone.adjust(marge, 0, -marge, 0);
-    o.text.clear();
-    style->drawControl(QStyle::CE_ItemViewItem, &o, p, w);
-    if (texte.isEmpty() || zone.width() <= 0)
-        return;
-
     QPalette::ColorGroup groupe = o.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
     if (groupe == QPalette::Normal && !(o.state & QStyle::State_Active))
         groupe = QPalette::Inactive;
+    // The background as the style fills it (the selection; the base and the alternate rows'
+    // colours are the view's own, drawn before), without its layout of a check box, a picture
+    // and a text per cell. A focused cell, or one the model gives a background, keeps the
+    // style's drawing.
+    if (!(o.state & QStyle::State_HasFocus) && o.backgroundBrush.style() == Qt::NoBrush) {
+        if (o.state & QStyle::State_Selected)
+            p->fillRect(o.rect, o.palette.brush(groupe, QPalette::Highlight));
+    } else {
+        o.text.clear();
+        style->drawControl(QStyle::CE_ItemViewItem, &o, p, w);
+    }
+    if (texte.isEmpty() || zone.width() <= 0)
+        return;
     const QColor couleur = o.palette.color(
         groupe, o.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text);
 

@@ -238,6 +238,7 @@ TEST(Delegue_Cellules, CellsLookAsTheStyleDrawsThemAndFollowTheirValues) {
         QString texte;
         Qt::Alignment alignement;
         bool selection;
+        bool alterne = false;
     };
     const std::vector<Cas> cas{
         {"short text, left", QStringLiteral("EAU MINERALE"), Qt::AlignLeft, false},
@@ -246,6 +247,7 @@ TEST(Delegue_Cellules, CellsLookAsTheStyleDrawsThemAndFollowTheirValues) {
         {"elided at its end", QStringLiteral("CRÈME BRÛLÉE À LA VANILLE DE MADAGASCAR EN POT DE 150 G"),
          Qt::AlignLeft, false},
         {"selected row", QStringLiteral("Café moulu"), Qt::AlignLeft, true},
+        {"alternate row", QStringLiteral("Café moulu"), Qt::AlignLeft, false, true},
     };
     QTableView vue;
     QStandardItemModel modele(1, 1);
@@ -253,7 +255,7 @@ TEST(Delegue_Cellules, CellsLookAsTheStyleDrawsThemAndFollowTheirValues) {
     Delegue_Cellules rapide;
     QStyledItemDelegate style;
     const QRect cellule(0, 0, 160, 26);
-    auto peindre = [&](QStyledItemDelegate& d, bool selection) {
+    auto peindre = [&](QStyledItemDelegate& d, bool selection, bool alterne = false) {
         QImage image(cellule.size(), QImage::Format_RGB32);
         image.fill(Qt::white);
         QPainter p(&image);
@@ -266,6 +268,9 @@ TEST(Delegue_Cellules, CellsLookAsTheStyleDrawsThemAndFollowTheirValues) {
         o.palette.setColor(QPalette::Text, Qt::black);
         o.palette.setColor(QPalette::HighlightedText, Qt::white);
         o.palette.setColor(QPalette::Highlight, QColor(0x1d, 0x64, 0xd8));
+        o.palette.setColor(QPalette::AlternateBase, QColor(0xf5, 0xf8, 0xfc));
+        if (alterne)
+            o.features |= QStyleOptionViewItem::Alternate;
         o.state |= QStyle::State_Enabled | QStyle::State_Active;
         if (selection)
             o.state |= QStyle::State_Selected;
@@ -289,13 +294,13 @@ TEST(Delegue_Cellules, CellsLookAsTheStyleDrawsThemAndFollowTheirValues) {
         modele.setData(modele.index(0, 0), k.texte, Qt::DisplayRole);
         modele.setData(modele.index(0, 0), QVariant::fromValue(k.alignement | Qt::AlignVCenter),
                        Qt::TextAlignmentRole);
-        const QRect attendu = encre(peindre(style, k.selection));
-        const QImage image = peindre(rapide, k.selection);
+        const QImage modele_style = peindre(style, k.selection, k.alterne);
+        const QRect attendu = encre(modele_style);
+        const QImage image = peindre(rapide, k.selection, k.alterne);
+        EXPECT_EQ(image.pixelColor(cellule.right(), cellule.bottom()),
+                  modele_style.pixelColor(cellule.right(), cellule.bottom()))
+            << "the same background";
         const QRect obtenu = encre(image);
-        if (qEnvironmentVariableIsSet("ZV_IMAGES")) {
-            image.save(QStringLiteral("/tmp/wt42/rapide_%1.png").arg(&k - cas.data()));
-            peindre(style, k.selection).save(QStringLiteral("/tmp/wt42/style_%1.png").arg(&k - cas.data()));
-        }
         ASSERT_FALSE(attendu.isEmpty());
         for (const auto& [a, b] : {std::pair{attendu.left(), obtenu.left()},
                                    {attendu.right(), obtenu.right()},
