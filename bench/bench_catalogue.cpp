@@ -89,8 +89,8 @@ std::vector<QString> prefixes(const QString& texte) {
 // Types `texte` key by key into `champ`, from an empty field, `passes` times; each time covers
 // the key's handling and the repaint that follows it (what a cashier waits for).
 struct Frappes_Fenetre {
-    std::vector<double> temps, dessins,
-        cpu; // cpu: the process's processor time, less swayed by a busy machine
+    // cpu: the process's processor time, less swayed by a busy machine than the wall time.
+    std::vector<double> temps, dessins, cpu;
 };
 
 double cpu_ms() {
