@@ -9,12 +9,15 @@
 //   - Enter on a scanned barcode;
 //   - the peak memory of a process that opens the window and searches in it.
 //
+// The openings run in turn with the raw fetch in each pass; the real window runs in five
+// processes of its own; every figure is a median with the process's CPU beside it, and the
+// summary table at the end gives each target and whether it is met, with the load average.
+//
 //   cmake --build build --target bench && build/bench/bench_catalogue
 //
 // ZV_BENCH_ARTICLES=<n> makes a smaller catalogue; ZV_BENCH_PHOTOS=<part> gives that part
 // of the articles a photo; ZV_BENCH_PAUSE=1 waits before the window's measures and prints the
-// commands that run them alone (to profile them); ZV_BENCH_PASSES_FENETRE=<n> types the words
-// n times in the windows (5 by default). Times are medians over several runs.
+// commands that run them alone (to profile them). Times are medians over several runs.
 #include "Article_Form.h"
 #include "Base_Donnees.h"
 #include "Champs_Texte.h"
@@ -29,14 +32,13 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <functional>
+#include <map>
 #include <mysql.h>
 #include <stdexcept>
 #include <vector>
@@ -52,10 +54,6 @@ const char* const Requetes_Fenetre[] = {
 const QString Mots = QStringLiteral("EAU MINERALE IFRI");
 const QString Code = QStringLiteral("6131234567890");
 constexpr int Passes = 5;
-
-double maximum(const std::vector<double>& v) {
-    return v.empty() ? 0 : *std::max_element(v.begin(), v.end());
-}
 
 // /proc/self/status: the peak and current resident sizes, in MB.
 double statut_mo(const char* cle) {
@@ -73,7 +71,7 @@ double statut_mo(const char* cle) {
 }
 
 struct Frappes {
-    std::vector<double> premiere, toutes;
+    Serie premiere, toutes;
 };
 
 // The search field's text after each key of texte.
@@ -86,47 +84,8 @@ std::vector<QString> prefixes(const QString& texte) {
 
 // --------------------------------------------------------------- the window, in its own process
 
-// Types `texte` key by key into `champ`, from an empty field, `passes` times; each time covers
-// the key's handling and the repaint that follows it (what a cashier waits for).
-struct Frappes_Fenetre {
-    // cpu: the process's processor time, less swayed by a busy machine than the wall time.
-    std::vector<double> temps, dessins, cpu;
-};
-
-double cpu_ms() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-Frappes_Fenetre taper_fenetre(QLineEdit* champ, const std::function<void()>& vider, const QString& texte,
-                              int passes) {
-    Frappes_Fenetre r;
-    for (int p = 0; p < passes; ++p) {
-        champ->clear();
-        vider();
-        QCoreApplication::processEvents();
-        for (const QChar c : texte) {
-            double dessin = 0;
-            const double cpu = cpu_ms();
-            r.temps.push_back(mesurer([&] {
-                QKeyEvent appui(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-                QApplication::sendEvent(champ, &appui);
-                QKeyEvent relache(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-                QApplication::sendEvent(champ, &relache);
-                dessin = mesurer([] { QCoreApplication::processEvents(); }); // the grid repaints
-            }));
-            r.cpu.push_back(cpu_ms() - cpu);
-            r.dessins.push_back(dessin);
-        }
-    }
-    return r;
-}
-
-int passes_fenetre() {
-    const int n = qEnvironmentVariableIntValue("ZV_BENCH_PASSES_FENETRE");
-    return n > 0 ? n : Passes;
-}
-
+// Prints one line per sample, "name wall cpu" (in ms), then "memoire peak resident" (in MB):
+// the benchmark runs this process several times and takes the medians over every run.
 int fenetre(const QString& base, int port) {
     QTemporaryDir reglages;
     Definir_Dossier_Programme(reglages.path());
@@ -135,36 +94,60 @@ int fenetre(const QString& base, int port) {
     f.resize(1280, 800);
     f.show();
     QCoreApplication::processEvents();
-    const double ouverture = mesurer([&] {
-        f.Ouvrir();
+    const auto ecrire = [](const char* nom, Temps t) { std::printf("%s %.4f %.4f\n", nom, t.mur, t.cpu); };
+    ecrire("ouverture", chronometrer([&] {
+               f.Ouvrir();
+               QCoreApplication::processEvents();
+           }));
+    auto taper = [&](const QString& texte, const char* nom) {
+        f.Search_Edit()->clear();
+        f.Logique().Appliquer_Recherche(QString());
         QCoreApplication::processEvents();
-    });
-    auto vider = [&] { f.Logique().Appliquer_Recherche(QString()); };
-    const Frappes_Fenetre mots = taper_fenetre(f.Search_Edit(), vider, Mots, passes_fenetre());
-    const Frappes_Fenetre chiffres = taper_fenetre(f.Search_Edit(), vider, Code, passes_fenetre());
+        for (const QChar c : texte) {
+            Temps peinture;
+            ecrire(nom, chronometrer([&] {
+                       QKeyEvent appui(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+                       QApplication::sendEvent(f.Search_Edit(), &appui);
+                       QKeyEvent relache(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+                       QApplication::sendEvent(f.Search_Edit(), &relache);
+                       peinture =
+                           chronometrer([] { QCoreApplication::processEvents(); }); // the grid repaints
+                   }));
+            if (std::strcmp(nom, "mot") == 0)
+                ecrire("peinture", peinture);
+        }
+    };
+    taper(Mots, "mot");
+    taper(Code, "chiffre");
     QCoreApplication::processEvents();
-    std::printf("FENETRE %.1f %.2f %.2f %.2f %.2f %.1f %.1f %.2f %.2f\n", ouverture, mediane(mots.temps),
-                maximum(mots.temps), mediane(chiffres.temps), maximum(chiffres.temps), statut_mo("VmHWM:"),
-                statut_mo("VmRSS:"), mediane(mots.dessins), mediane(mots.cpu));
+    std::printf("memoire %.1f %.1f\n", statut_mo("VmHWM:"), statut_mo("VmRSS:"));
     return 0;
 }
 
-// The article picker, at its size, on the same catalogue: what its search field costs with
-// its grid drawn.
+// The article picker, at its size, on the same catalogue: its search field's keystrokes with
+// its grid drawn, printed as the window's ("selecteur wall cpu", "peinture_selecteur ...").
 int selecteur(const QString& base, int port) {
     QTemporaryDir reglages;
     Definir_Dossier_Programme(reglages.path());
     Base_Donnees::Definir(QStringLiteral("127.0.0.1"), port, base);
     Choix_Article_Form f(Liste_Choix_Article::Genre::Recherche);
-    Frappes_Fenetre mots;
+    const auto ecrire = [](const char* nom, Temps t) { std::printf("%s %.4f %.4f\n", nom, t.mur, t.cpu); };
     QTimer::singleShot(0, &f, [&] {
         QCoreApplication::processEvents();
-        mots = taper_fenetre(f.Search_Edit(), [] {}, Mots, passes_fenetre());
+        for (const QChar c : Mots) {
+            Temps peinture;
+            ecrire("selecteur", chronometrer([&] {
+                       QKeyEvent appui(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+                       QApplication::sendEvent(f.Search_Edit(), &appui);
+                       QKeyEvent relache(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+                       QApplication::sendEvent(f.Search_Edit(), &relache);
+                       peinture = chronometrer([] { QCoreApplication::processEvents(); });
+                   }));
+            ecrire("peinture_selecteur", peinture);
+        }
         f.reject();
     });
     f.Executer(QString());
-    std::printf("SELECTEUR %.2f %.2f %.2f %.2f\n", mediane(mots.temps), maximum(mots.temps),
-                mediane(mots.dessins), mediane(mots.cpu));
     return 0;
 }
 
@@ -189,7 +172,7 @@ QStringList lancer(const QStringList& arguments) {
     p.setProcessEnvironment(env);
     p.start(QCoreApplication::applicationFilePath(), arguments);
     p.waitForFinished(600000);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(QLatin1Char('\n'));
 }
 } // namespace
 
@@ -204,6 +187,7 @@ int main(int argc, char** argv) {
         return selecteur(args[2], args[3].toInt());
     if (args.size() == 4 && args[1] == QLatin1String("--logique"))
         return logique(args[2], args[3].toInt());
+    Resume resume;
 
     Serveur_Test::instance().demarrer(true);
     if (!Serveur_Test::instance().en_marche()) {
@@ -227,39 +211,41 @@ int main(int argc, char** argv) {
         std::printf("Catalogue : %d articles (%d paquets, %d supprimés, %d photos), %d codes à barres\n\n",
                     cat.articles, cat.paquets, cat.supprimes, cat.photos, cat.codes_barres);
 
-        // Raw fetch and opening, interleaved so that both see the same server and caches.
+        // The raw fetch and the openings in turn in each repetition: the ratio divides runs made
+        // within the same seconds.
         Connexion_Brute brut(base.nom(), port);
-        for (const char* sql : Requetes_Fenetre)
-            brut.lire(sql, true);
-        std::vector<double> bruts, premieres, suivantes;
-        for (int i = 0; i < Passes; ++i) {
-            double flux = 0, tampon = 0;
-            for (const char* sql : Requetes_Fenetre) {
-                flux += mesurer([&] { brut.lire(sql, false); });
-                tampon += mesurer([&] { brut.lire(sql, true); });
-            }
-            bruts.push_back(std::min(flux, tampon));
+        const auto lire_tout = [&](bool tampon) {
+            for (const char* sql : Requetes_Fenetre)
+                brut.lire(sql, tampon);
+        };
+        Liste_Articles suivante;
+        Alternance ouvertures;
+        ouvertures.ajouter("flux", [&] { lire_tout(false); });
+        ouvertures.ajouter("tampon", [&] { lire_tout(true); });
+        ouvertures.ajouter_etape("premiere", [] {
             Liste_Articles l;
-            premieres.push_back(mesurer([&] { l.Ouvrir(); }));
-            suivantes.push_back(mesurer([&] { l.Ouvrir(); }));
-        }
+            return chronometrer([&] { l.Ouvrir(); });
+        });
+        ouvertures.ajouter("suivante", [&] { suivante.Ouvrir(); });
+        ouvertures.executer(Passes);
+        const Serie bruts = minimum(ouvertures.serie("flux"), ouvertures.serie("tampon"));
 
         // Keystrokes in the logic, each pass on lists just opened.
         Frappes mots, chiffres;
-        std::vector<double> scans;
+        Serie scans;
         for (int i = 0; i < Passes; ++i) {
             Liste_Articles l;
             l.Ouvrir();
             for (const auto& [texte, f] : {std::pair{Mots, &mots}, std::pair{Code, &chiffres}}) {
                 bool premiere = true;
                 for (const QString& t : prefixes(texte)) {
-                    const double ms = mesurer([&] { l.Appliquer_Recherche(t); });
-                    (premiere ? f->premiere : f->toutes).push_back(ms);
-                    f->toutes.push_back(ms);
+                    const Temps ms = chronometrer([&] { l.Appliquer_Recherche(t); });
+                    (premiere ? f->premiere : f->toutes).ajouter(ms);
+                    f->toutes.ajouter(ms);
                     premiere = false;
                 }
             }
-            scans.push_back(mesurer([&] { l.Traiter_Scan(cat.exemples_codes_barres.value(i)); }));
+            scans.chronometrer([&] { l.Traiter_Scan(cat.exemples_codes_barres.value(i)); });
         }
 
         if (qEnvironmentVariableIsSet("ZV_BENCH_PAUSE")) {
@@ -270,48 +256,75 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
             std::getchar();
         }
-        const QStringList w = lancer({QStringLiteral("--fenetre"), base.nom(), QString::number(port)});
-        const QStringList c = lancer({QStringLiteral("--selecteur"), base.nom(), QString::number(port)});
-        const QStringList m = lancer({QStringLiteral("--logique"), base.nom(), QString::number(port)});
-
-        const double b = mediane(bruts), o = mediane(premieres);
-        std::printf("Ouverture de la fenêtre Articles (médianes sur %d passes)\n", Passes);
-        std::printf("  %-58s %9.1f ms\n", "lecture brute Connector/C des 4 requêtes", b);
-        std::printf("  %-58s %9.1f ms  = %.2f x brut (cible <= 2 x)\n",
-                    "première ouverture (articles, paquets, codes, capital)", o, o / b);
-        std::printf("  %-58s %9.1f ms\n", "ouverture suivante (codes gardés en mémoire)", mediane(suivantes));
-        std::printf("\nFrappes dans le champ de recherche (logique seule)\n");
-        std::printf("  %-58s %9.2f ms  (max %.2f)\n", "première frappe après l'ouverture",
-                    mediane(mots.premiere), maximum(mots.premiere));
-        std::printf("  %-58s %9.2f ms  (max %.2f, cible <= 5 ms)\n", "\"EAU MINERALE IFRI\", chaque frappe",
-                    mediane(mots.toutes), maximum(mots.toutes));
-        std::printf("  %-58s %9.2f ms  (max %.2f)\n", "un code de 13 chiffres, chaque frappe",
-                    mediane(chiffres.toutes), maximum(chiffres.toutes));
-        std::printf("  %-58s %9.2f ms  (max %.2f)\n", "Entrée sur un code scanné", mediane(scans),
-                    maximum(scans));
-        if (w.size() == 10) {
-            std::printf("\nFenêtre réelle (hors écran, grilles comprises ; médianes de %d saisies)\n",
-                    passes_fenetre());
-            std::printf("  %-58s %9s ms\n", "ouverture", qPrintable(w[1]));
-            std::printf("  %-58s %9s ms  (max %s, dessin compris, cible <= 5 ms ; processeur %s ms)\n",
-                        "\"EAU MINERALE IFRI\", chaque frappe", qPrintable(w[2]), qPrintable(w[3]),
-                        qPrintable(w[9]));
-            std::printf("  %-58s %9s ms\n", "  dont le dessin des grilles", qPrintable(w[8]));
-            std::printf("  %-58s %9s ms  (max %s)\n", "un code de 13 chiffres, chaque frappe",
-                        qPrintable(w[4]), qPrintable(w[5]));
-            if (c.size() == 5) {
-                std::printf("  %-58s %9s ms  (max %s, dessin compris, cible <= 5 ms ; processeur %s ms)\n",
-                            "sélecteur d'articles, \"EAU MINERALE IFRI\", chaque frappe", qPrintable(c[1]),
-                            qPrintable(c[2]), qPrintable(c[4]));
-                std::printf("  %-58s %9s ms\n", "  dont le dessin de sa grille", qPrintable(c[3]));
+        // The real window, in a fresh process each time: its opening is a first one, its peak
+        // memory its own.
+        std::map<std::string, Serie> fenetre;
+        Serie pics, residentes;
+        for (int i = 0; i < Passes; ++i)
+            for (const QString& l :
+                 lancer({QStringLiteral("--fenetre"), base.nom(), QString::number(port)}) +
+                     lancer({QStringLiteral("--selecteur"), base.nom(), QString::number(port)})) {
+                const QStringList v = l.split(QLatin1Char(' '));
+                if (v.size() != 3)
+                    continue;
+                if (v[0] == QLatin1String("memoire")) {
+                    pics.ajouter({v[1].toDouble(), 0});
+                    residentes.ajouter({v[2].toDouble(), 0});
+                } else {
+                    fenetre[v[0].toStdString()].ajouter({v[1].toDouble(), v[2].toDouble()});
+                }
             }
-            std::printf("\nMémoire (pic du processus, cible <= 300 Mo)\n");
-            std::printf("  %-58s %9s Mo  (résidente à la fin %s Mo)\n", "fenêtre ouverte, recherche faite",
-                        qPrintable(w[6]), qPrintable(w[7]));
+        const QStringList m = lancer({QStringLiteral("--logique"), base.nom(), QString::number(port)})
+                                  .value(0)
+                                  .split(QLatin1Char(' '));
+
+        constexpr double Ouverture_X = 2, Memoire_Mo = 300;
+        const double Frappe_Ms = Cible_Frappe_Ms(parametres.nb_articles);
+        resume.temps("lecture brute Connector/C des 4 requêtes", bruts.mediane());
+        resume.rapport("première ouverture (articles, paquets, codes, capital)",
+                       ouvertures.serie("premiere").mediane(),
+                       rapport_median(ouvertures.serie("premiere").mur, bruts.mur), Ouverture_X);
+        resume.temps("ouverture suivante (codes gardés en mémoire)", ouvertures.serie("suivante").mediane());
+        char max[48];
+        const auto avec_max = [&](const char* quoi, const Serie& s) {
+            std::snprintf(max, sizeof max, " (max %.2f ms)", s.max_mur());
+            return std::string(quoi) + max;
+        };
+        resume.temps(avec_max("logique : première frappe après l'ouverture", mots.premiere),
+                     mots.premiere.mediane(), Frappe_Ms);
+        resume.temps(avec_max("logique : \"EAU MINERALE IFRI\", chaque frappe", mots.toutes),
+                     mots.toutes.mediane(), Frappe_Ms);
+        resume.temps(avec_max("logique : code de 13 chiffres, chaque frappe", chiffres.toutes),
+                     chiffres.toutes.mediane(), Frappe_Ms);
+        resume.temps(avec_max("logique : Entrée sur un code scanné", scans), scans.mediane());
+        if (fenetre.count("ouverture")) {
+            resume.temps("fenêtre réelle : ouverture", fenetre["ouverture"].mediane());
+            resume.temps(avec_max("fenêtre réelle : \"EAU MINERALE IFRI\", chaque frappe", fenetre["mot"]),
+                         fenetre["mot"].mediane(), Frappe_Ms);
+            resume.temps("  dont le dessin des grilles", fenetre["peinture"].mediane());
+            resume.temps(avec_max("fenêtre réelle : code de 13 chiffres, chaque frappe", fenetre["chiffre"]),
+                         fenetre["chiffre"].mediane(), Frappe_Ms);
+        }
+        if (fenetre.count("selecteur")) {
+            resume.temps(avec_max("sélecteur d'articles réel : \"EAU MINERALE IFRI\", chaque frappe",
+                                  fenetre["selecteur"]),
+                         fenetre["selecteur"].mediane(), Frappe_Ms);
+            resume.temps("  dont le dessin de sa grille", fenetre["peinture_selecteur"].mediane());
+        }
+        const auto mo = [](double v) {
+            char t[32];
+            std::snprintf(t, sizeof t, "%.1f Mo", v);
+            return std::string(t);
+        };
+        if (pics.taille() > 0) {
+            const double pic = pics.mediane().mur;
+            resume.valeur("mémoire : pic, fenêtre ouverte et recherche faite", mo(pic), "<= 300 Mo",
+                          pic <= Memoire_Mo);
+            resume.valeur("  résidente à la fin", mo(residentes.mediane().mur));
         }
         if (m.size() == 3)
-            std::printf("  %-58s %9s Mo  (résidente à la fin %s Mo)\n", "listes seules (sans fenêtre)",
-                        qPrintable(m[1]), qPrintable(m[2]));
+            resume.valeur("mémoire : pic des listes seules (sans fenêtre)", mo(m[1].toDouble()));
+        resume.imprimer("Résumé (médianes de 5 passes ; fenêtre réelle : 5 processus)");
     }
     Serveur_Test::instance().arreter();
     return 0;

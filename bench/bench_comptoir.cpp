@@ -8,7 +8,8 @@
 //
 //   cmake --build build --target bench && build/bench/bench_comptoir
 //
-// ZV_BENCH_ARTICLES=<n> makes a smaller catalogue. Times are medians.
+// ZV_BENCH_ARTICLES=<n> makes a smaller catalogue. Times are medians, with the process's CPU
+// beside them; the summary table at the end gives the load average.
 #include "Comptoir.h"
 #include "Generateur_Catalogue.h"
 #include "Interlocuteur_Script.h"
@@ -47,7 +48,8 @@ struct Caissier : Interlocuteur_Script, Dialogues_Comptoir {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    Serveur_Test::instance().demarrer();
+    Resume resume;
+    Serveur_Test::instance().demarrer(true);
     if (!Serveur_Test::instance().en_marche()) {
         std::fprintf(stderr, "Le serveur de test ne démarre pas.\n");
         return 1;
@@ -73,7 +75,7 @@ int main(int argc, char** argv) {
         comptoir.Charger_Etat_Exercice();
 
         // Scans: the barcodes of the sample, ten rounds, 20 to a sale.
-        std::vector<double> scans;
+        Serie scans;
         const QStringList& codes = catalogue.exemples_codes_barres;
         for (int i = 0; i < codes.size() * 10; ++i) {
             if (i % Lignes_Vente == 0 && !comptoir.Ventes().est_vide())
@@ -81,7 +83,7 @@ int main(int argc, char** argv) {
             comptoir.Dernier();
             if (comptoir.Ventes().est_vide())
                 comptoir.Creer_Nouvelle_Vente();
-            scans.push_back(mesurer([&] { comptoir.Traitement_Code_A_Barre(codes[i % codes.size()]); }));
+            scans.chronometrer([&] { comptoir.Traitement_Code_A_Barre(codes[i % codes.size()]); });
         }
         comptoir.Annuler();
 
@@ -100,17 +102,18 @@ int main(int argc, char** argv) {
         comptoir.Traitement_Nombre(QStringLiteral("3"));
         const qint64 vente = comptoir.Ventes().cle_courante();
 
-        std::vector<double> validations;
-        std::vector<double> nus;
+        // The save and its bare statements one after the other in each pass: their ratio compares
+        // runs made within the same seconds.
+        Serie validations, nus;
         for (int passe = 0; passe < Passes; ++passe) {
-            validations.push_back(mesurer([&] {
+            validations.chronometrer([&] {
                 if (!comptoir.Enregistrer())
                     throw std::runtime_error("validation refusée");
-            }));
+            });
             comptoir.Modifier();
 
             // The same statements, bare: the amounts, one insert per line, the procedure, one commit.
-            nus.push_back(mesurer([&] {
+            nus.chronometrer([&] {
                 Transaction t;
                 Executer_SQL(
                     QStringLiteral("Update Vente_Table set Montant_Total=%1,Montant_Recu=%1,Montant_Rendu=0 "
@@ -132,21 +135,22 @@ int main(int argc, char** argv) {
                 });
                 Executer_SQL(QStringLiteral("call Validation_Vente(%1)").arg(vente));
                 t.valider();
-            }));
+            });
             Transaction t;
             Executer_SQL(QStringLiteral("call Annulation_Vente(%1)").arg(vente));
             t.valider();
         }
-        const double v = mediane(validations);
-        const double n = mediane(nus);
         std::printf("Catalogue : %d articles (%d paquets), %d codes-barres\n", catalogue.articles,
                     catalogue.paquets, catalogue.codes_barres);
-        std::printf("Scan -> ligne : médiane %.3f ms, max %.3f ms sur %zu codes\n", mediane(scans),
-                    *std::max_element(scans.begin(), scans.end()), scans.size());
-        std::printf(
-            "Validation de %d lignes (%d paquets) : médiane %.2f ms ; mêmes instructions nues dans une "
-            "transaction : %.2f ms ; rapport %.2f\n",
-            int(articles.size()), int(paquets->nb_lignes()), v, n, n > 0 ? v / n : 0);
+        char libelle[96];
+        std::snprintf(libelle, sizeof libelle, "scan -> ligne (%zu codes, max %.3f ms)", scans.taille(),
+                      scans.max_mur());
+        resume.temps(libelle, scans.mediane());
+        std::snprintf(libelle, sizeof libelle, "validation d'une vente de %d lignes (%d paquets)",
+                      int(articles.size()), int(paquets->nb_lignes()));
+        resume.rapport(libelle, validations.mediane(), rapport_median(validations.mur, nus.mur));
+        resume.temps("  mêmes instructions nues dans une transaction", nus.mediane());
+        resume.imprimer("Résumé (médianes ; rapport : validation / instructions nues de la même passe)");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "Échec : %s\n", e.what());
         code = 1;

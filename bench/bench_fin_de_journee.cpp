@@ -2,14 +2,16 @@
 //
 //   - the closing report of one cash period of 5 000 sales (100 000 sale lines), beside the
 //     bare fetch of the history's totals statement on the same period (the report runs it
-//     once for the till and once per user, with its sales and refunds queries);
+//     once over the period's users, in one statement, with one statement for its sales
+//     counts, refunds and actions);
 //   - a backup and a restore of a shop of 100 000 articles and about a million sale lines,
 //     beside a bare mariadb-dump into /dev/null.
 //
 //   cmake --build build --target bench && build/bench/bench_fin_de_journee
 //
-// ZV_BENCH_LIGNES=<n> makes the second shop smaller. Times are medians; the CPU column is the
-// client's (this program for the report, the dump, gzip and mariadb for the backups).
+// ZV_BENCH_LIGNES=<n> makes the second shop smaller; ZV_BENCH_PARTIE=rapport or sauvegarde runs
+// only that half. Times are medians; the CPU column is the client's (this program for the
+// report, the dump, gzip and mariadb for the backups).
 #include "Base_Donnees.h"
 #include "Filtre_Historique.h"
 #include "Generateur_Activite.h"
@@ -61,8 +63,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     const int port = Serveur_Test::instance().port();
+    const QByteArray partie = qgetenv("ZV_BENCH_PARTIE");
 
-    {
+    if (partie.isEmpty() || partie == "rapport") {
         Base_Test base(true);
         Parametres_Catalogue c;
         c.nb_articles = 5000;
@@ -75,6 +78,14 @@ int main(int argc, char** argv) {
         a.debut = QDate(2024, 3, 4); // a Monday: the day's count is the one asked for
         const Activite_Generee g = Generer_Activite(a);
         const qint64 exercice = base.entier(QStringLiteral("SELECT MAX(Exercice_ID) FROM Exercice_Table"));
+        // The generator fills empty tables within seconds and the measures start at once, before
+        // the server's background refresh of their statistics (after a tenth of a table
+        // changed) has run: with the statistics of the empty tables, the per-user statements
+        // read every line of the period once per user. A shop's tables grew over months and
+        // carry theirs. ZV_SANS_ANALYSE=1 measures with the stale ones.
+        if (!qEnvironmentVariableIsSet("ZV_SANS_ANALYSE"))
+            base.executer(QStringLiteral("ANALYZE TABLE Vente_Table, VenteArticle_Table, Retour_Table, "
+                                         "RetourArticle_Table, Credit_Table, journal_actions_table"));
         std::printf(
             "Période : %lld ventes, %lld lignes de vente, %lld retours, %lld mouvements du grand livre\n",
             g.ventes, g.lignes_vente, g.retours, g.credits);
@@ -97,7 +108,7 @@ int main(int argc, char** argv) {
         afficher("Rapport de clôture (caisse et par utilisateur)", rapport);
     }
 
-    {
+    if (partie.isEmpty() || partie == "sauvegarde") {
         Base_Test base(true);
         Generer_Catalogue();
         Parametres_Activite a;
@@ -150,5 +161,6 @@ int main(int argc, char** argv) {
         afficher("Sauvegarde (dump, compression)", sauvegardes);
         afficher("Restauration (sauvegarde de l'état actuel, puis restauration)", restaurations);
     }
+    Serveur_Test::instance().arreter();
     return 0;
 }

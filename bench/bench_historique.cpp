@@ -8,7 +8,8 @@
 //
 // ZV_BENCH_VENTES_JOUR=<n> sets the sales a day (460 by default, about a million lines).
 // Beside the wall time, cpu_serveur_ms is the server's CPU time per iteration and "CPU" the
-// program's own: their sum is what the work costs on a machine that does nothing else.
+// program's own: their sum is what the work costs on a machine that does nothing else. Every
+// figure is a median of five repetitions; the summary table at the end gives the load average.
 #include "Administration.h"
 #include "Base_Donnees.h"
 #include "Erreur_BDD.h"
@@ -16,6 +17,7 @@
 #include "Generateur_Activite.h"
 #include "Generateur_Catalogue.h"
 #include "Historique.h"
+#include "Mesures_Benchmark.h"
 #include "Serveur_Test.h"
 #include "Sql.h"
 
@@ -27,6 +29,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <iterator>
 #include <unistd.h>
 
 namespace {
@@ -98,9 +101,8 @@ BENCHMARK(Ventes_Et_Totaux)
     ->Args({0, 1})
     ->Args({1, 0})
     ->Args({1, 1})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(2);
+    ->Apply(Reglages)
+    ->MinTime(0.5);
 
 void Autres_Onglets_Et_Totaux(benchmark::State& state) {
     const int onglet = int(state.range(2));
@@ -114,9 +116,8 @@ BENCHMARK(Autres_Onglets_Et_Totaux)
                    {0},
                    {Historique::Retours, Historique::Arrivages, Historique::Rebus, Historique::Clients,
                     Historique::Caisse, Historique::Graphique}})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(1);
+    ->Apply(Reglages)
+    ->MinTime(0.5);
 
 // Each statement alone, to see where a month's time goes.
 void Une_Liste(benchmark::State& state) {
@@ -129,17 +130,15 @@ void Une_Liste(benchmark::State& state) {
             h.Filtrer_DataSet(liste);
         }
     });
-    static const char* const noms[] = {"Vente_Memo",  "Retour_Memo",  "Reception_Memo",
-                                       "Rebus_Memo",  "M_ClientMemo", "M_FournisseurMemo",
-                                       "Caisse_Memo", "graphique",    "Exercice_Memo"};
+    // One name per list, in the order of the tabs, the totals last.
+    static const char* const noms[] = {"Vente_Memo",   "Retour_Memo",       "Reception_Memo", "Rebus_Memo",
+                                       "M_ClientMemo", "M_FournisseurMemo", "Caisse_Memo",    "graphique",
+                                       "Actions_Memo", "Clotures_Memo",     "Exercice_Memo"};
+    static_assert(std::size(noms) == Historique::Totaux + 1);
     state.SetLabel(std::string(noms[liste]) + ", mois");
     state.counters["lignes"] = h.Liste(liste).nb_lignes();
 }
-BENCHMARK(Une_Liste)
-    ->DenseRange(0, Historique::Totaux)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(1);
+BENCHMARK(Une_Liste)->DenseRange(0, Historique::Totaux)->Apply(Reglages)->MinTime(0.5);
 
 void Administration_Lignes(benchmark::State& state) {
     Administration a;
@@ -151,12 +150,7 @@ void Administration_Lignes(benchmark::State& state) {
     state.counters["lignes"] = a.Liste(Administration::Ventes).nb_lignes();
     nommer(state);
 }
-BENCHMARK(Administration_Lignes)
-    ->Args({0, 0})
-    ->Args({1, 0})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(1);
+BENCHMARK(Administration_Lignes)->Args({0, 0})->Args({1, 0})->Apply(Reglages)->MinTime(0.5);
 
 // The export of a long list: the month's sale lines, written and replaced as a window does.
 void Export_Lignes_Mois(benchmark::State& state) {
@@ -179,7 +173,7 @@ void Export_Lignes_Mois(benchmark::State& state) {
     state.counters["lignes"] = a.Liste(Administration::Ventes).nb_lignes();
     state.counters["Mo"] = QFileInfo(Chemin_Export(options)).size() / 1e6;
 }
-BENCHMARK(Export_Lignes_Mois)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(Export_Lignes_Mois)->Apply(Reglages)->MinTime(0.5);
 
 void Expliquer(const QString& titre, const QString& requete) {
     std::printf("EXPLAIN %s\n", qPrintable(titre));
@@ -196,9 +190,10 @@ void Expliquer(const QString& titre, const QString& requete) {
 } // namespace
 
 int main(int argc, char** argv) {
+    Resume resume;
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    Serveur_Test::instance().demarrer();
+    Serveur_Test::instance().demarrer(true);
     if (!Serveur_Test::instance().en_marche()) {
         std::fprintf(stderr, "Le serveur de test ne démarre pas.\n");
         return 1;
@@ -248,7 +243,11 @@ int main(int argc, char** argv) {
         Expliquer(QStringLiteral("Exercice_Memo (mois)"), h.Requete(Historique::Totaux));
         Expliquer(QStringLiteral("M_ClientMemo (mois)"), h.Requete(Historique::Clients));
 
-        benchmark::RunSpecifiedBenchmarks();
+        Rapport_Medianes r;
+        benchmark::RunSpecifiedBenchmarks(&r);
+        for (const auto& [nom, libelle] : r.ordre())
+            resume.temps(nom + (libelle.empty() ? std::string() : " (" + libelle + ")"), r.temps(nom));
+        resume.imprimer("Résumé (médianes de 5 répétitions ; CPU du programme, sans celui du serveur)");
     } catch (const Erreur_BDD& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
         code = 1;

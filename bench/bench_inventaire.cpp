@@ -4,18 +4,22 @@
 //   - opening the inventory window's lists (the list, its search copy, the stock summary);
 //   - opening an inventory (the frozen quantities written, then the list read again);
 //   - one count typed and Enter (the count written, the list read again on the same article,
-//     the summary computed again), and a keystroke of the search field;
+//     the summary computed again);
+//   - each keystroke of a search, beside the same keystroke in the article window's list;
 //   - closing the inventory;
 //   - the export of 100 000 rows to a spreadsheet file.
 //
 //   cmake --build build --target bench && build/bench/bench_inventaire
 //
-// ZV_BENCH_ARTICLES=<n> makes a smaller catalogue. Times are medians over several runs.
+// ZV_BENCH_ARTICLES=<n> makes a smaller catalogue. Every figure is a median of five passes with
+// the process's CPU beside it; the summary table at the end gives each target and whether it is
+// met, with the load average.
 #include "Export_Tableur.h"
 #include "Generateur_Catalogue.h"
 #include "Interlocuteur_Script.h"
 #include "Inventaire.h"
 #include "Inventaire_Form.h"
+#include "Liste_Articles.h"
 #include "Mesures.h"
 #include "Serveur_Test.h"
 
@@ -29,18 +33,17 @@
 
 namespace {
 constexpr int Passes = 5;
-
-void afficher(const char* quoi, const std::vector<double>& v) {
-    std::printf("%-62s %9.1f ms (min %.1f, max %.1f)\n", quoi, mediane(v),
-                *std::min_element(v.begin(), v.end()), *std::max_element(v.begin(), v.end()));
-}
+// What a user types to find an article, key by key, in the inventory's search field and in
+// the article window's.
+const QString Mots = QStringLiteral("EAU MINERALE IFRI");
 } // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    Serveur_Test::instance().demarrer();
+    Resume resume;
+    Serveur_Test::instance().demarrer(true);
     if (!Serveur_Test::instance().en_marche()) {
         std::fprintf(stderr, "Le serveur de test ne démarre pas.\n");
         return 1;
@@ -57,32 +60,48 @@ int main(int argc, char** argv) {
                     cat.paquets, cat.supprimes, cat.codes_barres);
 
         Interlocuteur_Script oui;
-        std::vector<double> rechargements, capitaux, ouvertures_fenetre, ouvertures, comptes, frappes,
-            clotures, ouvertures_sql, clotures_sql;
+        Serie rechargements, capitaux, ouvertures_fenetre, ouvertures, comptes, clotures, ouvertures_sql,
+            clotures_sql;
         for (int i = 0; i < Passes; ++i) {
             Inventaire inventaire;
-            ouvertures_fenetre.push_back(mesurer([&] { inventaire.Ouvrir(); }));
+            ouvertures_fenetre.chronometrer([&] { inventaire.Ouvrir(); });
             oui.reponses = {true};
-            ouvertures.push_back(mesurer([&] { inventaire.Cloture_ButtonClick(oui); }));
+            ouvertures.chronometrer([&] { inventaire.Cloture_ButtonClick(oui); });
             inventaire.Liste().aller_a(inventaire.Liste().nb_lignes() / 2);
-            comptes.push_back(mesurer([&] { inventaire.Search_EditEntree(QStringLiteral("17"), oui); }));
-            rechargements.push_back(mesurer([&] { inventaire.Recharger(); }));
-            capitaux.push_back(mesurer([&] { inventaire.Calculer_Les_Capitaux(); }));
-            frappes.push_back(mesurer([&] { inventaire.Rechercher(QStringLiteral("EAU")); }));
+            comptes.chronometrer([&] { inventaire.Search_EditEntree(QStringLiteral("17"), oui); });
+            rechargements.chronometrer([&] { inventaire.Recharger(); });
+            capitaux.chronometrer([&] { inventaire.Calculer_Les_Capitaux(); });
             oui.reponses = {true};
-            clotures.push_back(mesurer([&] { inventaire.Cloture_ButtonClick(oui); }));
-            ouvertures_sql.push_back(mesurer([] { Ouvrir_Inventaire_Base(); }));
-            clotures_sql.push_back(mesurer([] { Cloturer_Inventaire_Base(); }));
+            clotures.chronometrer([&] { inventaire.Cloture_ButtonClick(oui); });
+            ouvertures_sql.chronometrer([] { Ouvrir_Inventaire_Base(); });
+            clotures_sql.chronometrer([] { Cloturer_Inventaire_Base(); });
         }
-        afficher("Ouverture de la fenêtre (liste, copie, capital)", ouvertures_fenetre);
-        afficher("Ouverture d'un inventaire (écritures, liste relue, capital)", ouvertures);
-        afficher("  dont la transaction seule", ouvertures_sql);
-        afficher("Un comptage tapé et Entrée (écriture, liste relue, capital)", comptes);
-        afficher("  dont la liste relue (avec sa copie) et le capital", rechargements);
-        afficher("  dont le capital seul", capitaux);
-        afficher("Une frappe dans le champ de recherche (\"EAU\")", frappes);
-        afficher("Clôture de l'inventaire (écritures, liste relue, capital)", clotures);
-        afficher("  dont la transaction seule", clotures_sql);
+
+        // The inventory's keystrokes and the article list's, the same words typed in both,
+        // in turn, each pass on lists just opened.
+        Serie frappes, frappes_liste;
+        for (int i = 0; i < Passes; ++i) {
+            Inventaire inventaire;
+            inventaire.Ouvrir();
+            Liste_Articles articles;
+            articles.Ouvrir();
+            for (int n = 1; n <= Mots.size(); ++n) {
+                const QString t = Mots.left(n);
+                const auto inventaire_frappe = [&] {
+                    frappes.chronometrer([&] { inventaire.Rechercher(t); });
+                };
+                const auto liste_frappe = [&] {
+                    frappes_liste.chronometrer([&] { articles.Appliquer_Recherche(t); });
+                };
+                if ((n + i) % 2) {
+                    inventaire_frappe();
+                    liste_frappe();
+                } else {
+                    liste_frappe();
+                    inventaire_frappe();
+                }
+            }
+        }
 
         Inventaire inventaire;
         inventaire.Ouvrir();
@@ -91,17 +110,36 @@ int main(int argc, char** argv) {
         QTemporaryDir dossier;
         Options_Export options;
         options.dossier = dossier.path();
-        std::vector<double> exports;
-        for (int i = 0; i < 3; ++i)
-            exports.push_back(mesurer([&] {
+        Serie exports;
+        for (int i = 0; i < Passes; ++i)
+            exports.chronometrer([&] {
                 if (const auto erreur =
                         Ecrire_Classeur(Chemin_Export(options), inventaire.Liste(), colonnes, options))
                     std::fprintf(stderr, "%s\n", qPrintable(*erreur));
-            }));
-        char libelle[80];
-        std::snprintf(libelle, sizeof libelle, "Export de %d lignes, 8 colonnes (.xlsx)",
+            });
+
+        const double Frappe_Ms = Cible_Frappe_Ms(parametres.nb_articles);
+        resume.temps("ouverture de la fenêtre (liste, copie, capital)", ouvertures_fenetre.mediane());
+        resume.temps("ouverture d'un inventaire (écritures, liste relue, capital)", ouvertures.mediane());
+        resume.temps("  dont la transaction seule", ouvertures_sql.mediane());
+        resume.temps("un comptage tapé et Entrée (écriture, liste relue, capital)", comptes.mediane());
+        resume.temps("  dont la liste relue (avec sa copie) et le capital", rechargements.mediane());
+        resume.temps("  dont le capital seul", capitaux.mediane());
+        char libelle[96];
+        std::snprintf(libelle, sizeof libelle, "frappe de recherche, \"EAU MINERALE IFRI\" (max %.2f ms)",
+                      frappes.max_mur());
+        resume.rapport(libelle, frappes.mediane(), rapport_median(frappes.mur, frappes_liste.mur), {},
+                       Frappe_Ms);
+        std::snprintf(libelle, sizeof libelle, "  la même dans la fenêtre Articles (max %.2f ms)",
+                      frappes_liste.max_mur());
+        resume.temps(libelle, frappes_liste.mediane(), Frappe_Ms);
+        resume.temps("clôture de l'inventaire (écritures, liste relue, capital)", clotures.mediane());
+        resume.temps("  dont la transaction seule", clotures_sql.mediane());
+        std::snprintf(libelle, sizeof libelle, "export de %d lignes, 8 colonnes (.xlsx)",
                       inventaire.Liste().nb_lignes());
-        afficher(libelle, exports);
+        resume.temps(libelle, exports.mediane());
+        resume.imprimer(
+            "Résumé (médianes de 5 passes ; rapport : frappe de l'inventaire / frappe de la liste)");
     }
     Serveur_Test::instance().arreter();
     return 0;

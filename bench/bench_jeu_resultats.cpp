@@ -4,7 +4,9 @@
 // list, keystrokes of one, two and three words (the first after a load too), an edit of one
 // row of a list shown in a grid, sorting by a column, a barcode look-up, the same search
 // sent to the server, and the rows that accent-blind searches find in memory and on the
-// server. Every time is the median of several repetitions; a summary follows.
+// server. The loads and their raw fetches run in turn within each repetition; every figure
+// is a median of five repetitions at least, with the process's CPU beside the wall time; the
+// summary table at the end gives each target and whether it is met, with the load average.
 //
 //   cmake --build build --target bench && build/bench/bench_jeu_resultats
 //
@@ -15,7 +17,7 @@
 #include "Fiche_Article.h"
 #include "Generateur_Catalogue.h"
 #include "Jeu_Resultats.h"
-#include "Mesures.h"
+#include "Mesures_Benchmark.h"
 #include "Modele_Jeu_Resultats.h"
 #include "Operations_Jeu_Resultats.h"
 #include "Saisie_Recherche.h"
@@ -44,7 +46,6 @@ const QString Premieres[] = {QStringLiteral("e"), QStringLiteral("ea"), QStringL
                              QStringLiteral("eau ifri"), QStringLiteral("eau ifri 1.5l")};
 // Searches whose words the shop types without their accents.
 const char* const Sans_Accents[] = {"creme", "cafe moulu", "eco"};
-constexpr int Repetitions = 5;
 
 struct Banc {
     QString base, base_photos;
@@ -75,48 +76,50 @@ double rss_mo() {
     return double(residentes) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-QString base_de(bool photos) {
-    return photos ? banc->base_photos : banc->base;
-}
+// The loads beside the raw fetch, each repetition running every step once in turn (the
+// first step moving on at each repetition): a ratio divides two runs made within the same
+// seconds, whatever the neighbours did meanwhile. The raw fetch is the better of a buffered
+// and an unbuffered read. Steps: with and without photos (one article in ten), the article
+// list, and the picker (the same statement, a calculated title, ordered by designation).
+struct Chargements {
+    Serie brut, brut_photos, liste, liste_photos, choix;
+};
+Chargements chargements;
 
-// Arg: 0 without photos, 1 with a photo on one article in ten. Raw and engine loads run
-// one after the other in each repetition, so that both see the same server and caches.
-void Chargement_Brut(benchmark::State& state) {
-    Connexion_Brute brut(base_de(state.range(0) != 0), Serveur_Test::instance().port());
+void Chargements_Alternes(benchmark::State& state) {
+    const int port = Serveur_Test::instance().port();
+    Connexion_Brute brut(banc->base, port), brut_photos(banc->base_photos, port);
     const QByteArray sql = Requete_Articles.toUtf8();
-    int lignes = 0;
-    for (auto _ : state)
-        lignes = std::max(lignes, brut.lire(sql, state.range(1) != 0));
-    state.counters["lignes"] = lignes;
-}
-BENCHMARK(Chargement_Brut)
-    ->ArgsProduct({{0, 1}, {0, 1}})
-    ->ArgNames({"photos", "tampon"})
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(Repetitions);
-
-void Chargement_Articles(benchmark::State& state) {
-    utiliser_base(base_de(state.range(0) != 0));
-    Registre_Requetes requetes;
+    Registre_Requetes requetes, requetes_photos;
     requetes.definir_sql(QStringLiteral("ArticleProvider"), Requete_Articles);
-    Jeu_Resultats jeu(QStringLiteral("Article"), &requetes);
-    for (auto _ : state) {
-        Reinitialiser_Jeu_Resultats(jeu, QStringLiteral("ArticleProvider"));
-        Ouvrir_Jeu_Resultats(jeu, nullptr);
-    }
-    state.counters["lignes"] = jeu.nb_lignes();
-    utiliser_base(banc->base);
-}
-BENCHMARK(Chargement_Articles)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(Repetitions);
-
-// The article picker: the same statement, a calculated title, ordered by designation.
-void Chargement_Choix_Article(benchmark::State& state) {
+    requetes_photos.definir_sql(QStringLiteral("ArticleProvider"), Requete_Articles);
+    Jeu_Resultats jeu(QStringLiteral("Article"), &requetes),
+        jeu_photos(QStringLiteral("Article"), &requetes_photos);
     Liste_Choix_Article choix(Liste_Choix_Article::Genre::Recherche);
+    const auto charger = [](Jeu_Resultats& j, const QString& base) {
+        utiliser_base(base);
+        Reinitialiser_Jeu_Resultats(j, QStringLiteral("ArticleProvider"));
+        Ouvrir_Jeu_Resultats(j, nullptr);
+        utiliser_base(banc->base);
+    };
+    Alternance a;
+    a.ajouter("flux", [&] { brut.lire(sql, false); });
+    a.ajouter("tampon", [&] { brut.lire(sql, true); });
+    a.ajouter("liste", [&] { charger(jeu, banc->base); });
+    a.ajouter("flux photos", [&] { brut_photos.lire(sql, false); });
+    a.ajouter("tampon photos", [&] { brut_photos.lire(sql, true); });
+    a.ajouter("liste photos", [&] { charger(jeu_photos, banc->base_photos); });
+    a.ajouter("choix", [&] { choix.Recharger(); });
     for (auto _ : state)
-        choix.Recharger();
-    state.counters["lignes"] = choix.Article().nb_lignes();
+        a.executer(Repetitions_Benchmark);
+    chargements = {minimum(a.serie("flux"), a.serie("tampon")),
+                   minimum(a.serie("flux photos"), a.serie("tampon photos")), a.serie("liste"),
+                   a.serie("liste photos"), a.serie("choix")};
+    state.counters["liste_x_brut"] = rapport_median(chargements.liste.mur, chargements.brut.mur);
+    state.counters["choix_x_brut"] = rapport_median(chargements.choix.mur, chargements.brut.mur);
+    state.counters["lignes"] = jeu.nb_lignes();
 }
-BENCHMARK(Chargement_Choix_Article)->Unit(benchmark::kMillisecond)->Repetitions(Repetitions);
+BENCHMARK(Chargements_Alternes)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void filtrer(benchmark::State& state, const QString (&frappes)[2]) {
     Jeu_Resultats jeu(QStringLiteral("Article"));
@@ -134,17 +137,17 @@ void filtrer(benchmark::State& state, const QString (&frappes)[2]) {
 void Filtre_Un_Mot(benchmark::State& state) {
     filtrer(state, Frappes_Un_Mot);
 }
-BENCHMARK(Filtre_Un_Mot)->Unit(benchmark::kMillisecond)->Repetitions(Repetitions);
+BENCHMARK(Filtre_Un_Mot)->Apply(Reglages);
 
 void Filtre_Deux_Mots(benchmark::State& state) {
     filtrer(state, Frappes_Deux_Mots);
 }
-BENCHMARK(Filtre_Deux_Mots)->Unit(benchmark::kMillisecond)->Repetitions(Repetitions);
+BENCHMARK(Filtre_Deux_Mots)->Apply(Reglages);
 
 void Filtre_Trois_Mots(benchmark::State& state) {
     filtrer(state, Frappes);
 }
-BENCHMARK(Filtre_Trois_Mots)->Unit(benchmark::kMillisecond)->Repetitions(Repetitions);
+BENCHMARK(Filtre_Trois_Mots)->Apply(Reglages);
 
 // The first keystroke after a load, on rows just converted (a fresh block, as a load gives).
 void Premiere_Frappe(benchmark::State& state) {
@@ -166,8 +169,7 @@ void Premiere_Frappe(benchmark::State& state) {
 BENCHMARK(Premiere_Frappe)
     ->DenseRange(0, 4)
     ->Iterations(20) // each one loads the rows again, untimed
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(Repetitions);
+    ->Apply(Reglages);
 
 // One row of a list shown in a grid edited, as a document's line is. Arg: 0 the load's
 // order, 1 ordered by designation and filtered on "E" (the edited row stays visible and in
@@ -194,7 +196,7 @@ void Edition_Ligne(benchmark::State& state) {
     }
     state.counters["lignes"] = grille.rowCount();
 }
-BENCHMARK(Edition_Ligne)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Repetitions(Repetitions);
+BENCHMARK(Edition_Ligne)->DenseRange(0, 2)->Apply(Reglages);
 
 void Tri_Designation(benchmark::State& state) {
     Jeu_Resultats jeu(QStringLiteral("Article"));
@@ -207,7 +209,7 @@ void Tri_Designation(benchmark::State& state) {
                                          : QStringLiteral("DESIGNATION_ASC"));
     state.counters["lignes"] = jeu.nb_lignes();
 }
-BENCHMARK(Tri_Designation)->Unit(benchmark::kMillisecond)->Repetitions(Repetitions);
+BENCHMARK(Tri_Designation)->Apply(Reglages);
 
 void Chercher_Code_Barre(benchmark::State& state) {
     const QStringList& codes = banc->catalogue.exemples_codes_barres;
@@ -216,7 +218,7 @@ void Chercher_Code_Barre(benchmark::State& state) {
         trouves += Chercher_Article_Par_Code(codes[i++ % codes.size()]).has_value();
     state.counters["trouves"] = benchmark::Counter(trouves, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(Chercher_Code_Barre)->Unit(benchmark::kMillisecond)->Repetitions(Repetitions);
+BENCHMARK(Chercher_Code_Barre)->Apply(Reglages);
 
 void Recherche_Serveur(benchmark::State& state) {
     int i = 0;
@@ -226,30 +228,11 @@ void Recherche_Serveur(benchmark::State& state) {
                                .arg(Construire_Filtre_Recherche(Frappes[i++ & 1])));
     state.counters["lignes"] = d ? d->nb_lignes() : 0;
 }
-BENCHMARK(Recherche_Serveur)->Unit(benchmark::kMillisecond)->Repetitions(Repetitions);
-
-// Keeps each benchmark's median time for the summary.
-class Rapport : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> temps_ms;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-                temps_ms[r.run_name.function_name +
-                         (r.run_name.args.empty() ? std::string() : "/" + r.run_name.args)] =
-                    r.GetAdjustedRealTime();
-    }
-    double ms(const std::string& nom) const {
-        const auto it = temps_ms.find(nom);
-        return it == temps_ms.end() ? 0.0 : it->second;
-    }
-};
+BENCHMARK(Recherche_Serveur)->Apply(Reglages);
 
 // The rows an accent-blind search finds in memory and on the server (whose collation
-// ignores accents).
-void compter_sans_accents(const Donnees_Ptr& articles) {
-    std::printf("\nRecherches sans accents (lignes trouvées)      en mémoire   sur le serveur\n");
+// ignores accents): the same count is the target.
+void compter_sans_accents(const Donnees_Ptr& articles, Resume& resume) {
     for (const char* mots : Sans_Accents) {
         const QString filtre = Construire_Filtre_Recherche(QString::fromUtf8(mots));
         Jeu_Resultats jeu(QStringLiteral("Article"));
@@ -259,13 +242,15 @@ void compter_sans_accents(const Donnees_Ptr& articles) {
         jeu.activer_filtre(true);
         const Donnees_Ptr serveur = Interroger_SQL(
             QStringLiteral("SELECT Article_ID FROM Article_Table WHERE Supprime<>1 AND (%1)").arg(filtre));
-        std::printf("  %-44s %10d %16d\n", qPrintable(QStringLiteral("\"%1\"").arg(QString::fromUtf8(mots))),
-                    jeu.nb_lignes(), serveur->nb_lignes());
+        resume.valeur("sans accents \"" + std::string(mots) + "\" : lignes en mémoire / serveur",
+                      std::to_string(jeu.nb_lignes()) + " / " + std::to_string(serveur->nb_lignes()),
+                      "égales", jeu.nb_lignes() == serveur->nb_lignes());
     }
 }
 } // namespace
 
 int main(int argc, char** argv) {
+    Resume resume;
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     Serveur_Test::instance().demarrer(true);
@@ -314,41 +299,48 @@ int main(int argc, char** argv) {
                     tas_charge - tas_avant);
         std::printf("  liste avec photos      RSS +%6.1f Mo, tas +%6.1f Mo\n\n", rss_photos - rss_colonnes,
                     tas_photos - tas_colonnes);
+        char memoire[64];
+        std::snprintf(memoire, sizeof memoire, "%.1f Mo", tas_charge - tas_avant);
 
-        Rapport rapport;
-        benchmark::RunSpecifiedBenchmarks(&rapport);
-        const auto& r = rapport;
-        std::printf("\nRésumé (médianes de %d répétitions)\n", Repetitions);
-        for (const bool photos : {false, true}) {
-            const std::string p = photos ? "1" : "0";
-            const double brut = std::min(r.ms("Chargement_Brut/photos:" + p + "/tampon:0"),
-                                         r.ms("Chargement_Brut/photos:" + p + "/tampon:1"));
-            const double moteur = r.ms("Chargement_Articles/" + p);
-            std::printf("  chargement de la liste%-23s brut %7.1f ms, moteur %7.1f ms = %.2f x brut\n",
-                        photos ? " (photos)" : "", brut, moteur, brut > 0 ? moteur / brut : 0.0);
-            if (!photos) {
-                const double choix = r.ms("Chargement_Choix_Article");
-                std::printf("  chargement du sélecteur d'articles%-11s %21.1f ms = %.2f x brut\n", "", choix,
-                            brut > 0 ? choix / brut : 0.0);
-            }
+        Rapport_Medianes r;
+        benchmark::RunSpecifiedBenchmarks(&r);
+        constexpr double Edition_Ms = 0.15, Chargement_X = 1.3;
+        const double Frappe_Ms = Cible_Frappe_Ms(parametres.nb_articles);
+        if (chargements.brut.taille() > 0) {
+            const Chargements& c = chargements;
+            resume.temps("lecture brute de la liste (Connector/C)", c.brut.mediane());
+            resume.rapport("chargement de la liste", c.liste.mediane(),
+                           rapport_median(c.liste.mur, c.brut.mur), Chargement_X);
+            resume.rapport("chargement du sélecteur d'articles", c.choix.mediane(),
+                           rapport_median(c.choix.mur, c.brut.mur), Chargement_X);
+            resume.temps("lecture brute de la liste avec photos", c.brut_photos.mediane());
+            resume.rapport("chargement de la liste avec photos", c.liste_photos.mediane(),
+                           rapport_median(c.liste_photos.mur, c.brut_photos.mur));
         }
         const char* premieres[] = {"1 lettre", "2 lettres", "1 mot", "2 mots", "3 mots"};
         for (int i = 0; i < 5; ++i)
-            std::printf("  première frappe après chargement, %-10s %8.2f ms\n", premieres[i],
-                        r.ms("Premiere_Frappe/" + std::to_string(i)));
-        std::printf("  frappes suivantes : 1 mot %.2f ms, 2 mots %.2f ms, 3 mots %.2f ms\n",
-                    r.ms("Filtre_Un_Mot"), r.ms("Filtre_Deux_Mots"), r.ms("Filtre_Trois_Mots"));
-        std::printf(
-            "  édition d'une ligne (grille liée) : ordre du chargement %.3f ms, triée et filtrée %.3f ms,"
-            " ligne déplacée %.3f ms\n",
-            r.ms("Edition_Ligne/0"), r.ms("Edition_Ligne/1"), r.ms("Edition_Ligne/2"));
-        const double memoire = r.ms("Filtre_Trois_Mots"), serveur = r.ms("Recherche_Serveur");
-        if (memoire > 0)
-            std::printf(
-                "  recherche de trois mots : en mémoire %.2f ms, sur le serveur %.2f ms (%.0f fois plus "
-                "long)\n",
-                memoire, serveur, serveur / memoire);
-        compter_sans_accents(b.articles);
+            if (r.a_tourne("Premiere_Frappe/" + std::to_string(i)))
+                resume.temps(std::string("première frappe après chargement, ") + premieres[i],
+                             r.temps("Premiere_Frappe/" + std::to_string(i)), Frappe_Ms);
+        for (const auto& [nom, libelle] : {std::pair{"Filtre_Un_Mot", "frappe suivante, 1 mot"},
+                                           std::pair{"Filtre_Deux_Mots", "frappe suivante, 2 mots"},
+                                           std::pair{"Filtre_Trois_Mots", "frappe suivante, 3 mots"}})
+            if (r.a_tourne(nom))
+                resume.temps(libelle, r.temps(nom), Frappe_Ms);
+        const char* editions[] = {"ordre du chargement", "triée et filtrée", "ligne déplacée"};
+        for (int i = 0; i < 3; ++i)
+            if (r.a_tourne("Edition_Ligne/" + std::to_string(i)))
+                resume.temps(std::string("édition d'une ligne (grille liée), ") + editions[i],
+                             r.temps("Edition_Ligne/" + std::to_string(i)), Edition_Ms);
+        if (r.a_tourne("Tri_Designation"))
+            resume.temps("tri par désignation", r.temps("Tri_Designation"));
+        if (r.a_tourne("Chercher_Code_Barre"))
+            resume.temps("article cherché par code à barres", r.temps("Chercher_Code_Barre"));
+        if (r.a_tourne("Recherche_Serveur"))
+            resume.temps("trois mots cherchés sur le serveur", r.temps("Recherche_Serveur"));
+        resume.valeur("mémoire de la liste chargée (tas)", memoire);
+        compter_sans_accents(b.articles, resume);
+        resume.imprimer("Résumé (médianes de 5 répétitions au moins)");
         banc = nullptr;
     }
     benchmark::Shutdown();

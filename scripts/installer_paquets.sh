@@ -18,12 +18,23 @@ manquants=()
 for p in "${PAQUETS[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || manquants+=("$p")
 done
-[ ${#manquants[@]} -eq 0 ] && exit 0
-COMMANDE="apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends ${manquants[*]}"
+# The French locale: the program must show the same numbers under it as under C, and the
+# checks of that run under both.
+LOCALE_FR="sed -i 's/^# *fr_FR.UTF-8 UTF-8/fr_FR.UTF-8 UTF-8/' /etc/locale.gen && (grep -q '^fr_FR.UTF-8 UTF-8' /etc/locale.gen || echo 'fr_FR.UTF-8 UTF-8' >> /etc/locale.gen) && locale-gen"
+locale_manquante=0
+locale -a 2>/dev/null | grep -qi '^fr_FR\.utf-\?8$' || locale_manquante=1
+[ ${#manquants[@]} -eq 0 ] && [ $locale_manquante -eq 0 ] && exit 0
+if [ ${#manquants[@]} -gt 0 ]; then
+    COMMANDE="apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends ${manquants[*]}"
+    [ $locale_manquante -eq 1 ] && COMMANDE="$COMMANDE && $LOCALE_FR"
+else
+    COMMANDE="$LOCALE_FR"
+fi
 if [ "$(id -u)" -eq 0 ]; then
     exec bash -c "$COMMANDE"
 fi
-echo "Paquets Debian à installer : ${manquants[*]}"
+[ ${#manquants[@]} -gt 0 ] && echo "Paquets Debian à installer : ${manquants[*]}"
+[ $locale_manquante -eq 1 ] && echo "Langue à installer : fr_FR.UTF-8"
 # Debian's sudo serves the "sudo" group; asking sudo itself would ask others a password first.
 if command -v sudo > /dev/null && { sudo -n true 2> /dev/null || id -nG | grep -qw sudo; }; then
     exec sudo bash -c "$COMMANDE"

@@ -68,9 +68,11 @@ QString Sauvegarder_Boutique() {
 }
 
 void Terminer_Cloture(qint64 exercice_id, QWidget* parent) {
+    // Called as the close is confirmed: its moment is now (the period keeps only its day).
+    const QDateTime moment = QDateTime::currentDateTime();
     std::optional<Rapport_Cloture> rapport;
     try {
-        rapport = Calculer_Rapport_Cloture(exercice_id);
+        rapport = Calculer_Rapport_Cloture(exercice_id, moment);
         Enregistrer_Rapport_Cloture(*rapport);
     } catch (const Erreur_BDD& e) {
         Afficher_Erreur(

@@ -21,7 +21,9 @@ double Au_Centime(double v) {
     // A sum of amounts drifts by a few ulps (0.1 + 0.2 is 0.30000000000000004), and a half cent
     // may sit just below its half: both are read as the decimal value they stand for.
     const double c = std::fabs(v * 100.0);
-    const double tolerance = 1e-9 * std::max(1.0, c);
+    // The tolerance stays far below half a cent: grown with the amount alone, it reached it at
+    // 5 000 000 DA and every whole amount from there gained a cent.
+    const double tolerance = std::min(1e-3, 1e-9 * std::max(1.0, c));
     const double entiers = std::floor(c);
     const double cents = c - entiers + tolerance >= 0.5 ? entiers + 1 : entiers;
     return std::copysign(cents, v) / 100.0;

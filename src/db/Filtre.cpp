@@ -5,6 +5,7 @@
 #include <QTime>
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -830,6 +831,16 @@ struct Filtre::Compile {
     std::vector<std::pair<int, bool>> sources; // (field, upper-case copy)
     std::vector<Exigence> exigences;
     bool exigence_suffit = false; // the first requirement is the whole filter
+    // A root alternative whose branches are mostly one word looked for in some columns (the
+    // inventory's search: a code equal to the text, or the text in the designation or the
+    // brand): those branches together are one scan that decides by itself, each other branch
+    // the scan of its own required text and the test of the rows that hold it.
+    struct Branche {
+        const Noeud* noeud = nullptr;
+        Exigence exigence;
+    };
+    std::optional<Exigence> mot_des_branches;
+    std::vector<Branche> autres_branches;
     int nb_champs = 0;
 
     Contexte contexte(const Donnees& d) const {
@@ -1060,6 +1071,46 @@ private:
 };
 } // namespace
 
+namespace {
+// Fills the branches of a root alternative when most of them are one and the same word
+// looked for in some columns, and every other one requires a text (see Compile).
+void repartir_branches(Filtre::Compile& c) {
+    const auto* ou = dynamic_cast<const Noeud_Ou*>(c.racine.get());
+    if (!ou)
+        return;
+    std::optional<Exigence> mot;
+    std::vector<Filtre::Compile::Branche> autres;
+    for (const Noeud_Ptr& e : ou->enfants) {
+        std::vector<Exigence> exigences = e->exigences();
+        QString m;
+        if (e->contient_seulement(m) && (!mot || mot->morceau == m)) {
+            const auto x = std::find_if(exigences.begin(), exigences.end(),
+                                        [&](const Exigence& x) { return x.morceau == m; });
+            if (x != exigences.end()) {
+                if (!mot)
+                    mot = Exigence{m, {}};
+                for (const auto& s : x->sources)
+                    if (std::find(mot->sources.begin(), mot->sources.end(), s) == mot->sources.end())
+                        mot->sources.push_back(s);
+                continue;
+            }
+        }
+        if (exigences.empty())
+            return; // a branch that would be tested on every row
+        // The longest text is usually the rarest.
+        const auto x =
+            std::max_element(exigences.begin(), exigences.end(), [](const Exigence& a, const Exigence& b) {
+                return a.morceau.size() < b.morceau.size();
+            });
+        autres.push_back({e.get(), *x});
+    }
+    if (!mot || autres.size() >= ou->enfants.size() - autres.size())
+        return;
+    c.mot_des_branches = std::move(mot);
+    c.autres_branches = std::move(autres);
+}
+} // namespace
+
 Filtre::Filtre(const QString& expression, const Donnees& structure, Options_Filtre options)
     : expression_(expression), options_(options) {
     if (expression.trimmed().isEmpty())
@@ -1078,6 +1129,8 @@ Filtre::Filtre(const QString& expression, const Donnees& structure, Options_Filt
     QString seul;
     c->exigence_suffit =
         c->racine->contient_seulement(seul) && !c->exigences.empty() && c->exigences.front().morceau == seul;
+    if (!c->exigence_suffit)
+        repartir_branches(*c);
     compile_ = std::move(c);
 }
 
@@ -1099,6 +1152,27 @@ void Filtre::filtrer(const Donnees& donnees, std::vector<int>& lignes) const {
     Q_ASSERT(donnees.nb_champs() >= compile_->nb_champs);
     const Contexte x = compile_->contexte(donnees);
     auto sortie = lignes.begin();
+    if (compile_->mot_des_branches && lignes.size() * 8 >= size_t(donnees.nb_lignes())) {
+        std::vector<quint8> passent(size_t(donnees.nb_lignes()), 0);
+        const Exigence& mot = *compile_->mot_des_branches;
+        for (const auto& [source, champ] : mot.sources)
+            marquer_lignes(*x.sources[size_t(source)], mot.morceau, passent);
+        for (const Compile::Branche& b : compile_->autres_branches) {
+            // The rows already passing are marked already: the scan skips them, and only the
+            // rows it adds are tested.
+            std::vector<quint8> candidats = passent;
+            for (const auto& [source, champ] : b.exigence.sources)
+                marquer_lignes(*x.sources[size_t(source)], b.exigence.morceau, candidats);
+            for (size_t l = 0; l < candidats.size(); ++l)
+                if (candidats[l] && !passent[l] && b.noeud->evaluer(x, int(l)))
+                    passent[l] = 1;
+        }
+        for (const int l : lignes)
+            if (passent[size_t(l)])
+                *sortie++ = l;
+        lignes.erase(sortie, lignes.end());
+        return;
+    }
     // Over most of the rows, one pass per column finds the rows holding the first required
     // text; only those are evaluated. A few rows (a detail's) are cheaper one by one.
     if (!compile_->exigences.empty() && lignes.size() * 8 >= size_t(donnees.nb_lignes())) {

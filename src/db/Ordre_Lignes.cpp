@@ -180,6 +180,7 @@ void Ordre_Lignes::trier(const Donnees& d, std::vector<int>& lignes) const {
     std::vector<Element> elements;
     elements.reserve(lignes.size());
     std::vector<int> nuls;
+    bool ranges = false; // the elements are in order already
     for (const int l : lignes) {
         if (col.nuls[size_t(l)])
             nuls.push_back(l);
@@ -211,15 +212,37 @@ void Ordre_Lignes::trier(const Donnees& d, std::vector<int>& lignes) const {
         std::vector<quint64> rang(distincts.size());
         for (size_t i = 0; i < rangs.size(); ++i)
             rang[size_t(rangs[i].ligne)] = i;
-        for (Element& e : elements)
-            e.cle = rang[size_t(e.cle)] ^ sens;
+        if (reste.cles.empty()) {
+            // One key: the rows are placed by the rank of their text, each rank's rows in the
+            // order given, which is the rows' own (from calculer), as equal keys compare in
+            // Comparateur. No comparison at all: a picker's list is ordered this way at every
+            // opening.
+            Q_ASSERT(std::is_sorted(lignes.begin(), lignes.end()));
+            std::vector<int> debuts(distincts.size() + 1, 0);
+            for (const Element& e : elements)
+                ++debuts[size_t(rang[size_t(e.cle)]) + 1];
+            if (descendant_)
+                std::reverse(debuts.begin() + 1, debuts.end());
+            std::partial_sum(debuts.begin(), debuts.end(), debuts.begin());
+            std::vector<Element> places(elements.size());
+            for (const Element& e : elements) {
+                const size_t r = size_t(rang[size_t(e.cle)]);
+                places[size_t(debuts[descendant_ ? distincts.size() - 1 - r : r]++)] = e;
+            }
+            elements = std::move(places);
+            ranges = true;
+        } else {
+            for (Element& e : elements)
+                e.cle = rang[size_t(e.cle)] ^ sens;
+        }
     } else {
         for (Element& e : elements)
             e.cle = cle_nombre(col, e.ligne) ^ sens;
     }
-    std::sort(elements.begin(), elements.end(), [&reste](const Element& a, const Element& b) {
-        return a.cle != b.cle ? a.cle < b.cle : reste(a.ligne, b.ligne);
-    });
+    if (!ranges)
+        std::sort(elements.begin(), elements.end(), [&reste](const Element& a, const Element& b) {
+            return a.cle != b.cle ? a.cle < b.cle : reste(a.ligne, b.ligne);
+        });
     std::sort(nuls.begin(), nuls.end(), k);
     auto sortie = lignes.begin();
     if (!descendant_)

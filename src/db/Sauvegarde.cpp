@@ -62,6 +62,70 @@ Connexion::Parametres parametres(const Acces& acces) {
     return p;
 }
 
+// What the restore sends to the server, from the dump:
+//  - the dump names the account that created each trigger and procedure (root, when the
+//    launcher made the databases); the program's account may not create objects in another
+//    account's name, so the names are dropped and the objects become the restorer's;
+//  - a table is made without its plain secondary indexes, which are added once its rows are
+//    in: one sorted build per table instead of every row going into every index (most of a
+//    restore's time went there). The table ends with the same indexes, names and order.
+//    Tables with a foreign key keep theirs in place (the key would make an index of its
+//    own), and so does anything between DELIMITER lines (procedure and trigger bodies).
+// A line of data never starts like a line of a table's definition: the dump writes each row
+// on a line starting with "(" and escapes the line breaks inside values.
+const QString Filtre_Restauration = QStringLiteral(R"AWK(
+function ajouter_cles() {
+    if (cles != "") print "ALTER TABLE " table " " cles ";"
+    cles = ""
+}
+{ if (index($0, "DEFINER=")) gsub(/DEFINER=`[^`]*`@`[^`]*`/, "") }
+/^DELIMITER / { corps = ($2 != ";") }
+corps { print; next }
+definition && /^\)/ {
+    if (etrangere) {
+        for (i = 1; i <= n; i++) print lignes[i]
+    } else {
+        cles = ""
+        dernier = 0
+        for (i = 1; i <= n; i++) if (!cle[i]) dernier = i
+        for (i = 1; i <= n; i++) {
+            l = lignes[i]
+            if (cle[i]) {
+                sub(/,$/, "", l)
+                cles = cles (cles == "" ? "" : ", ") "ADD " substr(l, 3)
+            } else {
+                if (i == dernier) sub(/,$/, "", l)
+                print l
+            }
+        }
+    }
+    definition = 0
+    print
+    next
+}
+definition {
+    lignes[++n] = $0
+    cle[n] = ($0 ~ /^  KEY `/)
+    if ($0 ~ /FOREIGN KEY/) etrangere = 1
+    next
+}
+/^CREATE TABLE `/ {
+    ajouter_cles()
+    table = $0
+    sub(/^CREATE TABLE /, "", table)
+    sub(/ \($/, "", table)
+    definition = 1
+    etrangere = 0
+    n = 0
+    print
+    next
+}
+/^UNLOCK TABLES;/ { print; ajouter_cles(); next }
+/^DROP TABLE |^CREATE DATABASE |^USE |^\/\*!50003 CREATE|^\/\*!50001 / { ajouter_cles() }
+{ print }
+END { ajouter_cles() }
+)AWK");
+
 void supprimer_anciennes(const QString& dossier) {
     const std::vector<Fichier> f = Lister(dossier);
     for (size_t i = Nombre_Garde; i < f.size(); ++i)
@@ -169,11 +233,14 @@ QString Sauvegarder(const QString& dossier, const QStringList& bases, const Acce
     gz.setStandardOutputFile(partiel, QIODevice::Append);
     QStringList args = arguments_connexion(acces);
     // One snapshot of every InnoDB table, without locking the tills out; routines and
-    // triggers travel with their databases, which are dropped and made again on restore.
-    args << QStringLiteral("--single-transaction") << QStringLiteral("--routines")
-         << QStringLiteral("--triggers") << QStringLiteral("--hex-blob")
+    // triggers travel with their databases, which are dropped and made again on restore. A
+    // row as long as the server takes (pictures) must not stop the dump.
+    args << QStringLiteral("--single-transaction") << QStringLiteral("--max-allowed-packet=1G")
+         << QStringLiteral("--routines") << QStringLiteral("--triggers") << QStringLiteral("--hex-blob")
          << QStringLiteral("--add-drop-database") << QStringLiteral("--databases") << bases;
-    gz.start(nom_outil(QStringLiteral("gzip")), {QStringLiteral("-c")});
+    // The fastest level: the default one spent twice the dump's own time compressing, to make
+    // the file a sixth smaller. Still plain gzip, which every restore and gunzip reads.
+    gz.start(nom_outil(QStringLiteral("gzip")), {QStringLiteral("-1"), QStringLiteral("-c")});
     dump.start(nom_outil(QStringLiteral("mariadb-dump")), args);
     if (!gz.waitForStarted() || !dump.waitForStarted()) {
         dump.kill();
@@ -272,6 +339,22 @@ QString Restaurer(const QString& fichier, const Acces& acces, const QString& dos
                                                "(%1). Fermez le programme sur ces postes puis recommencez.")
                                     .arg(postes.join(QStringLiteral(", "))));
 
+    // A damaged or cut file (a stick pulled out during a copy) is found before anything is
+    // dropped: gzip checks the whole file against its checksums, in about a second.
+    {
+        QProcess test;
+        test.start(nom_outil(QStringLiteral("gzip")), {QStringLiteral("-t"), fichier});
+        if (!test.waitForStarted())
+            throw Erreur_Sauvegarde(QStringLiteral("La restauration est impossible: gzip est introuvable."));
+        test.waitForFinished(-1);
+        if (test.exitStatus() != QProcess::NormalExit || test.exitCode() != 0)
+            throw Erreur_Sauvegarde(
+                QStringLiteral(
+                    "La restauration est impossible: le fichier « %1 » est abîmé (%2). Rien n'a été "
+                    "changé.")
+                    .arg(QDir::toNativeSeparators(fichier), erreur_processus(test)));
+    }
+
     // The state being replaced is kept first: a restore of the wrong file can be undone.
     // Only the databases that exist are saved (a restore onto a fresh server has none).
     QStringList existantes;
@@ -296,22 +379,24 @@ QString Restaurer(const QString& fichier, const Acces& acces, const QString& dos
         }
     }
 
-    // The dump names the account that created each trigger and procedure (root, when the
-    // launcher made the databases); the program's account may not create objects in another
-    // account's name, so the names are dropped and the objects become the restorer's.
     QProcess gz, filtre, client;
     gz.setStandardOutputProcess(&filtre);
     filtre.setStandardOutputProcess(&client);
     client.setProcessEnvironment(environnement(acces));
     gz.start(nom_outil(QStringLiteral("gzip")), {QStringLiteral("-dc"), fichier});
-    filtre.start(nom_outil(QStringLiteral("sed")), {QStringLiteral("-E"), QStringLiteral("s/DEFINER=`[^`]*`@`[^`]*`//g")});
-    client.start(nom_outil(QStringLiteral("mariadb")), arguments_connexion(acces));
+    filtre.start(nom_outil(QStringLiteral("awk")), {Filtre_Restauration});
+    // Rows as long as the server takes; a connection lost midway stops the restore (and says
+    // so) rather than going on with the rest on a new one.
+    client.start(nom_outil(QStringLiteral("mariadb")), arguments_connexion(acces)
+                                                           << QStringLiteral("--max-allowed-packet=1G")
+                                                           << QStringLiteral("--skip-reconnect"));
     if (!gz.waitForStarted() || !filtre.waitForStarted() || !client.waitForStarted()) {
         for (QProcess* p : {&gz, &filtre, &client}) {
             p->kill();
             p->waitForFinished();
         }
-        throw Erreur_Sauvegarde(QStringLiteral("La restauration a échoué: mariadb ou gzip est introuvable."));
+        throw Erreur_Sauvegarde(
+            QStringLiteral("La restauration a échoué: mariadb, gzip ou awk est introuvable."));
     }
     gz.waitForFinished(-1);
     filtre.waitForFinished(-1);
@@ -320,6 +405,10 @@ QString Restaurer(const QString& fichier, const Acces& acces, const QString& dos
         throw Erreur_Sauvegarde(QStringLiteral("La restauration a échoué: le fichier est abîmé (%1). L'état "
                                                "d'avant est dans « %2 ».")
                                     .arg(erreur_processus(gz), QDir::toNativeSeparators(securite)));
+    if (filtre.exitStatus() != QProcess::NormalExit || filtre.exitCode() != 0)
+        throw Erreur_Sauvegarde(
+            QStringLiteral("La restauration a échoué (%1). L'état d'avant est dans « %2 ».")
+                .arg(erreur_processus(filtre), QDir::toNativeSeparators(securite)));
     if (client.exitStatus() != QProcess::NormalExit || client.exitCode() != 0)
         throw Erreur_Sauvegarde(
             QStringLiteral("La restauration a échoué (%1). L'état d'avant est dans « %2 ».")

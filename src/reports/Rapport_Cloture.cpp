@@ -13,31 +13,66 @@
 
 namespace {
 // The period's own rows, for the history's templates: the period stands where the dates
-// stand, so every column of the totals reads exactly the rows the period stamped.
-Expressions_Filtre expressions(qint64 exercice_id, qint64 utilisateur) {
+// stand, so every column of the totals reads exactly the rows the period stamped. The user
+// stands as the row of the list of users the statement runs over (null-safe: rows stamped
+// without a user form a row of their own, so that the users add up to the till).
+Expressions_Filtre expressions(qint64 exercice_id) {
     Expressions_Filtre e;
     e.du = QStringLiteral("Exercice_ID=%1").arg(exercice_id);
     e.au = QStringLiteral("True");
-    e.utilisateur = utilisateur ? QStringLiteral("User_ID=%1").arg(utilisateur) : QStringLiteral("True");
+    e.utilisateur = QStringLiteral("User_ID<=>Utilisateurs.User_ID");
     return e;
 }
 
-// A sale counts once it has lines; a sale started and never validated has none (or none
-// left once "Modifier" emptied it) and moved no money.
-const QString Ventes_Memo =
-    QStringLiteral("SELECT COUNT(*) AS Nb, MIN(Vente_ID) AS Premiere, MAX(Vente_ID) AS Derniere, "
-                   "COALESCE(SUM(Montant_Recu), 0) AS Recu, COALESCE(SUM(Montant_Rendu), 0) AS Rendu "
-                   "FROM Vente_Table WHERE (DateDU_Exp) AND (DateAU_Exp) AND (UserID_Exp) "
-                   "AND Vente_ID IN (SELECT Vente_ID FROM VenteArticle_Table)");
-const QString Remboursements_Memo =
-    QStringLiteral("SELECT COALESCE(SUM(Montant_Rembourse), 0) FROM Retour_Table "
-                   "WHERE (DateDU_Exp) AND (DateAU_Exp) AND (UserID_Exp)");
-const QString Actions_Memo = QStringLiteral(
-    "SELECT COUNT(*) FROM journal_actions_table WHERE (DateDU_Exp) AND (DateAU_Exp) AND (UserID_Exp)");
+// Everyone who stamped a row of the period, whatever the row; Autre is 0 for a user who only
+// started sales (see Chiffres_Ventes_Memo).
+const QString Utilisateurs_Memo = QStringLiteral(
+    "SELECT Periode.User_ID, MAX(Periode.Autre) AS Autre, MAX(User_Table.Nom) AS Nom FROM ("
+    "SELECT DISTINCT User_ID, 0 AS Autre FROM Vente_Table WHERE (DateDU_Exp) "
+    "UNION SELECT User_ID, 1 FROM Retour_Table WHERE (DateDU_Exp) "
+    "UNION SELECT User_ID, 1 FROM Reception_Table WHERE (DateDU_Exp) "
+    "UNION SELECT User_ID, 1 FROM Perte_Table WHERE (DateDU_Exp) "
+    "UNION SELECT User_ID, 1 FROM Credit_Table WHERE (DateDU_Exp) "
+    "UNION SELECT User_ID, 1 FROM journal_actions_table WHERE (DateDU_Exp)"
+    ") AS Periode LEFT JOIN User_Table ON User_Table.User_ID=Periode.User_ID GROUP BY Periode.User_ID");
 
-double reel(const Donnees_Ptr& d, const char* champ) {
+// What the report adds to the history's totals, per user in one pass. A sale counts once it
+// has lines; a sale started and never validated has none (or none left once "Modifier"
+// emptied it) and moved no money.
+const QString Chiffres_Ventes_Memo = QStringLiteral(
+    "SELECT User_ID, SUM(Nb_Ventes) AS Nb_Ventes, MIN(Premiere_Vente) AS Premiere_Vente, "
+    "MAX(Derniere_Vente) AS Derniere_Vente, SUM(Recu) AS Recu, SUM(Rendu) AS Rendu, "
+    "SUM(Rembourse) AS Rembourse, SUM(Actions) AS Actions FROM ("
+    "SELECT User_ID, COUNT(*) AS Nb_Ventes, MIN(Vente_ID) AS Premiere_Vente, "
+    "MAX(Vente_ID) AS Derniere_Vente, COALESCE(SUM(Montant_Recu), 0) AS Recu, "
+    "COALESCE(SUM(Montant_Rendu), 0) AS Rendu, 0 AS Rembourse, 0 AS Actions FROM Vente_Table WHERE (DateDU_Exp) AND (DateAU_Exp) "
+    "AND Vente_ID IN (SELECT Vente_ID FROM VenteArticle_Table) GROUP BY User_ID "
+    "UNION ALL SELECT User_ID, 0, NULL, NULL, 0, 0, COALESCE(SUM(Montant_Rembourse), 0), 0 FROM Retour_Table "
+    "WHERE (DateDU_Exp) AND (DateAU_Exp) GROUP BY User_ID "
+    "UNION ALL SELECT User_ID, 0, NULL, NULL, 0, 0, 0, COUNT(*) FROM journal_actions_table "
+    "WHERE (DateDU_Exp) AND (DateAU_Exp) GROUP BY User_ID"
+    ") AS Chiffres GROUP BY User_ID");
+
+// The history's totals statement, as it is, evaluated once per user of the period in one
+// statement: one row per user, each what the history shows for that user and that period.
+// The till is their sum (every column of the totals is a sum over rows that each carry one
+// user), so the report and the history's "Total caisse" cannot disagree on the same rows,
+// and each line of the period is read once, for its user: running the totals for the till
+// and then for each user read every line at least twice, and with seven round trips.
+QString requete_par_utilisateur(const Expressions_Filtre& e) {
+    const QString totaux = Modeles_Historique::Exercice_Memo.trimmed();
+    // The totals are one select list without FROM: the users are given as its FROM.
+    const QString select = QStringLiteral("Select");
+    Q_ASSERT(totaux.startsWith(select, Qt::CaseInsensitive));
+    return QStringLiteral("SELECT Utilisateurs.User_ID AS Utilisateur, Utilisateurs.Nom AS Nom_Utilisateur, "
+                          "Utilisateurs.Autre AS Autre,\n") +
+           Formuler_La_Requette(totaux.mid(select.size()), e) + QStringLiteral("\nFROM (") +
+           Formuler_La_Requette(Utilisateurs_Memo, e) + QStringLiteral(") AS Utilisateurs");
+}
+
+double reel(const Donnees_Ptr& d, int ligne, const char* champ) {
     const int c = d->indice_champ(QString::fromLatin1(champ));
-    return c < 0 || d->nb_lignes() == 0 || d->est_nul(0, c) ? 0 : d->reel(0, c);
+    return c < 0 || d->est_nul(ligne, c) ? 0 : d->reel(ligne, c);
 }
 
 QString code_vente(qint64 id) {
@@ -49,41 +84,66 @@ QString code_vente(qint64 id) {
     return code.isEmpty() ? QString::number(id) : code;
 }
 
-Chiffres_Cloture chiffres(qint64 exercice_id, qint64 utilisateur) {
-    const Expressions_Filtre e = expressions(exercice_id, utilisateur);
-    Chiffres_Cloture c;
-    c.utilisateur = utilisateur;
+struct Ventes_Extremes {
+    qint64 premiere = 0, derniere = 0;
+};
 
-    const Donnees_Ptr t = Interroger_SQL(Formuler_La_Requette(Modeles_Historique::Exercice_Memo, e));
-    c.total_ventes = reel(t, "Montant_Vente");
-    c.retours = reel(t, "Montant_Retour");
-    c.arrivages = reel(t, "Montant_Arrivage");
-    c.pertes = reel(t, "Montant_Perte");
-    c.credit_clients = reel(t, "Montant_Credit_Client");
-    c.versements_clients = reel(t, "Montant_Versement_Client");
-    c.credit_fournisseurs = reel(t, "Montant_Credit_Fournisseur");
-    c.versements_fournisseurs = reel(t, "Montant_Versement_Fournisseur");
-    c.retraits = reel(t, "Montant_Retrait_Caisse");
-    c.alimentations = reel(t, "Montant_Versement_Caisse");
-    c.benefice = reel(t, "Montant_Benefice");
-    c.total_operations = reel(t, "Total_Operations");
+Chiffres_Cloture chiffres(const Donnees_Ptr& t, int l) {
+    Chiffres_Cloture c;
+    c.total_ventes = reel(t, l, "Montant_Vente");
+    c.retours = reel(t, l, "Montant_Retour");
+    c.arrivages = reel(t, l, "Montant_Arrivage");
+    c.pertes = reel(t, l, "Montant_Perte");
+    c.credit_clients = reel(t, l, "Montant_Credit_Client");
+    c.versements_clients = reel(t, l, "Montant_Versement_Client");
+    c.credit_fournisseurs = reel(t, l, "Montant_Credit_Fournisseur");
+    c.versements_fournisseurs = reel(t, l, "Montant_Versement_Fournisseur");
+    c.retraits = reel(t, l, "Montant_Retrait_Caisse");
+    c.alimentations = reel(t, l, "Montant_Versement_Caisse");
+    c.benefice = reel(t, l, "Montant_Benefice");
+    c.total_operations = reel(t, l, "Total_Operations");
+    return c;
+}
+
+// The report's own figures of one user, from a row of Chiffres_Ventes_Memo.
+void lire_ventes(Chiffres_Cloture& c, const Donnees_Ptr& t, int l, Ventes_Extremes& ventes) {
+    c.nb_ventes = int(reel(t, l, "Nb_Ventes"));
+    c.especes_recues = reel(t, l, "Recu");
+    c.monnaie_rendue = reel(t, l, "Rendu");
+    c.remboursements = reel(t, l, "Rembourse");
+    c.actions_sensibles = int(reel(t, l, "Actions"));
+    ventes.premiere = qint64(reel(t, l, "Premiere_Vente"));
+    ventes.derniere = qint64(reel(t, l, "Derniere_Vente"));
+}
+
+// The till's figures from its users'.
+void ajouter(Chiffres_Cloture& t, const Chiffres_Cloture& c) {
+    t.nb_ventes += c.nb_ventes;
+    t.total_ventes += c.total_ventes;
+    t.especes_recues += c.especes_recues;
+    t.monnaie_rendue += c.monnaie_rendue;
+    t.credit_clients += c.credit_clients;
+    t.versements_clients += c.versements_clients;
+    t.retours += c.retours;
+    t.remboursements += c.remboursements;
+    t.arrivages += c.arrivages;
+    t.credit_fournisseurs += c.credit_fournisseurs;
+    t.versements_fournisseurs += c.versements_fournisseurs;
+    t.retraits += c.retraits;
+    t.alimentations += c.alimentations;
+    t.pertes += c.pertes;
+    t.benefice += c.benefice;
+    t.total_operations += c.total_operations;
+    t.actions_sensibles += c.actions_sensibles;
+}
+
+void completer(Chiffres_Cloture& c, const Ventes_Extremes& v) {
     // The same terms as Total_Operations: receptions are paid from the drawer, less what the
     // supplier left on credit, plus what was paid on the supplier's account.
     c.paiements_fournisseurs = c.arrivages - c.credit_fournisseurs + c.versements_fournisseurs;
-
-    const Donnees_Ptr v = Interroger_SQL(Formuler_La_Requette(Ventes_Memo, e));
-    c.nb_ventes = int(reel(v, "Nb"));
-    c.especes_recues = reel(v, "Recu");
-    c.monnaie_rendue = reel(v, "Rendu");
     c.moyenne_vente = c.nb_ventes ? c.total_ventes / c.nb_ventes : 0;
-    c.premiere_vente = code_vente(qint64(reel(v, "Premiere")));
-    c.derniere_vente = code_vente(qint64(reel(v, "Derniere")));
-
-    const Donnees_Ptr r = Interroger_SQL(Formuler_La_Requette(Remboursements_Memo, e));
-    c.remboursements = r->nb_lignes() && !r->est_nul(0, 0) ? r->reel(0, 0) : 0;
-    const Donnees_Ptr a = Interroger_SQL(Formuler_La_Requette(Actions_Memo, e));
-    c.actions_sensibles = a->nb_lignes() ? int(a->entier(0, 0)) : 0;
-    return c;
+    c.premiere_vente = code_vente(v.premiere);
+    c.derniere_vente = code_vente(v.derniere);
 }
 
 QString montant(double v) {
@@ -152,7 +212,7 @@ Chiffres_Cloture depuis_json(const QJsonObject& o) {
 }
 } // namespace
 
-Rapport_Cloture Calculer_Rapport_Cloture(qint64 exercice_id) {
+Rapport_Cloture Calculer_Rapport_Cloture(qint64 exercice_id, const QDateTime& moment_cloture) {
     Rapport_Cloture r;
     r.exercice_id = exercice_id;
     const Donnees_Ptr p = Interroger_SQL(
@@ -165,28 +225,42 @@ Rapport_Cloture Calculer_Rapport_Cloture(qint64 exercice_id) {
         r.montant_ouverture = p->est_nul(0, 1) ? 0 : p->reel(0, 1);
         if (!p->est_nul(0, 2)) {
             r.cloture = QDateTime(p->date(0, 2), QTime(0, 0));
+            if (moment_cloture.isValid() && moment_cloture.date() == r.cloture.date()) {
+                r.cloture = moment_cloture;
+                r.heure_cloture = true;
+            }
             r.montant_declare = p->est_nul(0, 3) ? 0 : p->reel(0, 3);
         }
     }
-    r.total = chiffres(exercice_id, 0);
-
-    // Everyone who stamped a row of the period, whatever the row.
-    const Donnees_Ptr u = Interroger_SQL(
-        QStringLiteral("SELECT DISTINCT m.User_ID, u.Nom FROM ("
-                       "SELECT User_ID FROM Vente_Table WHERE Exercice_ID=%1 AND Vente_ID IN "
-                       "(SELECT Vente_ID FROM VenteArticle_Table) "
-                       "UNION SELECT User_ID FROM Retour_Table WHERE Exercice_ID=%1 "
-                       "UNION SELECT User_ID FROM Reception_Table WHERE Exercice_ID=%1 "
-                       "UNION SELECT User_ID FROM Perte_Table WHERE Exercice_ID=%1 "
-                       "UNION SELECT User_ID FROM Credit_Table WHERE Exercice_ID=%1 "
-                       "UNION SELECT User_ID FROM journal_actions_table WHERE Exercice_ID=%1"
-                       ") AS m LEFT JOIN User_Table u ON u.User_ID=m.User_ID WHERE m.User_ID IS NOT NULL")
-            .arg(exercice_id));
-    for (int l = 0; l < u->nb_lignes(); ++l) {
-        Chiffres_Cloture c = chiffres(exercice_id, u->entier(l, 0));
-        c.nom = u->est_nul(l, 1) ? QStringLiteral("N° %1").arg(c.utilisateur) : u->texte(l, 1);
+    const Expressions_Filtre e = expressions(exercice_id);
+    const Donnees_Ptr t = Interroger_SQL(requete_par_utilisateur(e));
+    const Donnees_Ptr v = Interroger_SQL(Formuler_La_Requette(Chiffres_Ventes_Memo, e));
+    Ventes_Extremes till;
+    for (int l = 0; l < t->nb_lignes(); ++l) {
+        Chiffres_Cloture c = chiffres(t, l);
+        const bool sans_utilisateur = t->est_nul(l, 0);
+        if (!sans_utilisateur)
+            c.utilisateur = t->entier(l, 0);
+        Ventes_Extremes extremes;
+        for (int lv = 0; lv < v->nb_lignes(); ++lv)
+            if (v->est_nul(lv, 0) == sans_utilisateur &&
+                (sans_utilisateur || v->entier(lv, 0) == c.utilisateur))
+                lire_ventes(c, v, lv, extremes);
+        // Someone who only started sales that were never validated moved nothing.
+        if (reel(t, l, "Autre") == 0 && c.nb_ventes == 0)
+            continue;
+        ajouter(r.total, c);
+        if (extremes.premiere > 0 && (till.premiere == 0 || extremes.premiere < till.premiere))
+            till.premiere = extremes.premiere;
+        till.derniere = std::max(till.derniere, extremes.derniere);
+        completer(c, extremes);
+        if (sans_utilisateur)
+            c.nom = QStringLiteral("(sans utilisateur)");
+        else
+            c.nom = t->est_nul(l, 1) ? QStringLiteral("N° %1").arg(c.utilisateur) : t->texte(l, 1);
         r.par_utilisateur.push_back(c);
     }
+    completer(r.total, till);
     std::sort(r.par_utilisateur.begin(), r.par_utilisateur.end(),
               [](const Chiffres_Cloture& a, const Chiffres_Cloture& b) { return a.nom < b.nom; });
     return r;
@@ -200,6 +274,7 @@ QByteArray Rapport_Vers_Json(const Rapport_Cloture& r) {
         {"exercice_id", r.exercice_id},
         {"ouverture", r.ouverture.toString(Qt::ISODate)},
         {"cloture", r.cloture.toString(Qt::ISODate)},
+        {"heure_cloture", r.heure_cloture},
         {"montant_ouverture", r.montant_ouverture},
         {"total", vers_json(r.total)},
         {"par_utilisateur", users},
@@ -218,6 +293,7 @@ std::optional<Rapport_Cloture> Rapport_Depuis_Json(const QByteArray& json) {
     r.exercice_id = o["exercice_id"].toInteger();
     r.ouverture = QDateTime::fromString(o["ouverture"].toString(), Qt::ISODate);
     r.cloture = QDateTime::fromString(o["cloture"].toString(), Qt::ISODate);
+    r.heure_cloture = o["heure_cloture"].toBool();
     r.montant_ouverture = o["montant_ouverture"].toDouble();
     if (o.contains("montant_declare"))
         r.montant_declare = o["montant_declare"].toDouble();
@@ -238,10 +314,21 @@ void Enregistrer_Rapport_Cloture(const Rapport_Cloture& r) {
 
 std::optional<Rapport_Cloture> Lire_Rapport_Cloture(qint64 exercice_id) {
     const Donnees_Ptr d = Interroger_SQL(
-        QStringLiteral("SELECT Contenu FROM rapport_cloture_table WHERE Exercice_ID=%1").arg(exercice_id));
+        QStringLiteral("SELECT Contenu, Enregistrement FROM rapport_cloture_table WHERE Exercice_ID=%1")
+            .arg(exercice_id));
     if (d->nb_lignes() == 0 || d->est_nul(0, 0))
         return std::nullopt;
-    return Rapport_Depuis_Json(d->texte(0, 0).toUtf8());
+    std::optional<Rapport_Cloture> r = Rapport_Depuis_Json(d->texte(0, 0).toUtf8());
+    // A report kept before the moment of the close was kept with it was written at the close
+    // itself: its writing gives the time.
+    if (r && r->cloture.isValid() && !r->heure_cloture && !d->est_nul(0, 1)) {
+        const QDateTime ecrit = d->date_heure(0, 1);
+        if (ecrit.date() == r->cloture.date()) {
+            r->cloture = ecrit;
+            r->heure_cloture = true;
+        }
+    }
+    return r;
 }
 
 Rapport_Cloture Rapport_Exercice(qint64 exercice_id) {
@@ -260,8 +347,9 @@ std::vector<Ligne_Rapport> Lignes_Rapport(const Rapport_Cloture& r, const QStrin
     titre(QStringLiteral("Magasin: ") + magasin);
     titre(QStringLiteral("Rapport de clôture N° %1").arg(r.exercice_id));
     chiffre(QStringLiteral("Ouverture:"), date_heure(r.ouverture));
-    chiffre(QStringLiteral("Clôture:"),
-            r.cloture.isValid() ? r.cloture.date().toString(Format_Date) : QStringLiteral("en cours"));
+    chiffre(QStringLiteral("Clôture:"), !r.cloture.isValid() ? QStringLiteral("en cours")
+                                        : r.heure_cloture    ? date_heure(r.cloture)
+                                                             : r.cloture.date().toString(Format_Date));
     tirets();
     const Chiffres_Cloture& t = r.total;
     chiffre(QStringLiteral("Montant d'ouverture:"), montant(r.montant_ouverture));

@@ -39,7 +39,8 @@ struct Chiffres_Cloture {
 struct Rapport_Cloture {
     qint64 exercice_id = 0;
     QDateTime ouverture;
-    QDateTime cloture; // invalid while the period is open
+    QDateTime cloture;          // invalid while the period is open
+    bool heure_cloture = false; // whether cloture's time is known, not only its day
     double montant_ouverture = 0;
     std::optional<double> montant_declare; // counted at closing; none while open
     Chiffres_Cloture total;
@@ -50,8 +51,10 @@ struct Rapport_Cloture {
     double Ecart() const { return montant_declare ? *montant_declare - Attendu() : 0; }
 };
 
-// Computes the report of a period from its rows. Raises Erreur_BDD.
-Rapport_Cloture Calculer_Rapport_Cloture(qint64 exercice_id);
+// Computes the report of a period from its rows. The period keeps only the day of its close:
+// the closing itself gives the moment, which the kept report then carries; a period closed
+// before reports were kept shows its day alone. Raises Erreur_BDD.
+Rapport_Cloture Calculer_Rapport_Cloture(qint64 exercice_id, const QDateTime& moment_cloture = {});
 
 // The report kept at closing, written in the caller's transaction (replacing an earlier one
 // of the same period), and read back as it was kept: lines deleted afterwards in the

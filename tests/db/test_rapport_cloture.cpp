@@ -77,6 +77,41 @@ protected:
     Base_Test base{true};
 };
 
+// Every figure of the till is its users' sum; the first and last sales are the extremes.
+void Verifier_Somme_Des_Utilisateurs(const Rapport_Cloture& r) {
+    const std::pair<const char*, double Chiffres_Cloture::*> reels[] = {
+        {"ventes", &Chiffres_Cloture::total_ventes},
+        {"espèces reçues", &Chiffres_Cloture::especes_recues},
+        {"monnaie rendue", &Chiffres_Cloture::monnaie_rendue},
+        {"crédit clients", &Chiffres_Cloture::credit_clients},
+        {"versements clients", &Chiffres_Cloture::versements_clients},
+        {"retours", &Chiffres_Cloture::retours},
+        {"remboursements", &Chiffres_Cloture::remboursements},
+        {"arrivages", &Chiffres_Cloture::arrivages},
+        {"crédit fournisseurs", &Chiffres_Cloture::credit_fournisseurs},
+        {"versements fournisseurs", &Chiffres_Cloture::versements_fournisseurs},
+        {"paiements fournisseurs", &Chiffres_Cloture::paiements_fournisseurs},
+        {"retraits", &Chiffres_Cloture::retraits},
+        {"alimentations", &Chiffres_Cloture::alimentations},
+        {"pertes", &Chiffres_Cloture::pertes},
+        {"bénéfice", &Chiffres_Cloture::benefice},
+        {"mouvement de caisse", &Chiffres_Cloture::total_operations},
+    };
+    for (const auto& [nom, champ] : reels) {
+        double somme = 0;
+        for (const Chiffres_Cloture& c : r.par_utilisateur)
+            somme += c.*champ;
+        EXPECT_DOUBLE_EQ(somme, r.total.*champ) << nom;
+    }
+    int ventes = 0, actions = 0;
+    for (const Chiffres_Cloture& c : r.par_utilisateur) {
+        ventes += c.nb_ventes;
+        actions += c.actions_sensibles;
+    }
+    EXPECT_EQ(ventes, r.total.nb_ventes);
+    EXPECT_EQ(actions, r.total.actions_sensibles);
+}
+
 const Chiffres_Cloture* utilisateur(const Rapport_Cloture& r, qint64 id) {
     for (const Chiffres_Cloture& c : r.par_utilisateur)
         if (c.utilisateur == id)
@@ -135,14 +170,41 @@ TEST_F(Rapport_Test, EveryFigureMatchesTheHandComputedValue) {
     EXPECT_DOUBLE_EQ(s->retours, 55);
     EXPECT_DOUBLE_EQ(s->total_operations, 145);
     EXPECT_EQ(s->actions_sensibles, 2);
+    EXPECT_EQ(s->premiere_vente, QStringLiteral("V11"));
+    EXPECT_EQ(a->premiere_vente, QStringLiteral("V10"));
+    EXPECT_EQ(a->derniere_vente, QStringLiteral("V13"));
+    Verifier_Somme_Des_Utilisateurs(r);
 
-    // The history's totals over the same rows (the period's day) say the same.
-    Historique h;
-    h.Definir_Filtre({Jour, Jour, 0});
-    h.Filterer_Historique(Historique::Ventes);
-    EXPECT_DOUBLE_EQ(h.Total(QStringLiteral("Total_Operations")), t.total_operations);
-    EXPECT_DOUBLE_EQ(h.Total(QStringLiteral("Montant_Vente")), t.total_ventes);
-    EXPECT_DOUBLE_EQ(h.Total(QStringLiteral("Montant_Benefice")), t.benefice);
+    // The history's totals over the same rows (the period's day) say the same, for the till
+    // and for each user.
+    for (const Chiffres_Cloture* c : {&t, a, s}) {
+        Historique h;
+        h.Definir_Filtre({Jour, Jour, c->utilisateur});
+        h.Filterer_Historique(Historique::Ventes);
+        EXPECT_DOUBLE_EQ(h.Total(QStringLiteral("Total_Operations")), c->total_operations) << c->utilisateur;
+        EXPECT_DOUBLE_EQ(h.Total(QStringLiteral("Montant_Vente")), c->total_ventes) << c->utilisateur;
+        EXPECT_DOUBLE_EQ(h.Total(QStringLiteral("Montant_Benefice")), c->benefice) << c->utilisateur;
+    }
+}
+
+// A row stamped without a user (written by hand, or by an older version) still counts for the
+// till, and shows as a user of its own so that the users add up to it; a user who only started
+// a sale and never validated it is not listed.
+TEST_F(Rapport_Test, RowsWithoutUserCountForTheTill) {
+    base.executer(QStringLiteral("INSERT INTO User_Table (User_ID, Nom, UserName, Actif) VALUES "
+                                 "(3, 'KARIM', 'KARIM', 1)"));
+    base.executer(QStringLiteral("INSERT INTO Vente_Table (Vente_ID, Code_Vente, User_ID, Exercice_ID, "
+                                 "Operation_Date) VALUES (20, 'V20', 3, 2, '2024-03-04')"));
+    base.executer(QStringLiteral(
+        "INSERT INTO Credit_Table (Exercice_ID, User_ID, Type_Person_ID, Client_ID, Type_ID, Montant, Motif, "
+        "Operation_Date) VALUES (2, NULL, 0, 0, -1, 10, 'sans caissier', '2024-03-04')"));
+    const Rapport_Cloture r = Calculer_Rapport_Cloture(Periode);
+    EXPECT_DOUBLE_EQ(r.total.total_operations, -15);
+    EXPECT_DOUBLE_EQ(r.total.alimentations, 210);
+    ASSERT_EQ(r.par_utilisateur.size(), 3u);
+    EXPECT_EQ(r.par_utilisateur.front().nom, QStringLiteral("(sans utilisateur)"));
+    EXPECT_DOUBLE_EQ(r.par_utilisateur.front().total_operations, 10);
+    Verifier_Somme_Des_Utilisateurs(r);
 }
 
 TEST_F(Rapport_Test, TheDifferenceIsRedOnlyWhenNotZero) {
@@ -174,6 +236,39 @@ TEST_F(Rapport_Test, TheKeptReportStaysAsPrintedAfterLinesAreDeleted) {
     // A period closed before reports were kept is computed from its rows.
     EXPECT_DOUBLE_EQ(Rapport_Exercice(1).total.total_ventes, 999);
     EXPECT_FALSE(Lire_Rapport_Cloture(1).has_value());
+}
+
+QString Ligne_Cloture(const Rapport_Cloture& r) {
+    for (const Ligne_Rapport& l : Lignes_Rapport(r, QStringLiteral("MAGASIN")))
+        if (l.libelle == QStringLiteral("Clôture:"))
+            return l.valeur;
+    return QStringLiteral("?");
+}
+
+// The period keeps the day of its close; the closing gives the moment, the kept report carries
+// it, and a report kept before it carried the moment takes it from when it was written.
+TEST_F(Rapport_Test, TheCloseShowsItsDateAndTime) {
+    EXPECT_EQ(Ligne_Cloture(Calculer_Rapport_Cloture(3)), QStringLiteral("en cours"));
+    EXPECT_EQ(Ligne_Cloture(Calculer_Rapport_Cloture(Periode)), QStringLiteral("04/03/2024"));
+    // A moment of another day than the period's close is not its close.
+    EXPECT_EQ(Ligne_Cloture(Calculer_Rapport_Cloture(Periode, QDateTime(Jour.addDays(1), QTime(0, 0, 1)))),
+              QStringLiteral("04/03/2024"));
+
+    const Rapport_Cloture r = Calculer_Rapport_Cloture(Periode, QDateTime(Jour, QTime(19, 42, 5)));
+    EXPECT_EQ(Ligne_Cloture(r), QStringLiteral("04/03/2024 19:42:05"));
+    Enregistrer_Rapport_Cloture(r);
+    base.executer(QStringLiteral("UPDATE rapport_cloture_table SET Enregistrement='2024-03-04 23:00:00'"));
+    EXPECT_EQ(Ligne_Cloture(Rapport_Exercice(Periode)), QStringLiteral("04/03/2024 19:42:05"));
+
+    // Kept by the earlier form: midnight and no word on the time.
+    base.executer(
+        QStringLiteral("UPDATE rapport_cloture_table SET Enregistrement='2024-03-04 20:15:00', "
+                       "Contenu=REPLACE(REPLACE(Contenu, "
+                       "'\"heure_cloture\":true,', ''), '2024-03-04T19:42:05', '2024-03-04T00:00:00')"));
+    ASSERT_EQ(
+        base.valeur(QStringLiteral("SELECT LOCATE('heure_cloture', Contenu) FROM rapport_cloture_table")),
+        QStringLiteral("0"));
+    EXPECT_EQ(Ligne_Cloture(Rapport_Exercice(Periode)), QStringLiteral("04/03/2024 20:15:00"));
 }
 
 TEST_F(Rapport_Test, TheRecordOfActionsOnlyGrows) {

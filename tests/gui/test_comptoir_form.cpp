@@ -7,6 +7,7 @@
 #include "Champs_Texte.h"
 #include "Changer_PU_Form.h"
 #include "Choix_Tiers_Form.h"
+#include "Colonnes_Comptoir.h"
 #include "Comptoir_Form.h"
 #include "Delegue_Designation.h"
 #include "Dialogues_Exercice.h"
@@ -407,6 +408,46 @@ TEST_F(Fenetre_Comptoir, ALineShowsItsNameWordingQuantityPriceAndAmountWhole) {
                   total->contentsRect().width())
             << largeur;
         fenetre.Afficher_Donnees_Vente_Comptoir();
+    }
+}
+
+// The sales list beside the lines: its client, the sale's time and its amount readable in the
+// width a 1024-pixel screen leaves it, and every column whole, the date too, in the width it
+// has at 1366 pixels.
+TEST_F(Fenetre_Comptoir, TheSalesListShowsItsClientTimeAndAmountOnANarrowScreen) {
+    base.executer(QStringLiteral("UPDATE Article_Table SET Quantite=200000 WHERE Article_ID=1"));
+    scanner(QStringLiteral("2000001000008"));
+    scanner(QStringLiteral("99999"));
+    Grille* g = fenetre.Ventes_Grille();
+    ASSERT_TRUE(g->isVisible());
+    const auto* m = static_cast<Modele_Jeu_Resultats*>(g->Modele_Source());
+    auto texte = [&](const char* champ) {
+        return m->index(0, m->colonne(QString::fromLatin1(champ))).data().toString();
+    };
+    ASSERT_EQ(texte("Montant_Total"), QStringLiteral("9 999 900,00")) << "not a cent more";
+    // The panel that holds the list, as the window sizes it for each screen.
+    QWidget* panneau = g->parentWidget()->parentWidget();
+    const int etroite = std::max(1024 / 3, Largeur_Ventes_Comptoir(*g, true));
+    EXPECT_LE(etroite, 1024 * 2 / 5) << "the lines keep the most of a 1024-pixel screen";
+    for (const int largeur : {Largeur_Ventes_Comptoir(*g), etroite}) {
+        panneau->setFixedWidth(largeur);
+        QCoreApplication::processEvents();
+        const QHeaderView* h = g->horizontalHeader();
+        int somme = 0;
+        for (int c = 0; c < h->count(); ++c)
+            if (!h->isSectionHidden(c))
+                somme += h->sectionSize(c);
+        EXPECT_LE(somme, g->viewport()->width()) << largeur << ": nothing to scroll to";
+        const QFontMetrics fm(g->font());
+        const auto large = [&](const char* champ, const QString& t) {
+            const int c = m->colonne(QString::fromLatin1(champ));
+            EXPECT_FALSE(h->isSectionHidden(c)) << champ << " " << largeur;
+            EXPECT_GE(h->sectionSize(c), fm.horizontalAdvance(t) + 6) << champ << " " << largeur;
+        };
+        large("Client", texte("Client"));
+        large("Montant_Total", texte("Montant_Total"));
+        const QString moment = texte("DateHeure");
+        large("DateHeure", largeur == etroite ? moment.section(QLatin1Char(' '), 1) : moment);
     }
 }
 

@@ -29,8 +29,10 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QPushButton>
+#include <QSet>
 #include <QTabWidget>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace Activite_Exemple;
@@ -213,6 +215,44 @@ TEST_F(Fenetres_Historique, ExportOfTheCurrentTabIsReadBack) {
     }
     EXPECT_DOUBLE_EQ(ventes, 730);
 
+    // Sorted by a click on a title, then the other way, then narrowed to one user: the file
+    // holds the rows the grid shows, in the grid's order, and only them.
+    Grille* g = f.Grille_Onglet(Historique::Ventes);
+    QHeaderView* h = g->horizontalHeader();
+    const int montant = h->logicalIndex(3);
+    const int article = h->logicalIndex(1);
+    const auto cliquer_titre = [&] {
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                          QPoint(h->sectionViewportPosition(montant) + 5, h->height() / 2));
+    };
+    for (int etape = 0; etape < 3; ++etape) {
+        if (etape < 2)
+            cliquer_titre();
+        else
+            f.Utilisateur()->setCurrentIndex(f.Utilisateur()->findText(QStringLiteral("SAMIR")));
+        f.Bouton_Export()->click();
+        const Classeur_Lu trie(chemin);
+        const int n = g->model()->rowCount();
+        ASSERT_EQ(trie.lignes.size(), size_t(n + 1)) << etape;
+        QList<double> montants;
+        for (int r = 0; r < n; ++r) {
+            EXPECT_EQ(trie.cellule(size_t(r + 1), 1).texte, g->model()->index(r, article).data().toString())
+                << etape << " " << r;
+            EXPECT_DOUBLE_EQ(trie.cellule(size_t(r + 1), 3).valeur(),
+                             g->model()->index(r, montant).data(Qt::EditRole).toDouble())
+                << etape << " " << r;
+            montants << trie.cellule(size_t(r + 1), 3).valeur();
+        }
+        if (etape == 0)
+            EXPECT_TRUE(std::is_sorted(montants.begin(), montants.end())) << "ascending";
+        else if (etape == 1)
+            EXPECT_TRUE(std::is_sorted(montants.rbegin(), montants.rend())) << "descending";
+        else
+            EXPECT_LT(n, 3) << "one user's sales only";
+        if (etape < 2)
+            EXPECT_NE(montants.first(), montants.last());
+    }
+
     // The column order the user chose is the order exported.
     f.Onglets()->setCurrentIndex(Historique::Rebus);
     f.Grille_Onglet(Historique::Rebus)->horizontalHeader()->moveSection(1, 0);
@@ -225,6 +265,39 @@ TEST_F(Fenetres_Historique, ExportOfTheCurrentTabIsReadBack) {
         EXPECT_EQ(pertes.cellule(0, size_t(k)).texte, colonnes[k]);
     EXPECT_EQ(pertes.cellule(1, 0).texte, QStringLiteral("LAIT DEMI ECREME CANDIA 1L"));
     EXPECT_DOUBLE_EQ(pertes.cellule(1, 3).valeur(), 100);
+}
+
+// In the width a 1024-pixel screen leaves beside the module column, the window fits: its filters
+// and the totals under a list take a second row rather than push "Export Excel" and the
+// totals past the edge; on a wide screen they keep one row.
+TEST_F(Fenetres_Historique, TheWindowFitsA1024PixelScreenItsFiltersAndTotalsOnMoreRows) {
+    Historique_Form f;
+    f.show();
+    f.Ouvrir();
+    for (const int largeur : {1024 - 190, 1366 - 190}) {
+        f.resize(largeur, 600);
+        QCoreApplication::processEvents();
+        EXPECT_LE(f.minimumSizeHint().width(), largeur);
+        EXPECT_LE(f.width(), largeur);
+        const auto dedans = [&](QWidget* w) {
+            const QRect r(w->mapTo(&f, QPoint(0, 0)), w->size());
+            return w->isVisible() && f.rect().contains(r);
+        };
+        EXPECT_TRUE(dedans(f.Bouton_Export())) << largeur;
+        EXPECT_TRUE(dedans(f.Utilisateur())) << largeur;
+        QSet<int> hauteurs;
+        for (const char* champ : {"Montant_Vente", "Montant_Prix_Achat_Vente", "Montant_Benefice_Vente"}) {
+            QLabel* v = nullptr;
+            for (QLabel* l : f.Valeurs(QString::fromLatin1(champ)))
+                if (l->parentWidget()->parentWidget()->objectName() == QLatin1String("Bandeau_Totaux"))
+                    v = l;
+            ASSERT_TRUE(v) << champ;
+            EXPECT_TRUE(dedans(v)) << champ << " " << largeur;
+            hauteurs.insert(v->mapTo(&f, QPoint(0, 0)).y());
+        }
+        if (largeur > 1100)
+            EXPECT_EQ(hauteurs.size(), 1) << "one row on a wide screen";
+    }
 }
 
 TEST_F(Fenetres_Historique, TheChartDrawsTheSalesAndProfitOfEachDay) {

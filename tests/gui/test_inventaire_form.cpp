@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QWheelEvent>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 inline void PrintTo(const QString& s, std::ostream* os) {
@@ -218,6 +219,32 @@ TEST_F(Fenetre_Inventaire, TheExportHoldsTheRowsWithTheirTitlesAndNumbers) {
     EXPECT_EQ(c.cellule(1, 4).valeur(), 120);
     EXPECT_EQ(c.cellule(1, 5).valeur(), 20);
     EXPECT_EQ(c.cellule(1, 7).texte, "Algérie");
+
+    // Sorted by a click on a title, then the other way: the file follows the grid row by row,
+    // with no row the grid does not show.
+    Grille* g = f.Inventaire_Grille();
+    QHeaderView* h = g->horizontalHeader();
+    const int designation = h->logicalIndex(0);
+    for (int clic = 0; clic < 2; ++clic) {
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                          QPoint(h->sectionViewportPosition(designation) + 5, h->height() / 2));
+        f.Bouton("Export")->click();
+        const Classeur_Lu trie(chemin);
+        const int n = g->model()->rowCount();
+        ASSERT_EQ(n, 3);
+        ASSERT_EQ(trie.lignes.size(), size_t(n + 1)) << clic;
+        QStringList noms;
+        for (int r = 0; r < n; ++r) {
+            noms << trie.cellule(size_t(r + 1), 0).texte;
+            EXPECT_EQ(noms.last(), g->model()->index(r, designation).data().toString()) << clic << " " << r;
+        }
+        QStringList tries = noms;
+        std::sort(tries.begin(), tries.end());
+        if (clic == 1)
+            std::reverse(tries.begin(), tries.end());
+        EXPECT_EQ(noms, tries) << clic;
+        EXPECT_NE(noms.first(), noms.last());
+    }
 }
 
 TEST_F(Fenetre_Inventaire, TheMainWindowOpensBothWindowsAndTheNeedsListExportsItsColumns) {
@@ -258,4 +285,37 @@ TEST_F(Fenetre_Inventaire, TheMainWindowOpensBothWindowsAndTheNeedsListExportsIt
     EXPECT_EQ(c.cellule(1, 5).valeur(), 12.75);
     EXPECT_EQ(c.cellule(1, 6).valeur(), 15);
     principale.hide();
+}
+
+// The needs list sorted by a click on a title, then the other way: its export follows the grid
+// row by row.
+TEST_F(Fenetre_Inventaire, TheNeedsListExportFollowsItsSortedGrid) {
+    base.executer("UPDATE Article_Table SET Stock_Min=100000 WHERE Article_Parent_ID=0");
+    Besoin_Form besoins;
+    besoins.show();
+    besoins.Ouvrir();
+    Grille* g = besoins.Besoin_Grille();
+    QHeaderView* h = g->horizontalHeader();
+    const int designation = h->logicalIndex(1);
+    const QString chemin = QDir(Dossier_Programme()).filePath(QStringLiteral("export.xlsx"));
+    for (int clic = 0; clic < 2; ++clic) {
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                          QPoint(h->sectionViewportPosition(designation) + 5, h->height() / 2));
+        besoins.Bouton("Export")->click();
+        const Classeur_Lu c(chemin);
+        const int n = g->model()->rowCount();
+        ASSERT_GE(n, 2);
+        ASSERT_EQ(c.lignes.size(), size_t(n + 1)) << clic;
+        QStringList noms;
+        for (int r = 0; r < n; ++r) {
+            noms << c.cellule(size_t(r + 1), 1).texte;
+            EXPECT_EQ(noms.last(), g->model()->index(r, designation).data().toString()) << clic << " " << r;
+        }
+        QStringList tries = noms;
+        std::sort(tries.begin(), tries.end());
+        if (clic == 1)
+            std::reverse(tries.begin(), tries.end());
+        EXPECT_EQ(noms, tries) << clic;
+        EXPECT_NE(noms.first(), noms.last());
+    }
 }

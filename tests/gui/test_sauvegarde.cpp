@@ -55,6 +55,11 @@ std::map<QString, QString> sommes(Base_Test& base) {
         const Donnees_Ptr s =
             c.interroger(QStringLiteral("CHECKSUM TABLE `%1`.`%2`").arg(base.nom(), t->texte(l, 0)));
         r[t->texte(l, 0)] = s->texte(0, 1);
+        // Its columns and indexes, with their names and order: the restore adds the indexes
+        // after the rows.
+        const Donnees_Ptr d =
+            c.interroger(QStringLiteral("SHOW CREATE TABLE `%1`.`%2`").arg(base.nom(), t->texte(l, 0)));
+        r[t->texte(l, 0) + QStringLiteral(" (structure)")] = d->texte(0, 1);
     }
     return r;
 }
@@ -150,6 +155,28 @@ TEST_F(Sauvegarde_Test, FailuresSayWhyInFrenchAndLeaveNoFile) {
     EXPECT_THROW(Sauvegardes::Restaurer(dossier.filePath(QStringLiteral("absent.sql.gz")), acces(),
                                         dossier.path(), {admin}),
                  Erreur_Sauvegarde);
+
+    // A backup cut short (a stick pulled out during a copy) is refused before anything is
+    // dropped or saved.
+    QFile::remove(faux);
+    const QString fichier = Sauvegardes::Sauvegarder(dossier.path(), {base.nom()}, acces());
+    QFile coupe(fichier);
+    ASSERT_TRUE(coupe.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(coupe.resize(coupe.size() / 2));
+    coupe.close();
+    const auto avant = sommes(base);
+    try {
+        Sauvegardes::Restaurer(fichier, acces(), dossier.path(), {admin});
+        ADD_FAILURE() << "a cut file was restored";
+    } catch (const Erreur_Sauvegarde& e) {
+        EXPECT_TRUE(
+            e.texte().startsWith(QStringLiteral("La restauration est impossible: le fichier « %1 » est "
+                                                "abîmé")
+                                     .arg(QDir::toNativeSeparators(fichier))))
+            << e.texte().toStdString();
+    }
+    EXPECT_EQ(sommes(base), avant);
+    EXPECT_EQ(Sauvegardes::Lister(dossier.path()).size(), 1u) << "no backup of the current state";
 }
 
 TEST_F(Sauvegarde_Test, TheLastThirtyAreKeptAndTheAgeDecidesTheWarnings) {
@@ -301,8 +328,12 @@ TEST_F(Sauvegarde_Test, ClosingAPeriodKeepsItsReportShowsItAndBacksUp) {
         }
         r->accept();
     });
-    base.executer(QStringLiteral("UPDATE Exercice_Table SET Cloture_Date='2024-03-05', Cloture_Montant=4200 "
-                                 "WHERE Exercice_ID=2"));
+    // Closed today: the report carries the moment of the close, not only its day.
+    const QDate aujourd_hui = QDate::currentDate();
+    base.executer(QStringLiteral("UPDATE Exercice_Table SET Cloture_Date='%1', Cloture_Montant=4200 "
+                                 "WHERE Exercice_ID=2")
+                      .arg(aujourd_hui.toString(Qt::ISODate)));
+    const QDateTime avant = QDateTime::currentDateTime().addSecs(-1);
     Terminer_Cloture(2, nullptr);
     EXPECT_TRUE(script.erreurs.isEmpty()) << script.erreurs.join(QLatin1Char('\n')).toStdString();
     // The period's rows: opening 5000, movement -795 (the history's two days) plus the 9999
@@ -311,6 +342,10 @@ TEST_F(Sauvegarde_Test, ClosingAPeriodKeepsItsReportShowsItAndBacksUp) {
     EXPECT_TRUE(rouge);
     ASSERT_TRUE(Lire_Rapport_Cloture(2).has_value());
     EXPECT_DOUBLE_EQ(Lire_Rapport_Cloture(2)->montant_declare.value_or(0), 4200);
+    if (QDate::currentDate() == aujourd_hui) { // not across midnight
+        EXPECT_TRUE(Lire_Rapport_Cloture(2)->heure_cloture);
+        EXPECT_GE(Lire_Rapport_Cloture(2)->cloture, avant);
+    }
     EXPECT_EQ(Sauvegardes::Lister(dossier.path()).size(), 1u);
 }
 
@@ -319,13 +354,15 @@ TEST_F(Sauvegarde_Test, TheReportTicketPrintsEveryFigure) {
     Ecrire_Nom_Imprimante(Genre_Imprimante::Ticket, Imprimante_PDF);
     base.executer(QStringLiteral("UPDATE Exercice_Table SET Cloture_Date='2024-03-05', Cloture_Montant=-1294 "
                                  "WHERE Exercice_ID=2"));
-    const Rapport_Cloture r = Calculer_Rapport_Cloture(2);
+    const Rapport_Cloture r = Calculer_Rapport_Cloture(2, QDateTime(QDate(2024, 3, 5), QTime(18, 30, 0)));
     const Issue_Impression issue = Imprimer_Rapport_Cloture(r, QStringLiteral("ÉPICERIE DU PARC"), script);
     ASSERT_TRUE(issue.reussie);
     const QString texte = Texte_PDF(issue.fichier_pdf);
     const QStringList attendus = {
         QStringLiteral("Magasin: ÉPICERIE DU PARC"),
         QStringLiteral("Rapport de clôture N° 2"),
+        QStringLiteral("Clôture:"),
+        QStringLiteral("05/03/2024 18:30:00"),
         QStringLiteral("Montant d'ouverture:"),
         QStringLiteral("5 000,00 DA"),
         QStringLiteral("Total ventes:"),

@@ -316,6 +316,8 @@ TEST(Filtre, ColumnScanFindsWhatEachRowTestFinds) {
         d->definir_texte(l, 1, QString::fromLatin1(marques[(l / 3) % 5]));
         if (l % 11 == 0)
             d->definir_texte(l, 2, QStringLiteral("BOUTEILLE %1X6").arg(l));
+        else if (l % 13 == 0)
+            d->definir_texte(l, 2, QStringLiteral("%EZ%")); // what the inventory's equality finds
     }
     std::vector<int> toutes(10000);
     std::iota(toutes.begin(), toutes.end(), 0);
@@ -328,5 +330,23 @@ TEST(Filtre, ColumnScanFindsWhatEachRowTestFinds) {
         std::vector<int> scannees = toutes;
         f.filtrer(*d, scannees);
         EXPECT_EQ(scannees, une_a_une) << mots;
+    }
+    // The inventory's search: a code equal to the text with its "%", or the text in other
+    // columns; the branches looking for the word are scanned together, the equality apart.
+    for (const char* mot : {"e", "z", "ez", "x6", "q", "%ez%", "eau"}) {
+        const QString m = QString::fromLatin1(mot).toUpper();
+        const QString expression =
+            QStringLiteral("Intitule = '%%1%' or Designation Like '%%1%' or Marque Like '%%1%'").arg(m);
+        const Filtre f(expression, *d, {true, false});
+        std::vector<int> une_a_une;
+        for (const int l : toutes)
+            if (f.accepte(*d, l))
+                une_a_une.push_back(l);
+        std::vector<int> scannees = toutes;
+        f.filtrer(*d, scannees);
+        EXPECT_EQ(scannees, une_a_une) << mot;
+        if (m == QLatin1String("EZ")) {
+            EXPECT_TRUE(std::find(scannees.begin(), scannees.end(), 13) != scannees.end());
+        }
     }
 }

@@ -48,6 +48,12 @@ TEST(Montants, LinesAndTotalsToTheCentThenTheWholeUnit) {
     EXPECT_EQ(Montant_A_Regler(0.35 * 90), 32) << "a raw product is taken to the cent first";
     EXPECT_EQ(Au_Centime(-0.005), -0.01);
     EXPECT_EQ(Au_Centime(2.675), 2.68) << "2.67499999999999982236431605997495353221893310546875";
+    // Large amounts, up to the largest a field takes, stay what they are.
+    for (const double grand :
+         {4999999.99, 5000000.0, 9999900.0, 123456789.5, 999999999999.0, 999999999999.99})
+        EXPECT_EQ(Au_Centime(grand), grand) << std::fixed << grand;
+    EXPECT_EQ(Au_Centime(9999900.005), 9999900.01);
+    EXPECT_EQ(Au_Centime(99999 * 100.0), 9999900.0);
 }
 
 TEST(Montants, TheThreeDialogsAskTheSameAmount) {

@@ -4,12 +4,16 @@
 #include "Disposition_Grilles.h"
 #include "Grille.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QEvent>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QScrollBar>
 #include <QSet>
 #include <QStringList>
+#include <QStyledItemDelegate>
+#include <QToolTip>
 #include <algorithm>
 #include <map>
 
@@ -17,7 +21,8 @@ namespace {
 // Each column's widest content, in the cells' font, as the formats write it.
 struct Gabarit {
     const char16_t* champ;
-    const char* plus_large; // nullptr: the column takes the rest
+    const char* plus_large;                  // nullptr: the column takes the rest
+    const char* plus_large_etroit = nullptr; // what it keeps on a narrow screen, when it may shorten
 };
 
 constexpr Gabarit Gabarits_Lignes[] = {
@@ -27,12 +32,17 @@ constexpr Gabarit Gabarits_Lignes[] = {
 constexpr Gabarit Gabarits_Ventes[] = {
     {u"Vente_ID", "N° 99 999"},
     {u"Client", nullptr},
-    {u"DateHeure", "00/00/0000 00:00:00"},
+    // The sales of a cash period are mostly the day's: on a narrow screen their time alone
+    // is shown (Heure_Vente), the whole date-time being the cell's tooltip.
+    {u"DateHeure", "00/00/0000 00:00:00", "00:00:00"},
     {u"Montant_Total", "99 999 999,00"},
 };
 
 constexpr int Largeur_Photo = 46;
 constexpr int Marge_Cellule = 14;
+// What the style keeps on either side of a cell's text, grid line included (the columns get
+// more).
+constexpr int Marge_Texte = 7;
 
 int largeur_titre(const Grille& g, const Colonne_Grille& c) {
     QFont f = g.horizontalHeader()->font();
@@ -50,7 +60,7 @@ int largeur_titre(const Grille& g, const Colonne_Grille& c) {
 
 template <size_t N>
 int largeur_fixe(const Grille& g, const QFont& police, const Colonne_Grille& c, const Gabarit (&gabarits)[N],
-                 bool& reste) {
+                 bool& reste, bool etroit) {
     reste = false;
     for (const Gabarit& m : gabarits) {
         if (c.champ.compare(QString::fromUtf16(m.champ), Qt::CaseInsensitive) != 0)
@@ -63,7 +73,8 @@ int largeur_fixe(const Grille& g, const QFont& police, const Colonne_Grille& c, 
         }
         QFont f = police;
         Appliquer_Style(f, c.style);
-        return std::max(QFontMetrics(f).horizontalAdvance(QString::fromUtf8(m.plus_large)) + Marge_Cellule,
+        const char* gabarit = etroit && m.plus_large_etroit ? m.plus_large_etroit : m.plus_large;
+        return std::max(QFontMetrics(f).horizontalAdvance(QString::fromUtf8(gabarit)) + Marge_Cellule,
                         largeur_titre(g, c));
     }
     return c.largeur;
@@ -72,13 +83,13 @@ int largeur_fixe(const Grille& g, const QFont& police, const Colonne_Grille& c, 
 template <size_t N>
 QList<Colonne_Grille> colonnes_ajustees(const Grille& g, const QFont& police, const Gabarit (&gabarits)[N],
                                         int place, int* pour_le_reste = nullptr,
-                                        const QStringList& caches = {}) {
+                                        const QStringList& caches = {}, bool etroit = false) {
     QList<Colonne_Grille> colonnes = g.Colonnes();
     int prise = 0;
     int indice_reste = -1;
     for (int i = 0; i < colonnes.size(); ++i) {
         bool reste = false;
-        colonnes[i].largeur = largeur_fixe(g, police, colonnes[i], gabarits, reste);
+        colonnes[i].largeur = largeur_fixe(g, police, colonnes[i], gabarits, reste, etroit);
         if (reste && indice_reste < 0)
             indice_reste = i;
         else if (!caches.contains(colonnes[i].champ, Qt::CaseInsensitive))
@@ -97,12 +108,36 @@ int place_de(const Grille& g) {
     return g.width() - 2 * g.frameWidth() - g.verticalScrollBar()->sizeHint().width() - 1;
 }
 
+// A sale's date and time, or its time alone when the cell is too narrow for both.
+class Heure_Vente : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const qsizetype espace = option->text.lastIndexOf(QLatin1Char(' '));
+        if (espace > 0 && option->rect.width() > 0 &&
+            option->fontMetrics.horizontalAdvance(option->text) + Marge_Texte > option->rect.width())
+            option->text = option->text.mid(espace + 1);
+    }
+
+public:
+    bool helpEvent(QHelpEvent* evenement, QAbstractItemView* vue, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override {
+        if (evenement->type() != QEvent::ToolTip || !index.isValid())
+            return QStyledItemDelegate::helpEvent(evenement, vue, option, index);
+        QToolTip::showText(evenement->globalPos(), index.data(Qt::DisplayRole).toString(), vue);
+        return true;
+    }
+};
+
 template <size_t N> class Ajusteur : public QObject {
 public:
     // reste_min: the width the name column needs; below it, on a narrow screen, the grid's
     // font gets smaller, down to the program's own size (the grid's is larger, to be read
-    // from a step back), then the columns of retirables are hidden, in their order, before
-    // the names are squeezed.
+    // from a step back), then the columns that may shorten do, then the columns of
+    // retirables are hidden, in their order, before the names are squeezed.
     Ajusteur(Grille& grille, const Gabarit (&gabarits)[N], int reste_min, QStringList retirables = {})
         : QObject(&grille), grille_(grille), gabarits_(gabarits), police_(grille.font()),
           reste_min_(reste_min), retirables_(std::move(retirables)) {
@@ -130,11 +165,16 @@ public:
             f.setPointSizeF(f.pointSizeF() - 0.5);
             c = colonnes_ajustees(grille_, f, gabarits_, place, &reste);
         }
+        bool etroit = false;
+        if (reste < reste_min_) {
+            etroit = true;
+            c = colonnes_ajustees(grille_, f, gabarits_, place, &reste, caches_, etroit);
+        }
         for (const QString& champ : retirables_) {
             if (reste >= reste_min_)
                 break;
             caches_ << champ;
-            c = colonnes_ajustees(grille_, f, gabarits_, place, &reste, caches_);
+            c = colonnes_ajustees(grille_, f, gabarits_, place, &reste, caches_, etroit);
         }
         if (f != grille_.font())
             grille_.setFont(f);
@@ -203,15 +243,25 @@ void Dimensionner_Lignes_Comptoir(Grille& grille, int colonne_intitule) {
                  {QStringLiteral("Photo"), QStringLiteral("Qte_Restante")});
 }
 
-void Dimensionner_Ventes_Comptoir(Grille& grille) {
-    new Ajusteur(grille, Gabarits_Ventes, 0);
+int largeur_client(const Grille& grille) {
+    return QFontMetrics(grille.font()).horizontalAdvance(QStringLiteral("PASSAGER")) + Marge_Cellule;
 }
 
-int Largeur_Ventes_Comptoir(const Grille& grille) {
+void Dimensionner_Ventes_Comptoir(Grille& grille) {
+    for (int s = 0; s < grille.model()->columnCount(); ++s)
+        if (grille.Modele_Source() &&
+            grille.Modele_Source()->headerData(s, Qt::Horizontal, Role_Nom_Champ).toString() ==
+                QLatin1String("DateHeure"))
+            grille.setItemDelegateForColumn(s, new Heure_Vente(&grille));
+    // The client's name is what tells two sales apart: the number goes before it is squeezed.
+    new Ajusteur(grille, Gabarits_Ventes, largeur_client(grille), {QStringLiteral("Vente_ID")});
+}
+
+int Largeur_Ventes_Comptoir(const Grille& grille, bool etroite) {
     int reste = 0;
-    colonnes_ajustees(grille, grille.font(), Gabarits_Ventes, 0, &reste);
+    colonnes_ajustees(grille, grille.font(), Gabarits_Ventes, 0, &reste,
+                      etroite ? QStringList{QStringLiteral("Vente_ID")} : QStringList{}, etroite);
     // -reste: the fixed columns; the client's column gets room for "PASSAGER".
-    const int client =
-        QFontMetrics(grille.font()).horizontalAdvance(QStringLiteral("PASSAGER")) + Marge_Cellule;
-    return 2 * grille.frameWidth() + grille.verticalScrollBar()->sizeHint().width() + 2 - reste + client;
+    return 2 * grille.frameWidth() + grille.verticalScrollBar()->sizeHint().width() + 2 - reste +
+           largeur_client(grille);
 }

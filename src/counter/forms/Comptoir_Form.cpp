@@ -261,12 +261,12 @@ Comptoir_Form::Comptoir_Form(QWidget* parent)
     });
 
     auto* panneau_droit = new QWidget(this);
-    // Wide enough for the sales list's columns, but never more than a third of the screen: at
-    // 1024 pixels the lines keep room for their names.
+    // Wide enough for the sales list's columns, but no more than a third of the screen unless
+    // its client, time and amount need it: at 1024 pixels the lines keep room for their names.
     {
         const int ecran = screen() ? screen()->availableGeometry().width() : 1366;
-        panneau_droit->setFixedWidth(
-            std::clamp(Largeur_Ventes_Comptoir(*grille_ventes_), 300, std::max(300, ecran / 3)));
+        const int plafond = std::max({300, ecran / 3, Largeur_Ventes_Comptoir(*grille_ventes_, true)});
+        panneau_droit->setFixedWidth(std::clamp(Largeur_Ventes_Comptoir(*grille_ventes_), 300, plafond));
     }
     auto* droite = new QVBoxLayout(panneau_droit);
     droite->setContentsMargins(0, 0, 0, 0);

@@ -15,6 +15,9 @@ CREATE INDEX IF NOT EXISTS Client_ID ON Vente_Table (Client_ID);
 CREATE INDEX IF NOT EXISTS DateHeure ON Vente_Table (DateHeure);
 -- The history of one cashier: the sales of a period found from the index alone.
 CREATE INDEX IF NOT EXISTS Date_Utilisateur ON Vente_Table (Operation_Date, User_ID);
+-- The closing report reads a period's rows user by user: each user's rows of the period
+-- found at once, rather than the user's rows of every period or the period's of every user.
+CREATE INDEX IF NOT EXISTS Exercice_Utilisateur ON Vente_Table (Exercice_ID, User_ID);
 CREATE INDEX IF NOT EXISTS Vente_ID ON VenteArticle_Table (Vente_ID);
 CREATE INDEX IF NOT EXISTS Article_ID ON VenteArticle_Table (Article_ID);
 -- The history's sales tab and totals read every line of a period's sales: with all the
@@ -24,6 +27,7 @@ CREATE INDEX IF NOT EXISTS Operation_Date ON Retour_Table (Operation_Date);
 CREATE INDEX IF NOT EXISTS User_ID ON Retour_Table (User_ID);
 CREATE INDEX IF NOT EXISTS Exercice_ID ON Retour_Table (Exercice_ID);
 CREATE INDEX IF NOT EXISTS DateHeure ON Retour_Table (DateHeure);
+CREATE INDEX IF NOT EXISTS Exercice_Utilisateur ON Retour_Table (Exercice_ID, User_ID);
 CREATE INDEX IF NOT EXISTS Retour_ID ON RetourArticle_Table (Retour_ID);
 CREATE INDEX IF NOT EXISTS Article_ID ON RetourArticle_Table (Article_ID);
 CREATE INDEX IF NOT EXISTS Operation_Date ON Reception_Table (Operation_Date);
@@ -44,6 +48,7 @@ CREATE INDEX IF NOT EXISTS Operation_Date ON Credit_Table (Operation_Date);
 CREATE INDEX IF NOT EXISTS User_ID ON Credit_Table (User_ID);
 CREATE INDEX IF NOT EXISTS Exercice_ID ON Credit_Table (Exercice_ID);
 CREATE INDEX IF NOT EXISTS DateHeure ON Credit_Table (DateHeure);
+CREATE INDEX IF NOT EXISTS Exercice_Utilisateur ON Credit_Table (Exercice_ID, User_ID);
 CREATE INDEX IF NOT EXISTS Nom ON Client_Table (Nom);
 CREATE INDEX IF NOT EXISTS DateHeure ON Client_Table (DateHeure);
 CREATE INDEX IF NOT EXISTS Nom ON Fournisseur_Table (Nom);

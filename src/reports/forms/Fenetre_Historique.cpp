@@ -6,6 +6,7 @@
 #include "Interlocuteur.h"
 #include "Interlocuteur_Fenetres.h"
 #include "Modele_Jeu_Resultats.h"
+#include "Rangee_Pliable.h"
 #include "Vue_Historique.h"
 
 #include <QComboBox>
@@ -83,20 +84,17 @@ Fenetre_Historique::Fenetre_Historique(Vue_Historique& vue, const QString& nom, 
     raccourci_export->setContext(Qt::WidgetWithChildrenShortcut);
     connect(raccourci_export, &QShortcut::activated, export_, &QPushButton::click);
 
+    auto* filtres = new QWidget(this);
+    new Rangee_Pliable(filtres,
+                       {{etiquette(QStringLiteral("Période"), periode_, this), periode_},
+                        {etiquette(QStringLiteral("Date du"), date_du_, this), date_du_},
+                        {etiquette(QStringLiteral("Au"), date_au_, this), date_au_},
+                        {etiquette(QStringLiteral("Utilisateur"), utilisateur_, this), utilisateur_}},
+                       false, 12);
     auto* barre = new QHBoxLayout;
     barre->setSpacing(8);
-    barre->addWidget(etiquette(QStringLiteral("Période"), periode_, this));
-    barre->addWidget(periode_);
-    barre->addSpacing(12);
-    barre->addWidget(etiquette(QStringLiteral("Date du"), date_du_, this));
-    barre->addWidget(date_du_);
-    barre->addWidget(etiquette(QStringLiteral("Au"), date_au_, this));
-    barre->addWidget(date_au_);
-    barre->addSpacing(12);
-    barre->addWidget(etiquette(QStringLiteral("Utilisateur"), utilisateur_, this));
-    barre->addWidget(utilisateur_);
-    barre->addStretch();
-    barre->addWidget(export_);
+    barre->addWidget(filtres, 1);
+    barre->addWidget(export_, 0, Qt::AlignTop);
 
     onglets_ = new QTabWidget(this);
     onglets_->setObjectName(QStringLiteral("Onglets"));

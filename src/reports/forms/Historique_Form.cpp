@@ -4,6 +4,7 @@
 #include "Export_Tableur.h"
 #include "Formats.h"
 #include "Interlocuteur.h"
+#include "Rangee_Pliable.h"
 
 #include <QBarSeries>
 #include <QBarSet>
@@ -115,15 +116,11 @@ QLabel* Historique_Form::Valeur(const QString& champ, QWidget* parent) {
 QWidget* Historique_Form::Bandeau(const Totaux& totaux) {
     auto* bandeau = new QWidget(this);
     bandeau->setObjectName(QStringLiteral("Bandeau_Totaux"));
-    auto* l = new QHBoxLayout(bandeau);
-    l->setContentsMargins(4, 2, 4, 2);
-    l->setSpacing(6);
-    l->addStretch();
-    for (const auto& [legende, champ] : totaux) {
-        l->addSpacing(18);
-        l->addWidget(new QLabel(legende, bandeau));
-        l->addWidget(Valeur(champ, bandeau));
-    }
+    bandeau->setContentsMargins(4, 2, 4, 2);
+    QList<QList<QWidget*>> groupes;
+    for (const auto& [legende, champ] : totaux)
+        groupes.append(QList<QWidget*>{new QLabel(legende, bandeau), Valeur(champ, bandeau)});
+    new Rangee_Pliable(bandeau, groupes, true);
     return bandeau;
 }
 
@@ -195,7 +192,8 @@ QWidget* Historique_Form::Creer_Graphique() {
     // Amounts on the axis as the shop reads them: "250 000", not "250000".
     chart->setLocale(QLocale(QLocale::French, QLocale::France));
     chart->setLocalizeNumbers(true);
-    chart->setMargins(QMargins(6, 6, 6, 6));
+    // Room on the right for half of the last label, which stands centred under the last bars.
+    chart->setMargins(QMargins(6, 6, 24, 6));
     vue_graphique_ = new QChartView(chart, page);
     vue_graphique_->setObjectName(QStringLiteral("Graphique"));
     vue_graphique_->setRenderHint(QPainter::Antialiasing);
@@ -208,13 +206,10 @@ QWidget* Historique_Form::Creer_Graphique() {
     // a wrong chart.
     auto* bandeau = new QWidget(page);
     bandeau->setObjectName(QStringLiteral("Bandeau_Graphique"));
-    auto* b = new QHBoxLayout(bandeau);
-    b->setContentsMargins(4, 2, 4, 2);
-    b->addStretch();
+    bandeau->setContentsMargins(4, 2, 4, 2);
+    QList<QList<QWidget*>> groupes;
     for (auto [legende, etiquette] : {std::pair{QStringLiteral("Total ventes: "), &total_ventes_},
                                       std::pair{QStringLiteral("Total bénéfice: "), &total_benefice_}}) {
-        b->addSpacing(18);
-        b->addWidget(new QLabel(legende, bandeau));
         auto* v = new QLabel(bandeau);
         v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         v->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -223,8 +218,9 @@ QWidget* Historique_Form::Creer_Graphique() {
         v->setFont(f);
         v->setMinimumWidth(v->fontMetrics().horizontalAdvance(QStringLiteral("-999 999 999,00 DA")));
         *etiquette = v;
-        b->addWidget(v);
+        groupes.append(QList<QWidget*>{new QLabel(legende, bandeau), v});
     }
+    new Rangee_Pliable(bandeau, groupes, true);
     total_ventes_->setObjectName(QStringLiteral("Total_Graphique_Ventes"));
     total_benefice_->setObjectName(QStringLiteral("Total_Graphique_Benefice"));
     l->addWidget(bandeau);
@@ -299,7 +295,9 @@ void Historique_Form::Dessiner_Graphique() {
     chart->addAxis(x, Qt::AlignBottom);
     serie->attachAxis(x);
     auto* y = new QValueAxis;
-    y->setRange(bas, haut > bas ? haut : bas + 1);
+    // Whole dinars on the axis: a span under 100 DA (a period without sales spans 0 to 1) put
+    // the same rounded label on several lines ("0, 0, 0, 1, 1, 1").
+    y->setRange(bas, std::max(haut, bas + 100));
     y->applyNiceNumbers();
     y->setLabelFormat(QStringLiteral("%.0f"));
     y->setTitleText(QStringLiteral("DA"));
