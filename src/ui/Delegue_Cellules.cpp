@@ -20,12 +20,14 @@ const QStaticText& Delegue_Cellules::forme(const QString& texte, const QFont& po
         return *it;
     if (formes_.size() >= Formes_Max)
         formes_.clear();
-    const QFontMetrics mesure(police);
-    QStaticText s(elision == Qt::ElideNone || mesure.horizontalAdvance(texte) <= largeur
-                      ? texte
-                      : mesure.elidedText(texte, elision, largeur));
+    // Shaped once whole; only a text too wide is elided and shaped again.
+    QStaticText s(texte);
     s.setTextFormat(Qt::PlainText);
     s.prepare(QTransform(), police);
+    if (elision != Qt::ElideNone && s.size().width() > largeur) {
+        s.setText(QFontMetrics(police).elidedText(texte, elision, largeur));
+        s.prepare(QTransform(), police);
+    }
     return *formes_.insert(std::move(cle), std::move(s));
 }
 
