@@ -4,7 +4,8 @@
 //   - opening the window's lists (articles, packets, barcodes, capital; logic without widgets)
 //     beside the raw Connector/C fetch of the same statements in the same run;
 //   - each keystroke of the search field, the first ones after an opening included, in the
-//     logic alone and in the real window (offscreen, with its grids);
+//     logic alone and in the real windows (offscreen, with their grids): the article window
+//     and the article picker;
 //   - Enter on a scanned barcode;
 //   - the peak memory of a process that opens the window and searches in it.
 //
@@ -16,10 +17,11 @@
 //
 // ZV_BENCH_ARTICLES=<n> makes a smaller catalogue; ZV_BENCH_PHOTOS=<part> gives that part
 // of the articles a photo; ZV_BENCH_PAUSE=1 waits before the window's measures and prints the
-// command that runs them alone (to profile them). Times are medians over several runs.
+// commands that run them alone (to profile them). Times are medians over several runs.
 #include "Article_Form.h"
 #include "Base_Donnees.h"
 #include "Champs_Texte.h"
+#include "Choix_Article_Form.h"
 #include "Connexion.h"
 #include "Fichier_Ini.h"
 #include "Generateur_Catalogue.h"
@@ -32,6 +34,7 @@
 #include <QKeyEvent>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -121,6 +124,33 @@ int fenetre(const QString& base, int port) {
     return 0;
 }
 
+// The article picker, at its size, on the same catalogue: its search field's keystrokes with
+// its grid drawn, printed as the window's ("selecteur wall cpu", "peinture_selecteur ...").
+int selecteur(const QString& base, int port) {
+    QTemporaryDir reglages;
+    Definir_Dossier_Programme(reglages.path());
+    Base_Donnees::Definir(QStringLiteral("127.0.0.1"), port, base);
+    Choix_Article_Form f(Liste_Choix_Article::Genre::Recherche);
+    const auto ecrire = [](const char* nom, Temps t) { std::printf("%s %.4f %.4f\n", nom, t.mur, t.cpu); };
+    QTimer::singleShot(0, &f, [&] {
+        QCoreApplication::processEvents();
+        for (const QChar c : Mots) {
+            Temps peinture;
+            ecrire("selecteur", chronometrer([&] {
+                       QKeyEvent appui(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+                       QApplication::sendEvent(f.Search_Edit(), &appui);
+                       QKeyEvent relache(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+                       QApplication::sendEvent(f.Search_Edit(), &relache);
+                       peinture = chronometrer([] { QCoreApplication::processEvents(); });
+                   }));
+            ecrire("peinture_selecteur", peinture);
+        }
+        f.reject();
+    });
+    f.Executer(QString());
+    return 0;
+}
+
 // The logic alone, opened once, in a process of its own: the memory of the lists.
 int logique(const QString& base, int port) {
     QTemporaryDir reglages;
@@ -153,6 +183,8 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments();
     if (args.size() == 4 && args[1] == QLatin1String("--fenetre"))
         return fenetre(args[2], args[3].toInt());
+    if (args.size() == 4 && args[1] == QLatin1String("--selecteur"))
+        return selecteur(args[2], args[3].toInt());
     if (args.size() == 4 && args[1] == QLatin1String("--logique"))
         return logique(args[2], args[3].toInt());
     Resume resume;
@@ -218,8 +250,9 @@ int main(int argc, char** argv) {
 
         if (qEnvironmentVariableIsSet("ZV_BENCH_PAUSE")) {
             // To profile the window on this catalogue: run the line printed, then press Enter.
-            std::printf("%s --fenetre %s %d\n", qPrintable(QCoreApplication::applicationFilePath()),
-                        qPrintable(base.nom()), port);
+            for (const char* mode : {"--fenetre", "--selecteur"})
+                std::printf("%s %s %s %d\n", qPrintable(QCoreApplication::applicationFilePath()), mode,
+                            qPrintable(base.nom()), port);
             std::fflush(stdout);
             std::getchar();
         }
@@ -229,7 +262,8 @@ int main(int argc, char** argv) {
         Serie pics, residentes;
         for (int i = 0; i < Passes; ++i)
             for (const QString& l :
-                 lancer({QStringLiteral("--fenetre"), base.nom(), QString::number(port)})) {
+                 lancer({QStringLiteral("--fenetre"), base.nom(), QString::number(port)}) +
+                     lancer({QStringLiteral("--selecteur"), base.nom(), QString::number(port)})) {
                 const QStringList v = l.split(QLatin1Char(' '));
                 if (v.size() != 3)
                     continue;
@@ -270,6 +304,12 @@ int main(int argc, char** argv) {
             resume.temps("  dont le dessin des grilles", fenetre["peinture"].mediane());
             resume.temps(avec_max("fenêtre réelle : code de 13 chiffres, chaque frappe", fenetre["chiffre"]),
                          fenetre["chiffre"].mediane(), Frappe_Ms);
+        }
+        if (fenetre.count("selecteur")) {
+            resume.temps(avec_max("sélecteur d'articles réel : \"EAU MINERALE IFRI\", chaque frappe",
+                                  fenetre["selecteur"]),
+                         fenetre["selecteur"].mediane(), Frappe_Ms);
+            resume.temps("  dont le dessin de sa grille", fenetre["peinture_selecteur"].mediane());
         }
         const auto mo = [](double v) {
             char t[32];

@@ -66,4 +66,6 @@ private:
     Genre genre_;
     Registre_Requetes requetes_;
     Jeu_Resultats article_;
+    // The last search text applied, and the filter it gave: what a longer text narrows.
+    QString recherche_, recherche_filtre_;
 };

@@ -152,7 +152,14 @@ void Liste_Articles::Appliquer_Recherche(const QString& texte) {
         article_.activer_filtre(true);
         QString sans_espaces = texte;
         sans_espaces.remove(QLatin1Char(' '));
-        article_.definir_filtre(sans_espaces.isEmpty() ? QString() : Construire_Filtre_Recherche(texte));
+        const QString filtre = sans_espaces.isEmpty() ? QString() : Construire_Filtre_Recherche(texte);
+        // A letter typed at the end narrows the list: only the rows shown are tested again.
+        if (article_.filtre() == recherche_filtre_ && Recherche_Restreinte(recherche_, texte))
+            article_.restreindre_filtre(filtre);
+        else
+            article_.definir_filtre(filtre);
+        recherche_ = texte;
+        recherche_filtre_ = filtre;
     } else {
         // A barcode being typed or scanned: every row, for the exact look-ups of Enter.
         article_.activer_filtre(false);

@@ -112,6 +112,19 @@ void Distribuer_Saisie(const QString& texte, const Traitements_Saisie& t) {
     }
 }
 
+bool Recherche_Restreinte(const QString& avant, const QString& apres) {
+    // One word's pattern, grown at its end, matches fewer texts; each of the combinations of
+    // two words implies a column holding the first word; each of three, one of the
+    // combinations of the first two. Hence the chain over any growth of one to three words.
+    const auto nb_mots = [](const QString& t) {
+        return t.split(QLatin1Char(' '), Qt::SkipEmptyParts).size();
+    };
+    if (!apres.startsWith(avant) || avant.contains(QLatin1Char('\\')) || apres.contains(QLatin1Char('\\')))
+        return false;
+    const qsizetype a = nb_mots(avant), b = nb_mots(apres);
+    return a >= 1 && b <= 3;
+}
+
 QString Construire_Filtre_Recherche(const QString& texte) {
     QString t = texte;
     t.replace(QLatin1String("  "), QLatin1String(" "));

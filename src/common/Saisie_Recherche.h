@@ -36,6 +36,11 @@ void Distribuer_Saisie(const QString& texte, const Traitements_Saisie& traitemen
 // The in-memory filter of an article list for one to three typed words, over Designation,
 // Marque and Intitule; empty for no word or more than three.
 QString Construire_Filtre_Recherche(const QString& texte);
+// True when every row that the filter of `apres` keeps is kept by the filter of `avant`: the
+// text grew at its end (letters, a space, a new word) and still has one to three words, so a
+// list may test again only the rows it shows. False whenever that is not sure: a fourth word
+// lifts the filter, a backslash escapes what follows it in a LIKE pattern.
+bool Recherche_Restreinte(const QString& avant, const QString& apres);
 
 int Compter_Espaces(const QString& texte);
 QString Reduire_Espaces(const QString& texte);

@@ -184,6 +184,7 @@ Donnees_Ptr convertir(MYSQL_RES* res) {
         }
         d->ligne_remplie();
     }
+    d->remplissage_fini();
     return d;
 }
 

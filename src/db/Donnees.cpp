@@ -194,6 +194,22 @@ void Textes_Colonne::fin_ligne() {
     Tranche& t = *tranches_.back();
     t.debuts.push_back(quint32(t.caracteres.size()));
     ++nb_lignes_;
+    // A whole block keeps no spare room: one that outgrew the size reserved for it has twice
+    // what it holds, and a catalogue's hundreds of blocks would carry that for their life.
+    if (t.nb_lignes() == Lignes_Par_Tranche &&
+        t.caracteres.capacity() > t.caracteres.size() + t.caracteres.size() / 16)
+        t.caracteres.shrink_to_fit();
+}
+
+void Textes_Colonne::partager_egales(Textes_Colonne& copie, const Textes_Colonne& modele,
+                                     bool derniere_seule) {
+    const size_t n = std::min(copie.tranches_.size(), modele.tranches_.size());
+    for (size_t k = derniere_seule && n > 0 ? n - 1 : 0; k < n; ++k) {
+        std::shared_ptr<Tranche>& c = copie.tranches_[k];
+        const std::shared_ptr<Tranche>& m = modele.tranches_[k];
+        if (c != m && c->debuts == m->debuts && c->caracteres == m->caracteres)
+            c = m; // both copy it before any write, as any shared block
+    }
 }
 
 void Textes_Colonne::ajouter(QStringView texte) {
@@ -284,6 +300,28 @@ void Donnees::ajouter_texte_utf8(Colonne& col, const char* utf8, qsizetype n) {
     col.textes.fin_ligne();
     col.recherche.fin_ligne();
     col.nuls.push_back(0);
+    if ((col.textes.nb_lignes() & (Textes_Colonne::Lignes_Par_Tranche - 1)) == 0)
+        Textes_Colonne::partager_egales(col.recherche, col.textes, true);
+}
+
+void Donnees::remplissage_fini() {
+    // Rows streamed from the server come without their number: the columns grew by doubling,
+    // and would keep up to twice the room they need (a few tens of MB on a large catalogue).
+    const auto ajuster = [](auto& v) {
+        if (v.capacity() > v.size() + v.size() / 16)
+            v.shrink_to_fit();
+    };
+    for (auto& p : colonnes_) {
+        if (p.use_count() > 1)
+            continue;
+        Colonne& col = *p;
+        ajuster(col.nuls);
+        ajuster(col.entiers);
+        ajuster(col.reels);
+        ajuster(col.binaires);
+        if (col.champ.type == Type_Champ::Texte)
+            Textes_Colonne::partager_egales(col.recherche, col.textes, true);
+    }
 }
 
 void Donnees::ajouter_nul(Colonne& col) {
@@ -295,6 +333,8 @@ void Donnees::ajouter_nul(Colonne& col) {
     case Type_Champ::Texte:
         col.textes.ajouter({});
         col.recherche.ajouter({});
+        if ((col.textes.nb_lignes() & (Textes_Colonne::Lignes_Par_Tranche - 1)) == 0)
+            Textes_Colonne::partager_egales(col.recherche, col.textes, true);
         break;
     case Type_Champ::Binaire:
         col.binaires.emplace_back();

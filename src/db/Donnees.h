@@ -59,6 +59,10 @@ public:
     // Appends a whole block of rows put together apart; the rows before it must fill whole
     // blocks.
     void ajouter_tranche(Tranche tranche);
+    // Makes `copie`'s blocks that hold the same rows as `modele`'s the very blocks of
+    // `modele`, shared (all of them, or only the last one): the search forms of codes, dates
+    // and upper-case names are the texts themselves, and are then stored once.
+    static void partager_egales(Textes_Colonne& copie, const Textes_Colonne& modele, bool derniere_seule);
 
 private:
     Tranche& derniere();
@@ -128,6 +132,10 @@ public:
     // Any value, converted to the column's type (NULL when it does not convert).
     static void ajouter_valeur(Colonne& col, const QVariant& v);
     void ligne_remplie() { ++nb_lignes_; }
+    // Once the rows are all filled: the columns give back their spare room, and the search
+    // forms equal to their texts are shared with them (a load does it block by block as it
+    // goes, this finishes the last block).
+    void remplissage_fini();
     // Replaces a field's values by a column filled apart (one value per row).
     void remplacer_colonne(int c, Colonne colonne);
 

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QTime>
 #include <algorithm>
+#include <utility>
 
 namespace {
 bool egal(const Donnees& d, int l, int c, const QVariant& v) {
@@ -305,6 +306,20 @@ void Jeu_Resultats::definir_filtre(const QString& expression) {
     }
 }
 
+void Jeu_Resultats::restreindre_filtre(const QString& expression) {
+    if (!ouvert_ || !filtre_actif_ || filtre_refuse_ || maitre_) {
+        definir_filtre(expression);
+        return;
+    }
+    if (expression == filtre_texte_ && filtre_.expression() == expression && filtre_.options() == options_)
+        return;
+    Filtre f(expression, *lignes_, options_);
+    filtre_texte_ = expression;
+    filtre_ = std::move(f);
+    restreint_ = true;
+    recalculer({ligne_courante()});
+}
+
 void Jeu_Resultats::activer_filtre(bool actif) {
     const bool leve_refus = filtre_refuse_ && !actif;
     if (actif == filtre_actif_ && !leve_refus)
@@ -429,8 +444,12 @@ void Jeu_Resultats::donnees_changees() {
 
 void Jeu_Resultats::recalculer(std::initializer_list<int> lignes_a_garder, int indice_sinon) {
     std::vector<int> v;
+    const bool restreint = std::exchange(restreint_, false);
     if (ouvert_) {
-        if (maitre_ && groupes_.lie()) {
+        if (restreint) {
+            // The visible rows are already in order, and the new filter keeps fewer of them.
+            v = *visibles_;
+        } else if (maitre_ && groupes_.lie()) {
             const QString cle = cle_maitre();
             cle_suivie_ = cle;
             cle_suivie_valide_ = true;

@@ -119,6 +119,10 @@ public:
     // Parses at once when the fields are known (else only the syntax is checked and the
     // fields at the next load). Erreur_Filtre leaves the previous filter in force.
     void definir_filtre(const QString& expression);
+    // The same, for a filter that the caller knows keeps only rows the filter in force keeps
+    // (a search text grown by a letter): only the visible rows are tested. Where that cannot
+    // hold (filter switched off or refused, a detail following its master) it is definir_filtre.
+    void restreindre_filtre(const QString& expression);
     const QString& filtre() const { return filtre_texte_; }
     void activer_filtre(bool actif);
     bool filtre_actif() const { return filtre_actif_; }
@@ -197,6 +201,7 @@ private:
     QString filtre_texte_;
     bool filtre_actif_ = false;
     bool filtre_refuse_ = false; // the filter did not fit the loaded fields: no row shows
+    bool restreint_ = false;     // the next recalculation starts from the visible rows
     Options_Filtre options_;
     Filtre filtre_;
 

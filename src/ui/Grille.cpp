@@ -1,5 +1,6 @@
 #include "Grille.h"
 
+#include "Delegue_Cellules.h"
 #include "Disposition_Grilles.h"
 
 #include <QEvent>
@@ -91,6 +92,7 @@ void Modele_Grille::Colonnes_Changees() {
 
 Grille::Grille(QWidget* parent) : QTableView(parent), modele_(new Modele_Grille(this)) {
     setModel(modele_);
+    setItemDelegate(new Delegue_Cellules(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -1,4 +1,5 @@
 // Grid layouts kept per workstation in "<name>.ini", and panel widths.
+#include "Delegue_Cellules.h"
 #include "Delegue_Photo.h"
 #include "Disposition_Grilles.h"
 #include "Fichier_Ini.h"
@@ -10,9 +11,12 @@
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QStandardItemModel>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 namespace {
 // A result set as the grids see it: fields named by the header role; a reload swaps its rows wholesale.
@@ -223,4 +227,96 @@ TEST(Delegue_Photo, APhotoIsScaledIntoTheCellCentredAndOtherBytesLeaveItBlank) {
     const QImage vide = peindre(1);
     for (const QPoint pt : {QPoint(22, 22), QPoint(5, 5), QPoint(40, 40)})
         EXPECT_EQ(vide.pixelColor(pt), QColor(Qt::white)) << "no picture, no text drawn";
+}
+
+// The cells a grid draws with its shaped-text cache look like the style's own: the text at the
+// same place (alignment, margins, vertical centring), cut with the same ellipsis, in the same
+// colour on a selected row, and a changed value is drawn anew rather than from the cache.
+TEST(Delegue_Cellules, CellsLookAsTheStyleDrawsThemAndFollowTheirValues) {
+    struct Cas {
+        const char* nom;
+        QString texte;
+        Qt::Alignment alignement;
+        bool selection;
+        bool alterne = false;
+    };
+    const std::vector<Cas> cas{
+        {"short text, left", QStringLiteral("EAU MINERALE"), Qt::AlignLeft, false},
+        {"number, right", QStringLiteral("1 250.00 DA"), Qt::AlignRight, false},
+        {"centred code", QStringLiteral("6131234567890"), Qt::AlignHCenter, false},
+        {"elided at its end", QStringLiteral("CRÈME BRÛLÉE À LA VANILLE DE MADAGASCAR EN POT DE 150 G"),
+         Qt::AlignLeft, false},
+        {"selected row", QStringLiteral("Café moulu"), Qt::AlignLeft, true},
+        {"alternate row", QStringLiteral("Café moulu"), Qt::AlignLeft, false, true},
+    };
+    QTableView vue;
+    QStandardItemModel modele(1, 1);
+    vue.setModel(&modele);
+    Delegue_Cellules rapide;
+    QStyledItemDelegate style;
+    const QRect cellule(0, 0, 160, 26);
+    auto peindre = [&](QStyledItemDelegate& d, bool selection, bool alterne = false) {
+        QImage image(cellule.size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        QStyleOptionViewItem o;
+        o.initFrom(&vue);
+        o.rect = cellule;
+        o.widget = &vue;
+        o.textElideMode = Qt::ElideRight;
+        o.showDecorationSelected = true; // as a table view draws its cells
+        o.palette.setColor(QPalette::Text, Qt::black);
+        o.palette.setColor(QPalette::HighlightedText, Qt::white);
+        o.palette.setColor(QPalette::Highlight, QColor(0x1d, 0x64, 0xd8));
+        o.palette.setColor(QPalette::AlternateBase, QColor(0xf5, 0xf8, 0xfc));
+        if (alterne)
+            o.features |= QStyleOptionViewItem::Alternate;
+        o.state |= QStyle::State_Enabled | QStyle::State_Active;
+        if (selection)
+            o.state |= QStyle::State_Selected;
+        d.paint(&p, o, modele.index(0, 0));
+        return image;
+    };
+    // The box of the pixels that are neither the cell's background nor close to it.
+    auto encre = [](const QImage& image) {
+        const QColor fond = image.pixelColor(image.width() - 1, 0);
+        QRect boite;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (std::abs(c.lightness() - fond.lightness()) > 60)
+                    boite |= QRect(x, y, 1, 1);
+            }
+        return boite;
+    };
+    for (const Cas& k : cas) {
+        SCOPED_TRACE(k.nom);
+        modele.setData(modele.index(0, 0), k.texte, Qt::DisplayRole);
+        modele.setData(modele.index(0, 0), QVariant::fromValue(k.alignement | Qt::AlignVCenter),
+                       Qt::TextAlignmentRole);
+        const QImage modele_style = peindre(style, k.selection, k.alterne);
+        const QRect attendu = encre(modele_style);
+        const QImage image = peindre(rapide, k.selection, k.alterne);
+        EXPECT_EQ(image.pixelColor(cellule.right(), cellule.bottom()),
+                  modele_style.pixelColor(cellule.right(), cellule.bottom()))
+            << "the same background";
+        const QRect obtenu = encre(image);
+        ASSERT_FALSE(attendu.isEmpty());
+        for (const auto& [a, b] : {std::pair{attendu.left(), obtenu.left()},
+                                   {attendu.right(), obtenu.right()},
+                                   {attendu.top(), obtenu.top()},
+                                   {attendu.bottom(), obtenu.bottom()}})
+            EXPECT_NEAR(a, b, 2) << "ink " << obtenu.x() << "," << obtenu.y() << " " << obtenu.width() << "x"
+                                 << obtenu.height() << " instead of " << attendu.x() << "," << attendu.y()
+                                 << " " << attendu.width() << "x" << attendu.height();
+        EXPECT_LE(obtenu.right(), cellule.right()) << "never beyond its cell";
+    }
+
+    // The same cell, its value edited: the new text, not the one shaped before.
+    modele.setData(modele.index(0, 0), QStringLiteral("I"), Qt::DisplayRole);
+    modele.setData(modele.index(0, 0), QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter),
+                   Qt::TextAlignmentRole);
+    const int etroit = encre(peindre(rapide, false)).width();
+    modele.setData(modele.index(0, 0), QStringLiteral("WWWWWW"), Qt::DisplayRole);
+    EXPECT_GT(encre(peindre(rapide, false)).width(), etroit * 3);
 }

@@ -3,6 +3,7 @@
 #include "Saisie_Recherche.h"
 #include "Table_Test.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 // Failures show the texts themselves.
@@ -129,6 +130,46 @@ TEST(Saisie_Recherche, TheRowsASearchFinds) {
     for (const auto& c : cas)
         for (const char* saisie : c.saisies)
             EXPECT_EQ(trouvees(saisie), c.attendu) << saisie;
+}
+
+// A list may test again only the rows it shows when the text grew at its end and its filter
+// can only keep fewer rows: checked on the rows themselves for every step of the typing.
+TEST(Saisie_Recherche, AGrownTextNarrowsOnlyWhereItsFilterKeepsFewerRows) {
+    const struct {
+        const char* avant;
+        const char* apres;
+        bool restreinte;
+    } cas[] = {
+        {"l", "la", true},
+        {"lait", "lait ", true},
+        {"lait ", "lait c", true},
+        {"lait c", "lait candia", true},
+        {"lait candia", "lait candia e", true},
+        {"eau", "eau ifri 1.5l", true},
+        {"l'", "l'e", true},
+        {"", "l", false},                            // from every row
+        {"   ", "   l", false},                      // no word yet: no filter
+        {"lait candia e", "lait candia e x", false}, // a fourth word lifts the filter
+        {"lait", "lai", false},                      // a letter taken back
+        {"lait", "xlait", false},                    // typed before the text
+        {"l\\", "l\\a", false},                      // the backslash escaped the pattern's end
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(Recherche_Restreinte(QString::fromUtf8(c.avant), QString::fromUtf8(c.apres)), c.restreinte)
+            << c.avant << " -> " << c.apres;
+
+    for (const char* saisie : {"lait candia entier", "candia 1l lait", "eau ifri 50cl", "l'eau ifri",
+                               "lait   candia  e", "ifri eau 1.5l x"}) {
+        const QString texte = QString::fromUtf8(saisie);
+        for (qsizetype i = 1; i < texte.size(); ++i) {
+            const QString avant = texte.left(i), apres = texte.left(i + 1);
+            if (!Recherche_Restreinte(avant, apres))
+                continue;
+            const Lignes a = trouvees(avant.toUtf8().constData()), b = trouvees(apres.toUtf8().constData());
+            EXPECT_TRUE(std::includes(a.begin(), a.end(), b.begin(), b.end()))
+                << qPrintable(avant) << " -> " << qPrintable(apres);
+        }
+    }
 }
 
 TEST(Saisie_Recherche, NoWordOrMoreThanThreeMakeNoFilter) {

@@ -4,6 +4,7 @@
 #include "Filtre.h"
 
 #include <gtest/gtest.h>
+#include <numeric>
 
 namespace {
 // Enough rows to span several blocks, each text a different length.
@@ -116,4 +117,55 @@ TEST(Donnees, SearchesDoNotMatchAcrossRowsOrBlocks) {
         lignes[size_t(l)] = l;
     f.filtrer(d, lignes);
     EXPECT_EQ(lignes, (std::vector<int>{100, Nb_Lignes - 1}));
+}
+
+// A load stores a search form equal to its text once, shared block by block, and a column's
+// spare room is given back; an edit afterwards writes the text and its search form each where
+// they belong, and a copy made before it keeps its values.
+TEST(Donnees, SearchFormsEqualToTheirTextsAreStoredOnceAndEditedApart) {
+    const int n = Textes_Colonne::Lignes_Par_Tranche + 100; // a whole block and part of another
+    Donnees d({{QStringLiteral("Code"), Type_Champ::Texte},
+               {QStringLiteral("Nom"), Type_Champ::Texte},
+               {QStringLiteral("Prix"), Type_Champ::Reel}});
+    Donnees::Colonne& code = d.colonne_a_remplir(0);
+    Donnees::Colonne& nom = d.colonne_a_remplir(1);
+    Donnees::Colonne& prix = d.colonne_a_remplir(2);
+    for (int l = 0; l < n; ++l) {
+        const QByteArray c = "613" + QByteArray::number(l);
+        Donnees::ajouter_texte_utf8(code, c.constData(), c.size());
+        if (l % 7 == 0)
+            Donnees::ajouter_nul(nom);
+        else
+            Donnees::ajouter_texte_utf8(nom, "EAU IFRI", 8);
+        Donnees::ajouter_valeur(prix, 30.0);
+        d.ligne_remplie();
+    }
+    d.remplissage_fini();
+    for (int t = 0; t < 2; ++t) {
+        EXPECT_EQ(&d.textes(0, true).tranche(t), &d.textes(0, false).tranche(t)) << t;
+        EXPECT_EQ(&d.textes(1, true).tranche(t), &d.textes(1, false).tranche(t)) << t;
+    }
+    EXPECT_LE(d.colonne(2).reels.capacity(), size_t(n) + size_t(n) / 16);
+
+    const Donnees avant = d;
+    for (const int l : {10, n - 1}) {
+        d.definir_texte(l, 1, QStringLiteral("Crème brûlée"));
+        EXPECT_EQ(d.texte(l, 1), QStringLiteral("Crème brûlée"));
+        EXPECT_EQ(d.textes(1, true).ligne(l), QStringLiteral("CREME BRULEE"));
+        EXPECT_EQ(d.textes(1, false).ligne(l + 1 - (l == n - 1) * 2), QStringLiteral("EAU IFRI"));
+        EXPECT_EQ(d.textes(1, true).ligne(l + 1 - (l == n - 1) * 2), QStringLiteral("EAU IFRI"));
+        EXPECT_EQ(avant.texte(l, 1), QStringLiteral("EAU IFRI"));
+        EXPECT_EQ(avant.textes(1, true).ligne(l), QStringLiteral("EAU IFRI"));
+    }
+    const std::vector<int> trouvees = [&] {
+        std::vector<int> v(static_cast<size_t>(n));
+        std::iota(v.begin(), v.end(), 0);
+        Filtre(QStringLiteral("Nom LIKE '%creme%'"), d, {true, true}).filtrer(d, v);
+        return v;
+    }();
+    EXPECT_EQ(trouvees, (std::vector<int>{10, n - 1}));
+    d.ajouter_ligne();
+    d.definir_texte(n, 0, QStringLiteral("abc"));
+    EXPECT_EQ(d.textes(0, true).ligne(n), QStringLiteral("ABC"));
+    EXPECT_EQ(d.texte(n - 1, 0), QStringLiteral("613%1").arg(n - 1));
 }

@@ -465,3 +465,41 @@ TEST(Jeu_Resultats, AnEditInPlaceKeepsTheGridsSnapshot) {
     EXPECT_EQ(jeu.numero(), 2);
     EXPECT_EQ(colonne(jeu, "Nom"), QString::fromUtf8(" AARON DUPONT dupont martin Zoé"));
 }
+
+// Narrowing a filter tests only the visible rows, and gives the rows, order and current row
+// that setting it would; where it cannot hold (filter off) it is setting it.
+TEST(Jeu_Resultats, ANarrowedFilterGivesWhatSettingItGives) {
+    const Donnees_Ptr d =
+        table({{"Designation", Type_Champ::Texte}, {"Prix", Type_Champ::Reel}}, {{"EAU IFRI", 30.0},
+                                                                                 {"EAU MINERALE IFRI", 35.0},
+                                                                                 {"eau de javel", 120.0},
+                                                                                 {"CAFÉ", 250.0},
+                                                                                 {"EAU GAZEUSE", 40.0},
+                                                                                 {"LAIT", 90.0}});
+    Jeu_Resultats pose, restreint;
+    for (Jeu_Resultats* j : {&pose, &restreint}) {
+        j->charger_donnees(d);
+        j->definir_options_filtre({true, true});
+        j->trier_par(QStringLiteral("Designation"));
+        j->activer_filtre(true);
+        j->dernier();
+    }
+    for (const char* f : {"Designation LIKE '%E%'", "Designation LIKE '%EA%'", "Designation LIKE '%EAU%'",
+                          "Designation LIKE '%EAU%I%'", "Designation LIKE '%EAU%IFRI%'"}) {
+        pose.definir_filtre(QString::fromLatin1(f));
+        restreint.restreindre_filtre(QString::fromLatin1(f));
+        EXPECT_EQ(colonne(restreint, QStringLiteral("Designation")),
+                  colonne(pose, QStringLiteral("Designation")))
+            << f;
+        EXPECT_EQ(restreint.numero(), pose.numero()) << f;
+    }
+    EXPECT_EQ(colonne(restreint, QStringLiteral("Designation")),
+              QStringLiteral("EAU IFRI EAU MINERALE IFRI"));
+
+    // Switched off, the filter is only given: every row stays, and switching it on applies it.
+    restreint.activer_filtre(false);
+    restreint.restreindre_filtre(QStringLiteral("Designation LIKE '%LAIT%'"));
+    EXPECT_EQ(restreint.nb_lignes(), 6);
+    restreint.activer_filtre(true);
+    EXPECT_EQ(colonne(restreint, QStringLiteral("Designation")), QStringLiteral("LAIT"));
+}

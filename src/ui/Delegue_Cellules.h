@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QFont>
+#include <QHash>
+#include <QStaticText>
+#include <QString>
+#include <QStyledItemDelegate>
+
+// Draws a grid's cells as the style does (background, selection, alternate rows, focus, the
+// cell's font, colour, alignment and elision), but with each text shaped once: a keystroke
+// that filters a catalogue redraws every visible cell, and shaping every text again (one text
+// layout per cell) was most of that repaint. Shaped texts are kept by text, font, width and
+// elision, so an edited value or a resized column simply shapes a new one.
+//
+// Cells with a picture, a check box or several lines are left to the style, and so is every
+// cell of a grid with a style sheet of its own (QTableView::item:selected { color: ... }): the
+// text colour drawn here is the palette's (highlighted text on a selected row).
+class Delegue_Cellules : public QStyledItemDelegate {
+public:
+    explicit Delegue_Cellules(QObject* parent = nullptr);
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    struct Cle {
+        QString texte;
+        QFont police;
+        int largeur;
+        int elision;
+        bool operator==(const Cle&) const = default;
+    };
+    friend size_t qHash(const Cle& c, size_t graine) {
+        return qHashMulti(graine, c.texte, c.police, c.largeur, c.elision);
+    }
+    const QStaticText& forme(const QString& texte, const QFont& police, int largeur,
+                             Qt::TextElideMode elision) const;
+
+    mutable QHash<Cle, QStaticText> formes_;
+};
