@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <system_error>
+#include <thread>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -471,8 +473,29 @@ void marquer_tranche(const Textes_Colonne::Tranche& t, QStringView motif, quint8
 }
 
 void marquer_lignes(const Textes_Colonne& t, QStringView motif, std::vector<quint8>& trouve) {
-    for (int k = 0; k < t.nb_tranches(); ++k)
-        marquer_tranche(t.tranche(k), motif, trouve.data() + (size_t(k) << Textes_Colonne::Bits_Tranche));
+    const int nb = t.nb_tranches();
+    const auto marquer = [&](int premiere, int fin) {
+        for (int k = premiere; k < fin; ++k)
+            marquer_tranche(t.tranche(k), motif, trouve.data() + (size_t(k) << Textes_Colonne::Bits_Tranche));
+    };
+    // A wholesaler's catalogue is read faster than a keystroke only by two cores at once: each
+    // takes half the blocks, which share nothing (a block marks its own rows only). Below
+    // that size, starting a thread costs more than it saves.
+    constexpr int Tranches_En_Parallele = 32;
+    if (nb >= Tranches_En_Parallele && std::thread::hardware_concurrency() > 1) {
+        const int moitie = nb / 2;
+        std::optional<std::thread> autre;
+        try {
+            autre.emplace([&] { marquer(moitie, nb); });
+        } catch (const std::system_error&) {
+            // No thread to be had: this one reads every block.
+        }
+        marquer(0, autre ? moitie : nb);
+        if (autre)
+            autre->join();
+        return;
+    }
+    marquer(0, nb);
 }
 
 // A LIKE pattern cut at its "%": the text must start with `debut`, end with `fin`, and hold

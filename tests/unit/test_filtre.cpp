@@ -304,13 +304,15 @@ TEST(Filtre, SearchWordsIgnoreAccentsAsTheServer) {
 
 // The scan of whole columns (used over many rows) finds exactly the rows that testing each
 // row alone finds, for words that are in nearly every row, in some, or in none, found in
-// the first column searched or only in a later one, across several blocks of rows.
+// the first column searched or only in a later one, across several blocks of rows, and
+// across enough blocks for the scan to share them between two cores.
 TEST(Filtre, ColumnScanFindsWhatEachRowTestFinds) {
+    constexpr int Lignes = 140000;
     const char* designations[] = {"EAU MINERALE", "LAIT", "SUCRE", "ZESTE", "", "THE VERT", "CAFE"};
     const char* marques[] = {"IFRI", "CANDIA", "EZ", "LU", "SAIDA"};
     auto d = std::make_shared<Donnees>(std::vector<Champ>{
         {"Designation", Type_Champ::Texte}, {"Marque", Type_Champ::Texte}, {"Intitule", Type_Champ::Texte}});
-    for (int l = 0; l < 10000; ++l) {
+    for (int l = 0; l < Lignes; ++l) {
         d->ajouter_ligne();
         d->definir_texte(l, 0, QString::fromLatin1(designations[l % 7]));
         d->definir_texte(l, 1, QString::fromLatin1(marques[(l / 3) % 5]));
@@ -319,7 +321,7 @@ TEST(Filtre, ColumnScanFindsWhatEachRowTestFinds) {
         else if (l % 13 == 0)
             d->definir_texte(l, 2, QStringLiteral("%EZ%")); // what the inventory's equality finds
     }
-    std::vector<int> toutes(10000);
+    std::vector<int> toutes(Lignes);
     std::iota(toutes.begin(), toutes.end(), 0);
     for (const char* mots : {"e", "z", "a", "ez", "ifri", "6", "x6", "q", "eau ifri", "lait lu"}) {
         const Filtre f(Construire_Filtre_Recherche(QString::fromLatin1(mots)), *d, {true, true});
