@@ -11,6 +11,10 @@ Cadre_Photo::Cadre_Photo(QWidget* parent) : QFrame(parent) {
 }
 
 void Cadre_Photo::Definir_Photo(const QByteArray& octets) {
+    // Each keystroke of a search shows the current row again, most often the same one: its
+    // picture is neither decoded nor drawn again.
+    if (octets == octets_)
+        return;
     octets_ = octets;
     image_ = QImage();
     if (!octets.isEmpty())

@@ -354,10 +354,15 @@ void Article_Form::Rafraichir() {
 void Article_Form::Afficher_Detail() {
     const Jeu_Resultats& a = logique_.Article();
     const bool vide = !a.est_ouvert() || a.est_vide();
-    for (auto it = details_.cbegin(); it != details_.cend(); ++it)
-        it.value()->setText(vide || a.indice_champ(it.key()) < 0 ? QString() : a.texte_affiche(it.key()));
-    for (QLineEdit* e : std::as_const(details_))
-        e->setCursorPosition(0);
+    // A search's keystroke shows the current row again, most often the same one: a field is
+    // drawn again only when its text changed.
+    for (auto it = details_.cbegin(); it != details_.cend(); ++it) {
+        const QString t = vide || a.indice_champ(it.key()) < 0 ? QString() : a.texte_affiche(it.key());
+        if (it.value()->text() != t) {
+            it.value()->setText(t);
+            it.value()->setCursorPosition(0);
+        }
+    }
     photo_->Definir_Photo(vide ? QByteArray() : a.binaire(QStringLiteral("Photo")));
 }
 
