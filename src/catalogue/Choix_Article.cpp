@@ -2,6 +2,7 @@
 
 #include "Literaux.h"
 #include "Operations_Jeu_Resultats.h"
+#include "Recherche_Tapee.h"
 #include "Saisie_Recherche.h"
 
 #include <cmath>
@@ -83,16 +84,7 @@ void Liste_Choix_Article::Filtrer(const QString& texte) {
         article_.definir_filtre(Filtre_Association(texte));
         return;
     }
-    QString sans_espaces = texte;
-    sans_espaces.remove(QLatin1Char(' '));
-    const QString filtre = sans_espaces.isEmpty() ? QString() : Construire_Filtre_Recherche(texte);
-    // A letter typed at the end narrows the list: only the rows shown are tested again.
-    if (article_.filtre() == recherche_filtre_ && Recherche_Restreinte(recherche_, texte))
-        article_.restreindre_filtre(filtre);
-    else
-        article_.definir_filtre(filtre);
-    recherche_ = texte;
-    recherche_filtre_ = filtre;
+    recherche_.Appliquer(article_, texte);
 }
 
 void Liste_Choix_Article::Trier_Par_Titre() {

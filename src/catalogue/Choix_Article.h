@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Jeu_Resultats.h"
+#include "Recherche_Tapee.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -66,6 +67,5 @@ private:
     Genre genre_;
     Registre_Requetes requetes_;
     Jeu_Resultats article_;
-    // The last search text applied, and the filter it gave: what a longer text narrows.
-    QString recherche_, recherche_filtre_;
+    Recherche_Tapee recherche_;
 };

@@ -7,6 +7,7 @@
 #include "Modele_Jeu_Resultats.h"
 #include "Operations_Jeu_Resultats.h"
 #include "Pays_Origine.h"
+#include "Recherche_Tapee.h"
 #include "Saisie_Recherche.h"
 
 #include <cmath>
@@ -150,16 +151,7 @@ bool Liste_Articles::Article_Est_Paquet() const {
 void Liste_Articles::Appliquer_Recherche(const QString& texte) {
     if (a_un_caractere_non_chiffre(texte)) {
         article_.activer_filtre(true);
-        QString sans_espaces = texte;
-        sans_espaces.remove(QLatin1Char(' '));
-        const QString filtre = sans_espaces.isEmpty() ? QString() : Construire_Filtre_Recherche(texte);
-        // A letter typed at the end narrows the list: only the rows shown are tested again.
-        if (article_.filtre() == recherche_filtre_ && Recherche_Restreinte(recherche_, texte))
-            article_.restreindre_filtre(filtre);
-        else
-            article_.definir_filtre(filtre);
-        recherche_ = texte;
-        recherche_filtre_ = filtre;
+        recherche_.Appliquer(article_, texte);
     } else {
         // A barcode being typed or scanned: every row, for the exact look-ups of Enter.
         article_.activer_filtre(false);

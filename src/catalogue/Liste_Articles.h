@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Jeu_Resultats.h"
+#include "Recherche_Tapee.h"
 #include "Operations_Catalogue.h"
 
 #include <QObject>
@@ -102,8 +103,7 @@ private:
     Sources sources_;
     Registre_Requetes requetes_;
     Jeu_Resultats article_, paquets_, code_bar_, vente_, reception_;
-    // The last search text applied, and the filter it gave: what a longer text narrows.
-    QString recherche_, recherche_filtre_;
+    Recherche_Tapee recherche_;
     bool capital_connu_ = false;
     double capital_ = 0;
     bool ventes_chargees_ = false;

@@ -227,12 +227,23 @@ void Inventaire::Rechercher(const QString& texte) {
     if (!texte.contains(QLatin1Char('%'))) {
         if (copie_entiere_ && copie_.donnees() != copie_entiere_)
             copie_.charger_donnees(copie_entiere_);
+        const QString filtre = QStringLiteral("Code_Article = '%%1%' or Code_Externe Like '%%1%' or "
+                                              "Designation Like '%%1%' or Marque Like '%%1%'")
+                                   .arg(t);
         try {
-            copie_.definir_filtre(
-                QStringLiteral("Code_Article = '%%1%' or Code_Externe Like '%%1%' or Designation "
-                               "Like '%%1%' or Marque Like '%%1%'")
-                    .arg(t));
+            // A letter typed at the end narrows the copy: only the rows it shows are tested
+            // again. Exact while no internal code holds a "%": the code's equality to "%text%"
+            // then finds nothing, and each "contains" finds a part of what it found before.
+            if (!recherche_.isEmpty() && texte.startsWith(recherche_) &&
+                !texte.contains(QLatin1Char('\\')) && copie_.filtre() == recherche_filtre_ &&
+                copie_.donnees() == recherche_donnees_.lock() && !Codes_Avec_Pourcent())
+                copie_.restreindre_filtre(filtre);
+            else
+                copie_.definir_filtre(filtre);
             copie_.activer_filtre(true);
+            recherche_ = texte;
+            recherche_filtre_ = filtre;
+            recherche_donnees_ = copie_.donnees();
         } catch (const Erreur_Filtre&) {
             // Typing goes on; the copy keeps its previous filter.
         }
@@ -257,6 +268,17 @@ void Inventaire::Rechercher(const QString& texte) {
     }
     Suivre_Ordre_Liste();
     copie_.premier();
+}
+
+bool Inventaire::Codes_Avec_Pourcent() {
+    if (!copie_entiere_ || codes_verifies_.lock() != copie_entiere_) {
+        codes_verifies_ = copie_entiere_;
+        codes_avec_pourcent_ = false;
+        const int code = copie_entiere_ ? copie_entiere_->indice_champ(u"Code_Article") : -1;
+        for (int l = 0; code >= 0 && l < copie_entiere_->nb_lignes() && !codes_avec_pourcent_; ++l)
+            codes_avec_pourcent_ = copie_entiere_->texte(l, code).contains(QLatin1Char('%'));
+    }
+    return codes_avec_pourcent_;
 }
 
 void Inventaire::Suivre_Ordre_Liste() {

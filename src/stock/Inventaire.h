@@ -108,4 +108,12 @@ private:
     Jeu_Resultats capital_;
     Donnees_Ptr copie_entiere_; // the copy's rows as last reloaded
     Donnees_Ptr sous_ensemble_; // what a search for "%" left in the copy
+    // The last search without "%", to narrow it as the user types on.
+    // (Held weakly: the rows of a reloaded copy are freed at once.)
+    QString recherche_, recherche_filtre_;
+    std::weak_ptr<const Donnees> recherche_donnees_;
+    // Whether an internal code of the whole copy holds a "%" (then a search is never narrowed).
+    bool Codes_Avec_Pourcent();
+    std::weak_ptr<const Donnees> codes_verifies_;
+    bool codes_avec_pourcent_ = false;
 };

@@ -247,6 +247,34 @@ TEST_F(Inventaires, QuotesAndPercentSignsTypedAreLookedForAsTheyAre) {
         << "the whole copy comes back after a search for a percent sign";
 }
 
+// Typed letter by letter, a search finds what the whole text finds at once, an internal code
+// equal to "%text%" included (the letters typed on only narrow what the copy shows).
+TEST_F(Inventaires, ASearchTypedLetterByLetterFindsWhatTheWholeTextFinds) {
+    article(QStringLiteral("EAU GAZEUSE"), 3);
+    article(QStringLiteral("JUS"), 3);
+    const qint64 z = article(QStringLiteral("ZZZ"), 1);
+    const auto taper = [&](const QString& texte) {
+        inventaire.Rechercher(QString());
+        for (qsizetype i = 1; i <= texte.size(); ++i)
+            inventaire.Rechercher(texte.left(i));
+        return ids_visibles(inventaire.Copie());
+    };
+    const auto d_un_coup = [&](const QString& texte) {
+        inventaire.Rechercher(QStringLiteral("%"));
+        inventaire.Rechercher(texte);
+        return ids_visibles(inventaire.Copie());
+    };
+    inventaire.Ouvrir();
+    for (const char* t : {"EAU G", "EAU M", "JU", "MARQUE", "D'", "X"})
+        EXPECT_EQ(taper(QString::fromLatin1(t)), d_un_coup(QString::fromLatin1(t))) << t;
+
+    base.executer(QStringLiteral("UPDATE Article_Table SET Code_Article='%JU%' WHERE Article_ID=%1").arg(z));
+    inventaire.Ouvrir();
+    const QString trouves = taper(QStringLiteral("JU"));
+    EXPECT_EQ(trouves, d_un_coup(QStringLiteral("JU")));
+    EXPECT_TRUE(trouves.split(QLatin1Char(',')).contains(QString::number(z))) << trouves.toStdString();
+}
+
 TEST_F(Inventaires, CodesAndNumbersTypedInTheSearchField) {
     base.executer("INSERT INTO Article_BC_Table (Article_ID, CodeBar) VALUES (2, '3000000000017')");
     base.executer("UPDATE Article_Table SET Code_Externe='6130000000069' WHERE Article_ID=3");
