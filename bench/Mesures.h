@@ -10,6 +10,7 @@
 // the load average printed with the table says how busy it was.
 
 #include "Connexion.h"
+#include "Serveur_Test.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -84,6 +85,17 @@ struct Serie {
     double max_mur() const { return mur.empty() ? 0 : *std::max_element(mur.begin(), mur.end()); }
     size_t taille() const { return mur.size(); }
 };
+
+// The private server every benchmark measures on (the server's default durability): its
+// port, or 0 with the reason on stderr when it does not start.
+inline int demarrer_serveur_banc() {
+    Serveur_Test::instance().demarrer(true);
+    if (!Serveur_Test::instance().en_marche()) {
+        std::fprintf(stderr, "Le serveur de test ne démarre pas.\n");
+        return 0;
+    }
+    return Serveur_Test::instance().port();
+}
 
 // The median, over the repetitions, of a[i] / b[i]: each ratio compares two runs made one
 // right after the other.

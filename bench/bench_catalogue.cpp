@@ -27,7 +27,6 @@
 #include "Generateur_Catalogue.h"
 #include "Liste_Articles.h"
 #include "Mesures.h"
-#include "Serveur_Test.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -189,12 +188,9 @@ int main(int argc, char** argv) {
         return logique(args[2], args[3].toInt());
     Resume resume;
 
-    Serveur_Test::instance().demarrer(true);
-    if (!Serveur_Test::instance().en_marche()) {
-        std::fprintf(stderr, "Le serveur de test ne démarre pas.\n");
+    const int port = demarrer_serveur_banc();
+    if (port == 0)
         return 1;
-    }
-    const int port = Serveur_Test::instance().port();
     Parametres_Catalogue parametres;
     if (const int n = qEnvironmentVariableIntValue("ZV_BENCH_ARTICLES"); n > 0) {
         parametres.nb_codes_barres = int(qint64(parametres.nb_codes_barres) * n / parametres.nb_articles);

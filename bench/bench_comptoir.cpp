@@ -15,7 +15,6 @@
 #include "Interlocuteur_Script.h"
 #include "Literaux.h"
 #include "Mesures.h"
-#include "Serveur_Test.h"
 #include "Sql.h"
 #include "Transaction.h"
 
@@ -49,11 +48,8 @@ struct Caissier : Interlocuteur_Script, Dialogues_Comptoir {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     Resume resume;
-    Serveur_Test::instance().demarrer(true);
-    if (!Serveur_Test::instance().en_marche()) {
-        std::fprintf(stderr, "Le serveur de test ne démarre pas.\n");
+    if (demarrer_serveur_banc() == 0)
         return 1;
-    }
     int code = 0;
     try {
         Base_Test base(true);

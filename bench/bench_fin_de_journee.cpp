@@ -20,7 +20,6 @@
 #include "Modeles_Historique.h"
 #include "Rapport_Cloture.h"
 #include "Sauvegarde.h"
-#include "Serveur_Test.h"
 #include "Sql.h"
 
 #include <QCoreApplication>
@@ -51,12 +50,9 @@ void mesurer_avec_cpu(Serie& m, int qui, const std::function<void()>& f) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     Resume resume;
-    Serveur_Test::instance().demarrer(true);
-    if (!Serveur_Test::instance().en_marche()) {
-        std::fprintf(stderr, "Le serveur de test ne démarre pas.\n");
+    const int port = demarrer_serveur_banc();
+    if (port == 0)
         return 1;
-    }
-    const int port = Serveur_Test::instance().port();
     const QByteArray partie = qgetenv("ZV_BENCH_PARTIE");
 
     if (partie.isEmpty() || partie == "rapport") {

@@ -18,7 +18,6 @@
 #include "Generateur_Catalogue.h"
 #include "Historique.h"
 #include "Mesures_Benchmark.h"
-#include "Serveur_Test.h"
 #include "Sql.h"
 
 #include <QCoreApplication>
@@ -193,11 +192,8 @@ int main(int argc, char** argv) {
     Resume resume;
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    Serveur_Test::instance().demarrer(true);
-    if (!Serveur_Test::instance().en_marche()) {
-        std::fprintf(stderr, "Le serveur de test ne démarre pas.\n");
+    if (demarrer_serveur_banc() == 0)
         return 1;
-    }
     int code = 0;
     try {
         Base_Test base(true);

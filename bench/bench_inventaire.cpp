@@ -21,7 +21,6 @@
 #include "Inventaire_Form.h"
 #include "Liste_Articles.h"
 #include "Mesures.h"
-#include "Serveur_Test.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -43,11 +42,8 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Resume resume;
-    Serveur_Test::instance().demarrer(true);
-    if (!Serveur_Test::instance().en_marche()) {
-        std::fprintf(stderr, "Le serveur de test ne démarre pas.\n");
+    if (demarrer_serveur_banc() == 0)
         return 1;
-    }
     Parametres_Catalogue parametres;
     if (const int n = qEnvironmentVariableIntValue("ZV_BENCH_ARTICLES"); n > 0) {
         parametres.nb_codes_barres = int(qint64(parametres.nb_codes_barres) * n / parametres.nb_articles);

@@ -21,7 +21,6 @@
 #include "Modele_Jeu_Resultats.h"
 #include "Operations_Jeu_Resultats.h"
 #include "Saisie_Recherche.h"
-#include "Serveur_Test.h"
 #include "Sql.h"
 
 #include <QCoreApplication>
@@ -253,11 +252,8 @@ int main(int argc, char** argv) {
     Resume resume;
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    Serveur_Test::instance().demarrer(true);
-    if (!Serveur_Test::instance().en_marche()) {
-        std::fprintf(stderr, "Le serveur de test ne démarre pas.\n");
+    if (demarrer_serveur_banc() == 0)
         return 1;
-    }
     Parametres_Catalogue parametres;
     if (const int n = qEnvironmentVariableIntValue("ZV_BENCH_ARTICLES"); n > 0) {
         parametres.nb_codes_barres = int(qint64(parametres.nb_codes_barres) * n / parametres.nb_articles);

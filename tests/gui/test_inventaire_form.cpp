@@ -86,6 +86,34 @@ protected:
     QStringList ouverts;
     Inventaire_Form f;
 };
+// A grid sorted by a click on a title, then the other way: each time its export follows the
+// grid row by row, with no row the grid does not show. `colonne` is the title's visual place
+// in the grid, `dans_le_fichier` the column of the file holding the same field.
+void Verifier_Export_Trie(Grille* g, int colonne, size_t dans_le_fichier, QPushButton* exporter,
+                         const QString& chemin) {
+    QHeaderView* h = g->horizontalHeader();
+    const int champ = h->logicalIndex(colonne);
+    for (int clic = 0; clic < 2; ++clic) {
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                          QPoint(h->sectionViewportPosition(champ) + 5, h->height() / 2));
+        exporter->click();
+        const Classeur_Lu c(chemin);
+        const int n = g->model()->rowCount();
+        ASSERT_GE(n, 2);
+        ASSERT_EQ(c.lignes.size(), size_t(n + 1)) << clic;
+        QStringList noms;
+        for (int r = 0; r < n; ++r) {
+            noms << c.cellule(size_t(r + 1), dans_le_fichier).texte;
+            EXPECT_EQ(noms.last(), g->model()->index(r, champ).data().toString()) << clic << " " << r;
+        }
+        QStringList tries = noms;
+        std::sort(tries.begin(), tries.end());
+        if (clic == 1)
+            std::reverse(tries.begin(), tries.end());
+        EXPECT_EQ(noms, tries) << clic;
+        EXPECT_NE(noms.first(), noms.last());
+    }
+}
 } // namespace
 
 TEST_F(Fenetre_Inventaire, AnInventoryIsOpenedCountedFromTheKeyboardAndClosed) {
@@ -222,29 +250,8 @@ TEST_F(Fenetre_Inventaire, TheExportHoldsTheRowsWithTheirTitlesAndNumbers) {
 
     // Sorted by a click on a title, then the other way: the file follows the grid row by row,
     // with no row the grid does not show.
-    Grille* g = f.Inventaire_Grille();
-    QHeaderView* h = g->horizontalHeader();
-    const int designation = h->logicalIndex(0);
-    for (int clic = 0; clic < 2; ++clic) {
-        QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
-                          QPoint(h->sectionViewportPosition(designation) + 5, h->height() / 2));
-        f.Bouton("Export")->click();
-        const Classeur_Lu trie(chemin);
-        const int n = g->model()->rowCount();
-        ASSERT_EQ(n, 3);
-        ASSERT_EQ(trie.lignes.size(), size_t(n + 1)) << clic;
-        QStringList noms;
-        for (int r = 0; r < n; ++r) {
-            noms << trie.cellule(size_t(r + 1), 0).texte;
-            EXPECT_EQ(noms.last(), g->model()->index(r, designation).data().toString()) << clic << " " << r;
-        }
-        QStringList tries = noms;
-        std::sort(tries.begin(), tries.end());
-        if (clic == 1)
-            std::reverse(tries.begin(), tries.end());
-        EXPECT_EQ(noms, tries) << clic;
-        EXPECT_NE(noms.first(), noms.last());
-    }
+    ASSERT_EQ(f.Inventaire_Grille()->model()->rowCount(), 3);
+    Verifier_Export_Trie(f.Inventaire_Grille(), 0, 0, f.Bouton("Export"), chemin);
 }
 
 TEST_F(Fenetre_Inventaire, TheMainWindowOpensBothWindowsAndTheNeedsListExportsItsColumns) {
@@ -294,28 +301,6 @@ TEST_F(Fenetre_Inventaire, TheNeedsListExportFollowsItsSortedGrid) {
     Besoin_Form besoins;
     besoins.show();
     besoins.Ouvrir();
-    Grille* g = besoins.Besoin_Grille();
-    QHeaderView* h = g->horizontalHeader();
-    const int designation = h->logicalIndex(1);
     const QString chemin = QDir(Dossier_Programme()).filePath(QStringLiteral("export.xlsx"));
-    for (int clic = 0; clic < 2; ++clic) {
-        QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
-                          QPoint(h->sectionViewportPosition(designation) + 5, h->height() / 2));
-        besoins.Bouton("Export")->click();
-        const Classeur_Lu c(chemin);
-        const int n = g->model()->rowCount();
-        ASSERT_GE(n, 2);
-        ASSERT_EQ(c.lignes.size(), size_t(n + 1)) << clic;
-        QStringList noms;
-        for (int r = 0; r < n; ++r) {
-            noms << c.cellule(size_t(r + 1), 1).texte;
-            EXPECT_EQ(noms.last(), g->model()->index(r, designation).data().toString()) << clic << " " << r;
-        }
-        QStringList tries = noms;
-        std::sort(tries.begin(), tries.end());
-        if (clic == 1)
-            std::reverse(tries.begin(), tries.end());
-        EXPECT_EQ(noms, tries) << clic;
-        EXPECT_NE(noms.first(), noms.last());
-    }
+    Verifier_Export_Trie(besoins.Besoin_Grille(), 1, 1, besoins.Bouton("Export"), chemin);
 }

@@ -323,15 +323,20 @@ TEST(Filtre, ColumnScanFindsWhatEachRowTestFinds) {
     }
     std::vector<int> toutes(Lignes);
     std::iota(toutes.begin(), toutes.end(), 0);
-    for (const char* mots : {"e", "z", "a", "ez", "ifri", "6", "x6", "q", "eau ifri", "lait lu"}) {
-        const Filtre f(Construire_Filtre_Recherche(QString::fromLatin1(mots)), *d, {true, true});
+    // The rows the scan keeps, checked against the rows each test alone accepts.
+    const auto scanner_comme_une_a_une = [&](const Filtre& f, const char* quoi) {
         std::vector<int> une_a_une;
         for (const int l : toutes)
             if (f.accepte(*d, l))
                 une_a_une.push_back(l);
         std::vector<int> scannees = toutes;
         f.filtrer(*d, scannees);
-        EXPECT_EQ(scannees, une_a_une) << mots;
+        EXPECT_EQ(scannees, une_a_une) << quoi;
+        return scannees;
+    };
+    for (const char* mots : {"e", "z", "a", "ez", "ifri", "6", "x6", "q", "eau ifri", "lait lu"}) {
+        scanner_comme_une_a_une(Filtre(Construire_Filtre_Recherche(QString::fromLatin1(mots)), *d, {true, true}),
+                                mots);
     }
     // The inventory's search: a code equal to the text with its "%", or the text in other
     // columns; the branches looking for the word are scanned together, the equality apart.
@@ -339,14 +344,7 @@ TEST(Filtre, ColumnScanFindsWhatEachRowTestFinds) {
         const QString m = QString::fromLatin1(mot).toUpper();
         const QString expression =
             QStringLiteral("Intitule = '%%1%' or Designation Like '%%1%' or Marque Like '%%1%'").arg(m);
-        const Filtre f(expression, *d, {true, false});
-        std::vector<int> une_a_une;
-        for (const int l : toutes)
-            if (f.accepte(*d, l))
-                une_a_une.push_back(l);
-        std::vector<int> scannees = toutes;
-        f.filtrer(*d, scannees);
-        EXPECT_EQ(scannees, une_a_une) << mot;
+        const std::vector<int> scannees = scanner_comme_une_a_une(Filtre(expression, *d, {true, false}), mot);
         if (m == QLatin1String("EZ")) {
             EXPECT_TRUE(std::find(scannees.begin(), scannees.end(), 13) != scannees.end());
         }
