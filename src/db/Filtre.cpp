@@ -4,12 +4,16 @@
 #include <QDateTime>
 #include <QTime>
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <optional>
 #include <system_error>
 #include <thread>
 #ifdef __SSE2__
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
 #endif
 
 Erreur_Filtre::Erreur_Filtre(const QString& raison, const QString& expression)
@@ -391,111 +395,259 @@ private:
 
 // ---------------------------------------------------------------- LIKE patterns
 
-// Plain search: the texts are short (names, brands), where a first-character scan beats
-// any set-up cost.
+// The first position p in [p, fin) where h[p] == a and h[p + ecart] == b, or fin: the test
+// of a word's first and last characters together, which rejects nearly every position
+// before any comparison of the rest. h is read up to fin - 1 + ecart.
+using Chercher_Paire = qsizetype (*)(const char16_t* h, qsizetype p, qsizetype fin, char16_t a, char16_t b,
+                                     qsizetype ecart);
+
+qsizetype chercher_paire_simple(const char16_t* h, qsizetype p, qsizetype fin, char16_t a, char16_t b,
+                                qsizetype ecart) {
+    for (; p < fin; ++p)
+        if (h[p] == a && h[p + ecart] == b)
+            return p;
+    return fin;
+}
+
+#ifdef __SSE2__
+qsizetype chercher_paire_sse2(const char16_t* h, qsizetype p, qsizetype fin, char16_t a, char16_t b,
+                              qsizetype ecart) {
+    const __m128i va = _mm_set1_epi16(short(a)), vb = _mm_set1_epi16(short(b));
+    for (; p + 8 <= fin; p += 8) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + p));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + p + ecart));
+        const unsigned masque =
+            unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi16(x, va), _mm_cmpeq_epi16(y, vb))));
+        if (masque)
+            return p + __builtin_ctz(masque) / 2;
+    }
+    return chercher_paire_simple(h, p, fin, a, b, ecart);
+}
+#endif
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// A wholesaler's catalogue is tens of megabytes of text: sixteen characters at a time, and
+// two such loads in flight, keep the scan near the memory's own speed.
+__attribute__((target("avx2"))) qsizetype chercher_paire_avx2(const char16_t* h, qsizetype p, qsizetype fin,
+                                                              char16_t a, char16_t b, qsizetype ecart) {
+    const __m256i va = _mm256_set1_epi16(short(a)), vb = _mm256_set1_epi16(short(b));
+#define ZV_MASQUE_AVX2(q)                                                                                    \
+    unsigned(_mm256_movemask_epi8(_mm256_and_si256(                                                          \
+        _mm256_cmpeq_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(h + (q))), va),               \
+        _mm256_cmpeq_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(h + (q) + ecart)), vb))))
+    for (; p + 32 <= fin; p += 32) {
+        const unsigned m1 = ZV_MASQUE_AVX2(p), m2 = ZV_MASQUE_AVX2(p + 16);
+        if (m1 | m2)
+            return m1 ? p + __builtin_ctz(m1) / 2 : p + 16 + __builtin_ctz(m2) / 2;
+    }
+    for (; p + 16 <= fin; p += 16)
+        if (const unsigned m = ZV_MASQUE_AVX2(p))
+            return p + __builtin_ctz(m) / 2;
+#undef ZV_MASQUE_AVX2
+    return chercher_paire_simple(h, p, fin, a, b, ecart);
+}
+#endif
+
+Chercher_Paire choisir_chercher_paire() {
+#if defined(__x86_64__) && defined(__GNUC__)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2"))
+        return chercher_paire_avx2;
+#endif
+#ifdef __SSE2__
+    return chercher_paire_sse2;
+#else
+    return chercher_paire_simple;
+#endif
+}
+
+const Chercher_Paire chercher_paire = choisir_chercher_paire();
+
+bool egaux(const char16_t* a, const char16_t* b, qsizetype n) {
+    for (qsizetype i = 0; i < n; ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
+// The first place of n in h[depuis, limite), or -1. The texts are short (a name, a brand):
+// eight places at a time, inline, cost less than any set-up.
 qsizetype chercher(QStringView h, QStringView n, qsizetype depuis, qsizetype limite) {
     const qsizetype m = n.size();
     if (m == 0)
         return depuis;
     const char16_t* ph = h.utf16();
     const char16_t* pn = n.utf16();
-    const char16_t c0 = pn[0];
-    const size_t reste = size_t(m - 1) * sizeof(char16_t);
-    for (qsizetype i = depuis, dernier = limite - m; i <= dernier; ++i)
-        if (ph[i] == c0 && std::memcmp(ph + i + 1, pn + 1, reste) == 0)
-            return i;
+    const char16_t a = pn[0], b = pn[m - 1];
+    const qsizetype fin = limite - m + 1;
+    qsizetype p = depuis;
+#ifdef __SSE2__
+    const __m128i va = _mm_set1_epi16(short(a)), vb = _mm_set1_epi16(short(b));
+    for (; p + 8 <= fin; p += 8) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ph + p));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ph + p + m - 1));
+        unsigned masque =
+            unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi16(x, va), _mm_cmpeq_epi16(y, vb))));
+        while (masque) {
+            const int bit = __builtin_ctz(masque);
+            const qsizetype q = p + bit / 2;
+            if (egaux(ph + q + 1, pn + 1, m - 2))
+                return q;
+            masque &= ~(3u << bit);
+        }
+    }
+#endif
+    for (; p < fin; ++p)
+        if (ph[p] == a && ph[p + m - 1] == b && egaux(ph + p + 1, pn + 1, m - 2))
+            return p;
     return -1;
 }
 
+// Marks are bytes 0 or 1, a block's worth at a time: sixteen are counted or combined at once.
+
+// The rows not marked in `trouve` and in play in `seulement` (every row when it is null).
+size_t compter_a_lire(const quint8* trouve, const quint8* seulement, size_t n) {
+    size_t r = 0, i = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128(), uns = _mm_set1_epi8(1);
+    __m128i somme = zero;
+    for (; i + 16 <= n; i += 16) {
+        const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(trouve + i));
+        const __m128i s = seulement ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(seulement + i)) : uns;
+        somme = _mm_add_epi64(somme, _mm_sad_epu8(_mm_andnot_si128(t, s), zero));
+    }
+    r = size_t(_mm_cvtsi128_si64(somme)) + size_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(somme, somme)));
+#endif
+    for (; i < n; ++i)
+        r += !trouve[i] && (!seulement || seulement[i]);
+    return r;
+}
+
+// The first row from `l` on that is not marked in `trouve` and is in play in `seulement`
+// (every row when it is null); n when none.
+size_t prochaine_a_lire(const quint8* trouve, const quint8* seulement, size_t l, size_t n) {
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128(), uns = _mm_set1_epi8(1);
+    for (; l + 16 <= n; l += 16) {
+        const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(trouve + l));
+        const __m128i s = seulement ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(seulement + l)) : uns;
+        const unsigned masque = unsigned(_mm_movemask_epi8(_mm_cmpgt_epi8(_mm_andnot_si128(t, s), zero)));
+        if (masque)
+            return l + size_t(__builtin_ctz(masque));
+    }
+#endif
+    for (; l < n; ++l)
+        if (!trouve[l] && (!seulement || seulement[l]))
+            return l;
+    return n;
+}
+
+void garder_communs(quint8* __restrict trouve, const quint8* __restrict seulement, size_t n) {
+    size_t i = 0;
+#ifdef __SSE2__
+    for (; i + 16 <= n; i += 16) {
+        auto* t = reinterpret_cast<__m128i*>(trouve + i);
+        _mm_storeu_si128(t, _mm_and_si128(_mm_loadu_si128(t),
+                                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(seulement + i))));
+    }
+#endif
+    for (; i < n; ++i)
+        trouve[i] &= seulement[i];
+}
+
 // Marks (1) in `trouve`, indexed by row, every row of one block of rows that holds `motif`:
-// one pass over the block's characters, eight at a time, testing the first and the last
-// character of the word together before comparing the rest. Once a row is marked (here or
-// by an earlier column) the scan goes on at the next row: a letter typed alone is in
-// nearly every row, many times.
-void marquer_tranche(const Textes_Colonne::Tranche& t, QStringView motif, quint8* trouve) {
+// one pass over the block's characters, testing the first and the last character of the
+// word together before comparing the rest. Once a row is marked (here or by an earlier
+// column) the scan goes on at the next row: a letter typed alone is in nearly every row.
+// `seulement`, when given, holds the rows still in play (those that held the words looked
+// for before): the others are not marked. When few rows are left to read (most are marked
+// already, or out of play), those are read one by one.
+void marquer_tranche(const Textes_Colonne::Tranche& t, QStringView motif, quint8* trouve,
+                     const quint8* seulement = nullptr) {
     const qsizetype m = motif.size();
     const qsizetype n = qsizetype(t.caracteres.size());
     if (m == 0 || n < m)
         return;
     const char16_t* h = t.caracteres.data();
     const char16_t* pm = motif.utf16();
-    const size_t milieu = m > 2 ? size_t(m - 2) * sizeof(char16_t) : 0;
-    size_t ligne = 0;
-    // True when the row holding position p is (now) marked.
-    const auto verifier = [&](qsizetype p) {
-        while (t.debuts[ligne + 1] <= p)
-            ++ligne;
-        if (trouve[ligne])
-            return true;
-        if (milieu && std::memcmp(h + p + 1, pm + 1, milieu) != 0)
-            return false;
-        if (p + m > t.debuts[ligne + 1]) // across the end of the row
-            return false;
-        trouve[ligne] = 1;
-        return true;
-    };
-    // When an earlier column has marked most rows (a short word), those rows are not read
-    // again; otherwise following the rows would cost more than it saves.
+    const char16_t premier = pm[0], dernier = pm[m - 1];
+    const quint32* debuts = t.debuts.data();
     const size_t nb_lignes = size_t(t.nb_lignes());
-    const bool sauter = size_t(std::count(trouve, trouve + nb_lignes, quint8(1))) * 2 > nb_lignes;
-    qsizetype i = 0;
-#ifdef __SSE2__
-    const __m128i premier = _mm_set1_epi16(short(pm[0]));
-    const __m128i dernier = _mm_set1_epi16(short(pm[m - 1]));
-    for (;;) {
-        if (sauter) {
-            while (ligne < nb_lignes && t.debuts[ligne + 1] <= i)
-                ++ligne;
-            while (ligne < nb_lignes && trouve[ligne])
-                i = t.debuts[++ligne];
+    const auto egal_au_milieu = [&](qsizetype p) { return egaux(h + p + 1, pm + 1, m - 2); };
+    if (compter_a_lire(trouve, seulement, nb_lignes) * 2 < nb_lignes) {
+        for (size_t l = prochaine_a_lire(trouve, seulement, 0, nb_lignes); l < nb_lignes;
+             l = prochaine_a_lire(trouve, seulement, l + 1, nb_lignes)) {
+            const qsizetype d = debuts[l];
+            if (chercher(QStringView(h + d, qsizetype(debuts[l + 1]) - d), motif, 0,
+                         qsizetype(debuts[l + 1]) - d) >= 0)
+                trouve[l] = 1;
         }
-        if (i + m - 1 + 8 > n)
+        return;
+    }
+    const qsizetype fin = n - m + 1;
+    size_t ligne = 0;
+    for (qsizetype p = 0; p < fin;) {
+        p = chercher_paire(h, p, fin, premier, dernier, m - 1);
+        if (p >= fin)
             break;
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i + m - 1));
-        unsigned masque = unsigned(
-            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi16(a, premier), _mm_cmpeq_epi16(b, dernier))));
-        qsizetype suivant = i + 8;
-        while (masque) {
-            const int bit = __builtin_ctz(masque);
-            if (verifier(i + bit / 2)) {
-                suivant = t.debuts[ligne + 1];
+        if (!egal_au_milieu(p)) {
+            ++p;
+            continue;
+        }
+        // The row holding the word: the next one, often; else a search among the block's rows.
+        for (int pas = 0; debuts[ligne + 1] <= quint32(p); ++pas) {
+            if (pas == 4) {
+                ligne = size_t(std::upper_bound(debuts + ligne + 1, debuts + nb_lignes + 1, quint32(p)) -
+                               debuts) -
+                        1;
                 break;
             }
-            masque &= ~(3u << bit);
+            ++ligne;
         }
-        i = suivant;
+        const qsizetype fin_ligne = debuts[ligne + 1];
+        if (trouve[ligne] || p + m <= fin_ligne) {
+            trouve[ligne] = 1;
+            p = fin_ligne;
+        } else {
+            ++p;
+        }
     }
-#endif
-    for (; i + m <= n; ++i)
-        if (h[i] == pm[0] && h[i + m - 1] == pm[m - 1] && verifier(i))
-            i = qsizetype(t.debuts[ligne + 1]) - 1;
+    if (seulement)
+        garder_communs(trouve, seulement, nb_lignes);
+}
+
+// Runs marquer(premiere, fin) over the blocks [0, nb). A wholesaler's catalogue is read
+// faster than a keystroke only by two cores at once: they take the blocks a few at a time,
+// so that neither waits for the other when one half holds more matches. The blocks share
+// nothing (a block marks its own rows only). Below that size, starting a thread costs more
+// than it saves.
+template <typename F> void par_tranches(int nb, const F& marquer) {
+    constexpr int Tranches_En_Parallele = 32, Tranches_Par_Prise = 4;
+    if (nb < Tranches_En_Parallele || std::thread::hardware_concurrency() < 2) {
+        marquer(0, nb);
+        return;
+    }
+    std::atomic<int> suivante{0};
+    const auto travailler = [&] {
+        for (int k; (k = suivante.fetch_add(Tranches_Par_Prise, std::memory_order_relaxed)) < nb;)
+            marquer(k, std::min(nb, k + Tranches_Par_Prise));
+    };
+    std::optional<std::thread> autre;
+    try {
+        autre.emplace(travailler);
+    } catch (const std::system_error&) {
+        // No thread to be had: this one reads every block.
+    }
+    travailler();
+    if (autre)
+        autre->join();
 }
 
 void marquer_lignes(const Textes_Colonne& t, QStringView motif, std::vector<quint8>& trouve) {
-    const int nb = t.nb_tranches();
-    const auto marquer = [&](int premiere, int fin) {
+    par_tranches(t.nb_tranches(), [&](int premiere, int fin) {
         for (int k = premiere; k < fin; ++k)
             marquer_tranche(t.tranche(k), motif, trouve.data() + (size_t(k) << Textes_Colonne::Bits_Tranche));
-    };
-    // A wholesaler's catalogue is read faster than a keystroke only by two cores at once: each
-    // takes half the blocks, which share nothing (a block marks its own rows only). Below
-    // that size, starting a thread costs more than it saves.
-    constexpr int Tranches_En_Parallele = 32;
-    if (nb >= Tranches_En_Parallele && std::thread::hardware_concurrency() > 1) {
-        const int moitie = nb / 2;
-        std::optional<std::thread> autre;
-        try {
-            autre.emplace([&] { marquer(moitie, nb); });
-        } catch (const std::system_error&) {
-            // No thread to be had: this one reads every block.
-        }
-        marquer(0, autre ? moitie : nb);
-        if (autre)
-            autre->join();
-        return;
-    }
-    marquer(0, nb);
+    });
 }
 
 // A LIKE pattern cut at its "%": the text must start with `debut`, end with `fin`, and hold
@@ -568,6 +720,36 @@ struct Exigence {
     QString morceau;
     std::vector<std::pair<int, int>> sources; // (source, field)
 };
+
+// The rows that hold every one of `exigences`, each in one of its sources, block of rows
+// after block: a block's texts, read from memory for the first word, are still in the cache
+// for the next ones, and a later word is looked for only in the rows that held the earlier
+// ones. Rows of a column that is NULL hold nothing (their text is empty).
+std::vector<quint8> marquer_exigences(const Contexte& x, const std::vector<Exigence>& exigences,
+                                      int nb_lignes) {
+    constexpr int Bits = Textes_Colonne::Bits_Tranche;
+    std::vector<quint8> tenus(size_t(nb_lignes), 0), courant(size_t(nb_lignes), 0);
+    par_tranches((nb_lignes + Textes_Colonne::Lignes_Par_Tranche - 1) >> Bits, [&](int premiere, int fin) {
+        for (int k = premiere; k < fin; ++k) {
+            const size_t debut = size_t(k) << Bits;
+            const size_t taille =
+                std::min(size_t(Textes_Colonne::Lignes_Par_Tranche), size_t(nb_lignes) - debut);
+            quint8* t = tenus.data() + debut;
+            quint8* c = courant.data() + debut;
+            for (size_t j = 0; j < exigences.size(); ++j) {
+                quint8* cible = j == 0 ? t : c;
+                for (const auto& [source, champ] : exigences[j].sources)
+                    marquer_tranche(x.sources[size_t(source)]->tranche(k), exigences[j].morceau, cible,
+                                    j == 0 ? nullptr : t);
+                if (j > 0)
+                    std::copy(c, c + taille, t);
+                if (!std::memchr(t, 1, taille))
+                    break; // no row of the block is left
+            }
+        }
+    });
+    return tenus;
+}
 
 struct Noeud {
     virtual ~Noeud() = default;
@@ -1196,20 +1378,19 @@ void Filtre::filtrer(const Donnees& donnees, std::vector<int>& lignes) const {
         lignes.erase(sortie, lignes.end());
         return;
     }
-    // Over most of the rows, one pass per column finds the rows holding the first required
+    // Over most of the rows, one pass over the columns finds the rows holding every required
     // text; only those are evaluated. A few rows (a detail's) are cheaper one by one.
     if (!compile_->exigences.empty() && lignes.size() * 8 >= size_t(donnees.nb_lignes())) {
-        std::vector<quint8> candidats(size_t(donnees.nb_lignes()), 0);
-        const Exigence& e = compile_->exigences.front();
-        for (const auto& [source, champ] : e.sources)
-            marquer_lignes(*x.sources[size_t(source)], e.morceau, candidats);
+        const std::vector<quint8> candidats = marquer_exigences(x, compile_->exigences, donnees.nb_lignes());
         if (compile_->exigence_suffit) {
-            for (const int l : lignes)
-                if (candidats[size_t(l)])
-                    *sortie++ = l;
+            // Without a branch: whether a row passes is as hard to foretell as the text typed.
+            for (const int l : lignes) {
+                *sortie = l;
+                sortie += candidats[size_t(l)];
+            }
         } else {
             for (const int l : lignes)
-                if (candidats[size_t(l)] && compile_->passe(x, l))
+                if (candidats[size_t(l)] && compile_->racine->evaluer(x, l))
                     *sortie++ = l;
         }
     } else {

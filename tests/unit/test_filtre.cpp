@@ -305,7 +305,8 @@ TEST(Filtre, SearchWordsIgnoreAccentsAsTheServer) {
 // The scan of whole columns (used over many rows) finds exactly the rows that testing each
 // row alone finds, for words that are in nearly every row, in some, or in none, found in
 // the first column searched or only in a later one, across several blocks of rows, and
-// across enough blocks for the scan to share them between two cores.
+// across enough blocks for the scan to share them between two cores; a later word is
+// looked for only in the rows that held the earlier ones.
 TEST(Filtre, ColumnScanFindsWhatEachRowTestFinds) {
     constexpr int Lignes = 140000;
     const char* designations[] = {"EAU MINERALE", "LAIT", "SUCRE", "ZESTE", "", "THE VERT", "CAFE"};
@@ -334,9 +335,12 @@ TEST(Filtre, ColumnScanFindsWhatEachRowTestFinds) {
         EXPECT_EQ(scannees, une_a_une) << quoi;
         return scannees;
     };
-    for (const char* mots : {"e", "z", "a", "ez", "ifri", "6", "x6", "q", "eau ifri", "lait lu"}) {
-        scanner_comme_une_a_une(Filtre(Construire_Filtre_Recherche(QString::fromLatin1(mots)), *d, {true, true}),
-                                mots);
+    // "feea" and "ez" run across the end of one row into the next ("CAFE", "EAU MINERALE";
+    // "SUCRE", "ZESTE"): no row holds them there.
+    for (const char* mots : {"e", "z", "a", "ez", "ifri", "6", "x6", "q", "feea", "eau ifri", "lait lu",
+                             "sucre ez", "the lu x6"}) {
+        scanner_comme_une_a_une(
+            Filtre(Construire_Filtre_Recherche(QString::fromLatin1(mots)), *d, {true, true}), mots);
     }
     // The inventory's search: a code equal to the text with its "%", or the text in other
     // columns; the branches looking for the word are scanned together, the equality apart.
