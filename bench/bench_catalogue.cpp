@@ -4,8 +4,8 @@
 //   - opening the window's lists (articles, packets, barcodes, capital; logic without widgets)
 //     beside the raw Connector/C fetch of the same statements in the same run;
 //   - each keystroke of the search field, the first ones after an opening included, in the
-//     logic alone and in the real windows (offscreen, with their grids): the article window
-//     and the article picker;
+//     logic alone and in the real windows (offscreen, with their grids, in the program's own
+//     style, font and colours): the article window and the article picker;
 //   - Enter on a scanned barcode;
 //   - the peak memory of a process that opens the window and searches in it.
 //
@@ -18,6 +18,7 @@
 // ZV_BENCH_ARTICLES=<n> makes a smaller catalogue; ZV_BENCH_PHOTOS=<part> gives that part
 // of the articles a photo; ZV_BENCH_PAUSE=1 waits before the window's measures and prints the
 // commands that run them alone (to profile them). Times are medians over several runs.
+#include "Apparence.h"
 #include "Article_Form.h"
 #include "Base_Donnees.h"
 #include "Champs_Texte.h"
@@ -86,6 +87,7 @@ std::vector<QString> prefixes(const QString& texte) {
 // Prints one line per sample, "name wall cpu" (in ms), then "memoire peak resident" (in MB):
 // the benchmark runs this process several times and takes the medians over every run.
 int fenetre(const QString& base, int port) {
+    Appliquer_Apparence(*qApp); // the style, font and colours the program shows
     QTemporaryDir reglages;
     Definir_Dossier_Programme(reglages.path());
     Base_Donnees::Definir(QStringLiteral("127.0.0.1"), port, base);
@@ -126,6 +128,7 @@ int fenetre(const QString& base, int port) {
 // The article picker, at its size, on the same catalogue: its search field's keystrokes with
 // its grid drawn, printed as the window's ("selecteur wall cpu", "peinture_selecteur ...").
 int selecteur(const QString& base, int port) {
+    Appliquer_Apparence(*qApp);
     QTemporaryDir reglages;
     Definir_Dossier_Programme(reglages.path());
     Base_Donnees::Definir(QStringLiteral("127.0.0.1"), port, base);

@@ -1,5 +1,6 @@
 #include "Grille.h"
 
+#include "Barre_Defilement.h"
 #include "Delegue_Cellules.h"
 #include "Disposition_Grilles.h"
 
@@ -93,6 +94,8 @@ void Modele_Grille::Colonnes_Changees() {
 Grille::Grille(QWidget* parent) : QTableView(parent), modele_(new Modele_Grille(this)) {
     setModel(modele_);
     setItemDelegate(new Delegue_Cellules(this));
+    setHorizontalScrollBar(new Barre_Defilement(Qt::Horizontal, this));
+    setVerticalScrollBar(new Barre_Defilement(Qt::Vertical, this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);

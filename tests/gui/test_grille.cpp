@@ -1,4 +1,5 @@
 // Grid layouts kept per workstation in "<name>.ini", and panel widths.
+#include "Barre_Defilement.h"
 #include "Delegue_Cellules.h"
 #include "Delegue_Photo.h"
 #include "Disposition_Grilles.h"
@@ -8,6 +9,7 @@
 #include <QBuffer>
 #include <QHeaderView>
 #include <QPainter>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QStandardItemModel>
@@ -319,4 +321,31 @@ TEST(Delegue_Cellules, CellsLookAsTheStyleDrawsThemAndFollowTheirValues) {
     const int etroit = encre(peindre(rapide, false)).width();
     modele.setData(modele.index(0, 0), QStringLiteral("WWWWWW"), Qt::DisplayRole);
     EXPECT_GT(encre(peindre(rapide, false)).width(), etroit * 3);
+}
+
+// A bar shown again from its last picture looks as the style draws a plain bar, and is drawn
+// again whenever its range, position or size changes, back and forth.
+TEST(Barre_Defilement, LooksAsAPlainBarAndFollowsItsRangeAndPosition) {
+    Barre_Defilement barre(Qt::Vertical);
+    QScrollBar modele(Qt::Vertical);
+    struct Etat {
+        int minimum, maximum, valeur, page;
+        QSize taille;
+    };
+    const std::vector<Etat> etats{{0, 100, 0, 10, {14, 300}},   {0, 100, 50, 10, {14, 300}},
+                                  {0, 5000, 50, 10, {14, 300}}, {0, 100, 0, 10, {14, 300}},
+                                  {0, 100, 0, 10, {14, 200}},   {0, 0, 0, 10, {14, 200}}};
+    for (size_t i = 0; i < etats.size(); ++i) {
+        SCOPED_TRACE(i);
+        for (QScrollBar* b : {static_cast<QScrollBar*>(&barre), &modele}) {
+            b->resize(etats[i].taille);
+            b->setRange(etats[i].minimum, etats[i].maximum);
+            b->setPageStep(etats[i].page);
+            b->setValue(etats[i].valeur);
+        }
+        const QImage attendu = modele.grab().toImage();
+        // Twice: drawn, then shown again from its picture.
+        EXPECT_EQ(barre.grab().toImage(), attendu);
+        EXPECT_EQ(barre.grab().toImage(), attendu);
+    }
 }
