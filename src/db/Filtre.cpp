@@ -470,36 +470,19 @@ bool egaux(const char16_t* a, const char16_t* b, qsizetype n) {
     return true;
 }
 
-// The first place of n in h[depuis, limite), or -1. The texts are short (a name, a brand):
-// eight places at a time, inline, cost less than any set-up.
+// The first place of n in h[depuis, limite), or -1.
 qsizetype chercher(QStringView h, QStringView n, qsizetype depuis, qsizetype limite) {
     const qsizetype m = n.size();
     if (m == 0)
         return depuis;
     const char16_t* ph = h.utf16();
     const char16_t* pn = n.utf16();
-    const char16_t a = pn[0], b = pn[m - 1];
     const qsizetype fin = limite - m + 1;
-    qsizetype p = depuis;
-#ifdef __SSE2__
-    const __m128i va = _mm_set1_epi16(short(a)), vb = _mm_set1_epi16(short(b));
-    for (; p + 8 <= fin; p += 8) {
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ph + p));
-        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ph + p + m - 1));
-        unsigned masque =
-            unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi16(x, va), _mm_cmpeq_epi16(y, vb))));
-        while (masque) {
-            const int bit = __builtin_ctz(masque);
-            const qsizetype q = p + bit / 2;
-            if (egaux(ph + q + 1, pn + 1, m - 2))
-                return q;
-            masque &= ~(3u << bit);
-        }
-    }
-#endif
-    for (; p < fin; ++p)
-        if (ph[p] == a && ph[p + m - 1] == b && egaux(ph + p + 1, pn + 1, m - 2))
+    for (qsizetype p = depuis; p < fin; ++p) {
+        p = chercher_paire(ph, p, fin, pn[0], pn[m - 1], m - 1);
+        if (p < fin && egaux(ph + p + 1, pn + 1, m - 2))
             return p;
+    }
     return -1;
 }
 
