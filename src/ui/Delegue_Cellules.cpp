@@ -31,58 +31,82 @@ const QStaticText& Delegue_Cellules::forme(const QString& texte, const QFont& po
     return *formes_.insert(std::move(cle), std::move(s));
 }
 
+namespace {
+QPalette::ColorGroup groupe_de(const QStyleOptionViewItem& o) {
+    if (!(o.state & QStyle::State_Enabled))
+        return QPalette::Disabled;
+    return o.state & QStyle::State_Active ? QPalette::Normal : QPalette::Inactive;
+}
+
+bool une_ligne(const QStyleOptionViewItem& o) {
+    return !(o.features & (QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::HasCheckIndicator |
+                           QStyleOptionViewItem::WrapText)) &&
+           (o.showDecorationSelected || !(o.state & QStyle::State_Selected)) &&
+           !o.text.contains(QLatin1Char('\n')) && !o.text.contains(QChar::LineSeparator);
+}
+} // namespace
+
+bool Delegue_Cellules::Texte_Seul(const QStyleOptionViewItem& o) {
+    return une_ligne(o) && !(o.state & QStyle::State_HasFocus) && o.backgroundBrush.style() == Qt::NoBrush;
+}
+
+int Delegue_Cellules::Marge(const QStyle* style, const QWidget* widget) {
+    return style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+}
+
 void Delegue_Cellules::paint(QPainter* p, const QStyleOptionViewItem& option,
                              const QModelIndex& index) const {
     QStyleOptionViewItem o = option;
     initStyleOption(&o, index);
     // Pictures, check boxes and texts of several lines keep the style's own drawing.
     // So do views that highlight only the text of a selected cell (a table highlights it whole).
-    const bool simple =
-        !(o.features & (QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::HasCheckIndicator |
-                        QStyleOptionViewItem::WrapText)) &&
-        (o.showDecorationSelected || !(o.state & QStyle::State_Selected)) &&
-        !o.text.contains(QLatin1Char('\n')) && !o.text.contains(QChar::LineSeparator);
     // A grid's own style sheet may colour its items in ways the palette does not carry.
-    if (!simple || (o.widget && !o.widget->styleSheet().isEmpty())) {
+    if (!une_ligne(o) || (o.widget && !o.widget->styleSheet().isEmpty())) {
         QStyledItemDelegate::paint(p, option, index);
         return;
     }
     const QWidget* w = o.widget;
     QStyle* style = w ? w->style() : QApplication::style();
-    const QString texte = o.text;
-    // The style's own text zone: without a picture or a check box it is the whole cell, less
-    // the margins below (asking the style for it would lay the text out once more).
-    QRect zone = o.rect;
-    const int marge = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
-    zone.adjust(marge, 0, -marge, 0);
-    QPalette::ColorGroup groupe = o.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
-    if (groupe == QPalette::Normal && !(o.state & QStyle::State_Active))
-        groupe = QPalette::Inactive;
     // The background as the style fills it (the selection; the base and the alternate rows'
     // colours are the view's own, drawn before), without its layout of a check box, a picture
     // and a text per cell. A focused cell, or one the model gives a background, keeps the
     // style's drawing.
-    if (!(o.state & QStyle::State_HasFocus) && o.backgroundBrush.style() == Qt::NoBrush) {
+    if (Texte_Seul(o)) {
         if (o.state & QStyle::State_Selected)
-            p->fillRect(o.rect, o.palette.brush(groupe, QPalette::Highlight));
+            p->fillRect(o.rect, o.palette.brush(groupe_de(o), QPalette::Highlight));
     } else {
-        o.text.clear();
-        style->drawControl(QStyle::CE_ItemViewItem, &o, p, w);
+        QStyleOptionViewItem fond = o;
+        fond.text.clear();
+        style->drawControl(QStyle::CE_ItemViewItem, &fond, p, w);
     }
-    if (texte.isEmpty() || zone.width() <= 0)
+    p->save();
+    Dessiner_Texte(p, o, Marge(style, w));
+    p->restore();
+}
+
+void Delegue_Cellules::Dessiner_Texte(QPainter* p, const QStyleOptionViewItem& o, int marge) const {
+    // The style's own text zone: without a picture or a check box it is the whole cell, less
+    // the margins (asking the style for it would lay the text out once more).
+    const QRect zone = o.rect.adjusted(marge, 0, -marge, 0);
+    if (o.text.isEmpty() || zone.width() <= 0)
         return;
+    const QPalette::ColorGroup groupe = groupe_de(o);
     const QColor couleur = o.palette.color(
         groupe, o.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text);
-
-    const QStaticText& s = forme(texte, o.font, zone.width(), o.textElideMode);
+    const QStaticText& s = forme(o.text, o.font, zone.width(), o.textElideMode);
     const QSize taille = s.size().toSize();
     const QRect place = QStyle::alignedRect(
         o.direction, QStyle::visualAlignment(o.direction, o.displayAlignment), taille, zone);
-    p->save();
-    if (taille.width() > zone.width()) // not elided: cut at the cell's edge, as the style does
+    if (p->pen().color() != couleur || p->pen().style() == Qt::NoPen)
+        p->setPen(couleur);
+    if (p->font() != o.font)
+        p->setFont(o.font);
+    if (taille.width() > zone.width()) { // not elided: cut at the cell's edge, as the style does
+        p->save();
         p->setClipRect(zone, Qt::IntersectClip);
-    p->setPen(couleur);
-    p->setFont(o.font);
-    p->drawStaticText(place.topLeft(), s);
-    p->restore();
+        p->drawStaticText(place.topLeft(), s);
+        p->restore();
+    } else {
+        p->drawStaticText(place.topLeft(), s);
+    }
 }

@@ -20,6 +20,16 @@ public:
     explicit Delegue_Cellules(QObject* parent = nullptr);
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    using QStyledItemDelegate::initStyleOption;
+
+    // Whether a cell, its option filled from the model, is one line of text on a plain or
+    // selected background, which a grid may draw itself: background, then Dessiner_Texte.
+    static bool Texte_Seul(const QStyleOptionViewItem& o);
+    // The space the style leaves on each side of a cell's text.
+    static int Marge(const QStyle* style, const QWidget* widget);
+    // A cell's text as paint() draws it, over a background already drawn. Leaves the painter's
+    // pen and font set, so that a grid drawing many cells in one colour sets them once.
+    void Dessiner_Texte(QPainter* p, const QStyleOptionViewItem& o, int marge) const;
 
 private:
     struct Cle {

@@ -7,6 +7,9 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QVarLengthArray>
 #include <algorithm>
 
 Style_Police Style_Depuis_Texte(const QString& texte) {
@@ -260,6 +263,148 @@ bool Grille::eventFilter(QObject* objet, QEvent* evenement) {
         Enregistrer_Disposition();
     }
     return QTableView::eventFilter(objet, evenement);
+}
+
+void Grille::paintEvent(QPaintEvent* evenement) {
+    // A keystroke in a search redraws every visible cell, and the table view spends most of
+    // that time around each cell rather than on it: two copies of its option, the style sheet
+    // looked up for its row's background, the delegate looked up, a painter state saved and
+    // restored. The cells the delegate would draw as one line of text are drawn here with the
+    // same background and the same shaped text; every other cell (a picture, a check box, the
+    // focused cell, a column's own delegate) still goes to its delegate as the view sends it.
+    // Layouts this does not cover (spans of rows moved or hidden, right to left, a style sheet
+    // of the grid's own, a drag under way) are left to the view.
+    auto* delegue = dynamic_cast<Delegue_Cellules*>(itemDelegate());
+    const QHeaderView* hh = horizontalHeader();
+    const QHeaderView* vh = verticalHeader();
+    const QRegion& region = evenement->region();
+    if (!delegue || region.rectCount() != 1 || isRightToLeft() || wordWrap() || gridStyle() != Qt::SolidLine ||
+        !styleSheet().isEmpty() || state() == DraggingState || vh->sectionsHidden() || vh->sectionsMoved() ||
+        hh->count() == 0 || vh->count() == 0) {
+        QTableView::paintEvent(evenement);
+        return;
+    }
+    const int trait = showGrid() ? 1 : 0;
+    QRect zone = region.boundingRect();
+    zone.setBottom(std::min(zone.bottom(), vh->length() - vh->offset() - 1));
+    zone.setRight(std::min(zone.right(), hh->length() - hh->offset() - 1));
+    const int haut = vh->visualIndexAt(zone.top());
+    int bas = vh->visualIndexAt(zone.bottom());
+    if (bas == -1)
+        bas = vh->count() - 1;
+    const int gauche = hh->visualIndexAt(zone.left());
+    int droite = hh->visualIndexAt(zone.right());
+    if (droite == -1)
+        droite = hh->count() - 1;
+    if (zone.isEmpty() || haut == -1 || haut > bas || gauche == -1) {
+        QTableView::paintEvent(evenement); // nothing of the cells, or the view's own edge cases
+        return;
+    }
+
+    struct Colonne_Peinte {
+        int colonne, x, largeur;
+        QAbstractItemDelegate* propre;
+    };
+    QVarLengthArray<Colonne_Peinte, 32> colonnes;
+    for (int v = gauche; v <= droite; ++v) {
+        const int c = hh->logicalIndex(v);
+        if (!hh->isSectionHidden(c))
+            colonnes.append({c, columnViewportPosition(c), columnWidth(c) - trait, itemDelegateForColumn(c)});
+    }
+
+    QStyleOptionViewItem base;
+    initViewItemOption(&base);
+    const QStyle* style = this->style();
+    const QColor couleur_grille( // opaque, as the view takes it
+        static_cast<QRgb>(style->styleHint(QStyle::SH_Table_GridLineColor, &base, this)));
+    const int marge = Delegue_Cellules::Marge(style, this);
+    const QAbstractItemModel* m = model();
+    const QModelIndex racine = rootIndex();
+    const QItemSelectionModel* selection = selectionModel();
+    const bool selectionnees = selection && selection->hasSelection();
+    const QModelIndex courant = currentIndex();
+    const bool focus = (hasFocus() || viewport()->hasFocus()) && courant.isValid();
+    const bool alterne = alternatingRowColors();
+    // The alternate rows' colour as the style fills a row: from the widget's state.
+    QPalette::ColorGroup groupe_ligne = isEnabled() ? QPalette::Normal : QPalette::Disabled;
+    if (groupe_ligne == QPalette::Normal && !(base.state & QStyle::State_Active))
+        groupe_ligne = QPalette::Inactive;
+
+    QPainter p(viewport());
+    QStyleOptionViewItem o;
+    for (int ligne = haut; ligne <= bas; ++ligne) {
+        const int y = rowViewportPosition(ligne);
+        const int hauteur = rowHeight(ligne) - trait;
+        const bool ligne_alternee = alterne && (ligne & 1);
+        QAbstractItemDelegate* delegue_ligne = itemDelegateForRow(ligne);
+        for (const Colonne_Peinte& c : colonnes) {
+            const QModelIndex index = m->index(ligne, c.colonne, racine);
+            if (!index.isValid())
+                continue;
+            o = base;
+            o.rect = QRect(c.x, y, c.largeur, hauteur);
+            if (alterne) {
+                if (ligne_alternee)
+                    o.features |= QStyleOptionViewItem::Alternate;
+                else
+                    o.features &= ~QStyleOptionViewItem::Alternate;
+            }
+            if (selectionnees && selection->isSelected(index))
+                o.state |= QStyle::State_Selected;
+            if (o.state & QStyle::State_Enabled) {
+                QPalette::ColorGroup cg = QPalette::Normal;
+                if (!(m->flags(index) & Qt::ItemIsEnabled)) {
+                    o.state &= ~QStyle::State_Enabled;
+                    cg = QPalette::Disabled;
+                }
+                o.palette.setCurrentColorGroup(cg);
+            }
+            if (focus && index == courant)
+                o.state |= QStyle::State_HasFocus;
+            QAbstractItemDelegate* d = c.propre ? c.propre : delegue_ligne ? delegue_ligne : delegue;
+            if (d == delegue) {
+                QStyleOptionViewItem& rempli = o;
+                delegue->initStyleOption(&rempli, index);
+                if (Delegue_Cellules::Texte_Seul(rempli)) {
+                    if (rempli.state & QStyle::State_Selected) {
+                        QPalette::ColorGroup g = QPalette::Disabled;
+                        if (rempli.state & QStyle::State_Enabled)
+                            g = rempli.state & QStyle::State_Active ? QPalette::Normal : QPalette::Inactive;
+                        p.fillRect(rempli.rect, rempli.palette.brush(g, QPalette::Highlight));
+                    } else if (ligne_alternee) {
+                        p.fillRect(rempli.rect, rempli.palette.brush(groupe_ligne, QPalette::AlternateBase));
+                    }
+                    delegue->Dessiner_Texte(&p, rempli, marge);
+                    continue;
+                }
+            }
+            // As the view draws a cell: its row's background, then its delegate.
+            style->drawPrimitive(QStyle::PE_PanelItemViewRow, &o, &p, this);
+            d->paint(&p, o, index);
+        }
+    }
+
+    if (trait) {
+        // The view's lines, one pixel wide, as filled rectangles: the painter draws a line
+        // pixel by pixel, and a catalogue's columns make many of them.
+        QVarLengthArray<QRect, 96> traits;
+        for (int ligne = haut; ligne <= bas; ++ligne) {
+            const int y = rowViewportPosition(ligne) + rowHeight(ligne) - trait;
+            traits.append(QRect(QPoint(zone.left(), y), QPoint(zone.right(), y)));
+        }
+        for (const Colonne_Peinte& c : colonnes)
+            traits.append(QRect(QPoint(c.x + c.largeur, zone.top()), QPoint(c.x + c.largeur, zone.bottom())));
+        // The top and left edges only where the style asks for them over hidden headers.
+        if (style->styleHint(QStyle::SH_Table_AlwaysDrawLeftTopGridLines, &base, this)) {
+            if (hh->isHidden() && rowViewportPosition(haut) == zone.top())
+                traits.append(QRect(QPoint(zone.left(), zone.top()), QPoint(zone.right(), zone.top())));
+            if (vh->isHidden() && !colonnes.isEmpty() && colonnes.front().x == zone.left() &&
+                colonnes.front().colonne == hh->logicalIndex(gauche))
+                traits.append(QRect(QPoint(zone.left(), zone.top()), QPoint(zone.left(), zone.bottom())));
+        }
+        for (const QRect& r : traits)
+            p.fillRect(r, couleur_grille);
+    }
 }
 
 void Grille::Charger_Disposition() {

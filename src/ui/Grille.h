@@ -93,6 +93,7 @@ signals:
 
 protected:
     bool eventFilter(QObject* objet, QEvent* evenement) override;
+    void paintEvent(QPaintEvent* evenement) override;
 
 private:
     int Source_Du_Champ(const QString& champ) const;

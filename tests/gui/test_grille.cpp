@@ -1,4 +1,5 @@
 // Grid layouts kept per workstation in "<name>.ini", and panel widths.
+#include "Apparence.h"
 #include "Barre_Defilement.h"
 #include "Delegue_Cellules.h"
 #include "Delegue_Photo.h"
@@ -15,8 +16,10 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -321,6 +324,124 @@ TEST(Delegue_Cellules, CellsLookAsTheStyleDrawsThemAndFollowTheirValues) {
     const int etroit = encre(peindre(rapide, false)).width();
     modele.setData(modele.index(0, 0), QStringLiteral("WWWWWW"), Qt::DisplayRole);
     EXPECT_GT(encre(peindre(rapide, false)).width(), etroit * 3);
+}
+
+// A grid drawing its cells itself looks exactly as the table view draws them: the same pixels
+// for plain, elided, aligned, bold, coloured, disabled and selected cells, alternate rows and
+// grid lines, scrolled or not, with columns moved and hidden; cells it leaves to their delegate
+// (a picture, a check box, two lines, a background of their own, the focused cell, a column's
+// own delegate) are drawn as the view draws them too. Both in Qt's plain style and in the
+// program's own style sheet and colours.
+TEST(Grille, DrawsItsCellsExactlyAsTheTableViewDoes) {
+    struct Vue_Table : Grille {
+        using Grille::Grille;
+        void paintEvent(QPaintEvent* e) override { QTableView::paintEvent(e); }
+    };
+    auto remplir = [](QStandardItemModel& m) {
+        const QStringList champs{QStringLiteral("Code"), QStringLiteral("Designation"), QStringLiteral("Marque"),
+                                 QStringLiteral("Prix"), QStringLiteral("Interne")};
+        m.setRowCount(60);
+        m.setColumnCount(int(champs.size()));
+        for (int c = 0; c < champs.size(); ++c) {
+            m.setHeaderData(c, Qt::Horizontal, champs[c], Qt::DisplayRole);
+            m.setHeaderData(c, Qt::Horizontal, champs[c], Role_Nom_Champ);
+        }
+        for (int l = 0; l < m.rowCount(); ++l) {
+            m.setItem(l, 0, new QStandardItem(QString::number(6130000000000LL + l * 7919)));
+            m.setItem(l, 1, new QStandardItem(l % 3 ? QStringLiteral("EAU MINERALE IFRI %1L").arg(l)
+                                                    : QStringLiteral("CRÈME BRÛLÉE À LA VANILLE DE "
+                                                                     "MADAGASCAR EN POT DE %1 G")
+                                                          .arg(l * 10)));
+            m.setItem(l, 2, new QStandardItem(l % 2 ? QStringLiteral("IFRI") : QString()));
+            auto* prix = new QStandardItem;
+            prix->setData(l * 12.5, Qt::DisplayRole); // a number: the delegate's locale writes it
+            m.setItem(l, 3, prix);
+            m.setItem(l, 4, new QStandardItem(QStringLiteral("cachée")));
+        }
+        // Cells the grid leaves to the style.
+        m.item(1, 1)->setData(QColor(Qt::red), Qt::DecorationRole);
+        m.item(2, 1)->setCheckState(Qt::Checked);
+        m.item(3, 1)->setText(QStringLiteral("deux\nlignes"));
+        m.item(4, 1)->setBackground(QColor(0xff, 0xf0, 0xc0));
+        // Cells it draws itself with their own look.
+        m.item(5, 1)->setForeground(QColor(0xb0, 0, 0));
+        m.item(6, 1)->setEnabled(false);
+        m.item(7, 2)->setFont(QFont(QStringLiteral("DejaVu Serif"), 13));
+    };
+    const QList<Colonne_Grille> colonnes{
+        Colonne_Champ(QStringLiteral("Designation"), QStringLiteral("Désignation"), 210),
+        Colonne_Champ(QStringLiteral("Code"), QStringLiteral("Code"), 120),
+        Colonne_Champ(QStringLiteral("Prix"), QStringLiteral("Prix"), 80, true),
+        Colonne_Champ(QStringLiteral("Marque"), QStringLiteral("Marque"), 90)};
+    QList<Colonne_Grille> gras = colonnes;
+    gras[1].style.gras = true;
+
+    struct Cas {
+        const char* nom;
+        std::function<void(Grille&)> regler;
+    };
+    const std::vector<Cas> cas{
+        {"top of the list, the first row current and selected", [](Grille& g) { g.Selectionner_Ligne(0); }},
+        {"a row with pictures, check boxes and coloured cells selected", [](Grille& g) { g.Selectionner_Ligne(4); }},
+        {"scrolled down and right, cut rows and columns",
+         [](Grille& g) {
+             g.Selectionner_Ligne(40);
+             g.horizontalScrollBar()->setValue(37);
+         }},
+        {"a bold column and a moved one", [&](Grille& g) { g.Appliquer_Colonnes(gras); }},
+        {"one cell selected in the row, not the whole row",
+         [](Grille& g) {
+             g.clearSelection();
+             g.selectionModel()->select(g.model()->index(9, 1), QItemSelectionModel::Select);
+         }},
+        {"without grid lines nor alternate rows",
+         [](Grille& g) {
+             g.setShowGrid(false);
+             g.setAlternatingRowColors(false);
+         }},
+        {"fewer rows than the grid shows", [](Grille& g) { g.model()->removeRows(0, 56); }},
+        {"a column with its own delegate", [](Grille& g) { g.setItemDelegateForColumn(3, new QStyledItemDelegate(&g)); }},
+        {"the grid has the focus: its current cell is framed",
+         [](Grille& g) {
+             g.Selectionner_Ligne(2);
+             g.setFocus();
+         }},
+    };
+    for (const bool apparence : {false, true}) {
+        if (apparence)
+            Appliquer_Apparence(*qApp);
+        for (const Cas& k : cas) {
+            SCOPED_TRACE(std::string(k.nom) + (apparence ? ", the program's look" : ", Qt's look"));
+            // Each drawn while it is the active window, as the focus case needs.
+            auto dessin = [&](Grille& g) {
+                QStandardItemModel m;
+                remplir(m);
+                g.Definir_Colonnes(colonnes);
+                g.Definir_Modele(&m);
+                g.resize(430, 330);
+                g.show();
+                g.activateWindow();
+                EXPECT_TRUE(QTest::qWaitForWindowActive(&g));
+                g.clearFocus();
+                k.regler(g);
+                QCoreApplication::processEvents();
+                return g.grab().toImage();
+            };
+            Grille propre;
+            Vue_Table vue;
+            const QImage obtenu = dessin(propre);
+            const QImage attendu = dessin(vue);
+            ASSERT_EQ(obtenu.size(), attendu.size());
+            int differents = 0;
+            QPoint premier;
+            for (int y = 0; y < attendu.height(); ++y)
+                for (int x = 0; x < attendu.width(); ++x)
+                    if (obtenu.pixel(x, y) != attendu.pixel(x, y) && differents++ == 0)
+                        premier = QPoint(x, y);
+            EXPECT_EQ(differents, 0) << "first at " << premier.x() << "," << premier.y() << " " << std::hex << obtenu.pixel(premier) << " instead of " << attendu.pixel(premier);
+        }
+    }
+    qApp->setStyleSheet(QString());
 }
 
 // A bar shown again from its last picture looks as the style draws a plain bar, and is drawn
