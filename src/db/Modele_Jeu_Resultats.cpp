@@ -1,5 +1,7 @@
 #include "Modele_Jeu_Resultats.h"
 
+#include <algorithm>
+
 Modele_Jeu_Resultats::Modele_Jeu_Resultats(QObject* parent)
     : QAbstractTableModel(parent), donnees_(std::make_shared<const Donnees>()),
       lignes_(std::make_shared<const std::vector<int>>()) {}
@@ -51,12 +53,57 @@ void Modele_Jeu_Resultats::delier() {
 }
 
 void Modele_Jeu_Resultats::prendre_instantane() {
-    beginResetModel();
-    donnees_ = jeu_->donnees();
-    lignes_ = jeu_->lignes_visibles();
-    lire_formats();
-    endResetModel();
+    if (jeu_->donnees() == donnees_ && donnees_->nb_champs() > 0) {
+        // The same rows, filtered or sorted anew: only the list of visible rows changes. A
+        // change of layout, not a reset, so that the columns (their header, its sizes, the
+        // order and widths a grid gave them) stay as they are: a search typed over a catalogue
+        // changes the rows at every key.
+        emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+        const auto ancien = lignes_;
+        lignes_ = jeu_->lignes_visibles();
+        lire_formats();
+        suivre_lignes(*ancien);
+        emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    } else {
+        beginResetModel();
+        donnees_ = jeu_->donnees();
+        lignes_ = jeu_->lignes_visibles();
+        lire_formats();
+        endResetModel();
+    }
     emit ligne_courante_changee(ligne_courante());
+}
+
+void Modele_Jeu_Resultats::suivre_lignes(const std::vector<int>& ancien) {
+    // A grid's current cell and selection follow their row to its new place, or are dropped
+    // with it: the few rows they name are looked for in one pass over the new list.
+    const QModelIndexList avant = persistentIndexList();
+    if (avant.isEmpty())
+        return;
+    std::vector<int> cherchees;
+    for (const QModelIndex& i : avant) {
+        const int source = i.row() < int(ancien.size()) ? ancien[size_t(i.row())] : -1;
+        if (source >= 0 && std::find(cherchees.begin(), cherchees.end(), source) == cherchees.end())
+            cherchees.push_back(source);
+    }
+    std::vector<int> places(cherchees.size(), -1);
+    size_t restantes = cherchees.size();
+    const std::vector<int>& nouveau = *lignes_;
+    for (size_t l = 0; l < nouveau.size() && restantes > 0; ++l)
+        for (size_t k = 0; k < cherchees.size(); ++k)
+            if (nouveau[l] == cherchees[k] && places[k] < 0) {
+                places[k] = int(l);
+                --restantes;
+            }
+    QModelIndexList apres;
+    apres.reserve(avant.size());
+    for (const QModelIndex& i : avant) {
+        const int source = i.row() < int(ancien.size()) ? ancien[size_t(i.row())] : -1;
+        const auto k = std::find(cherchees.begin(), cherchees.end(), source) - cherchees.begin();
+        const int ligne = k < qsizetype(cherchees.size()) ? places[size_t(k)] : -1;
+        apres.append(ligne >= 0 && i.column() < columnCount() ? index(ligne, i.column()) : QModelIndex());
+    }
+    changePersistentIndexList(avant, apres);
 }
 
 void Modele_Jeu_Resultats::lire_formats() {

@@ -53,6 +53,7 @@ signals:
 
 private:
     void prendre_instantane();
+    void suivre_lignes(const std::vector<int>& ancien);
     void lire_formats();
 
     QPointer<Jeu_Resultats> jeu_;

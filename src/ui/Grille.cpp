@@ -119,7 +119,16 @@ Grille::Grille(QWidget* parent) : QTableView(parent), modele_(new Modele_Grille(
     connect(modele_, &QAbstractItemModel::modelReset, this, &Grille::Afficher_Colonnes);
     connect(modele_, &QAbstractItemModel::columnsInserted, this, &Grille::Afficher_Colonnes);
     connect(modele_, &QAbstractItemModel::columnsRemoved, this, &Grille::Afficher_Colonnes);
-    connect(modele_, &QAbstractItemModel::layoutChanged, this, &Grille::Afficher_Colonnes);
+    connect(modele_, &QAbstractItemModel::layoutChanged, this,
+            [this](const QList<QPersistentModelIndex>&, QAbstractItemModel::LayoutChangeHint indice) {
+                if (indice != QAbstractItemModel::VerticalSortHint) // rows only: the columns stay
+                    Afficher_Colonnes();
+            });
+    // The header is an item view of the same model: every change of the rows' layout would lay
+    // it out and draw it again, though only its handler of section changes (which leaves it
+    // alone when only rows move) concerns it. A search typed changes the rows at each key.
+    // Where Qt connects it otherwise, the disconnection does nothing and the header redraws.
+    QObject::disconnect(modele_, SIGNAL(layoutChanged()), h, SLOT(_q_layoutChanged()));
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& courant) {
                 emit Ligne_Courante_Changee(courant.isValid() ? courant.row() : -1);

@@ -6,6 +6,9 @@
 #include "Disposition_Grilles.h"
 #include "Fichier_Ini.h"
 #include "Grille.h"
+#include "Jeu_Resultats.h"
+#include "Liaison_Grille.h"
+#include "Modele_Jeu_Resultats.h"
 
 #include <QBuffer>
 #include <QHeaderView>
@@ -324,6 +327,86 @@ TEST(Delegue_Cellules, CellsLookAsTheStyleDrawsThemAndFollowTheirValues) {
     const int etroit = encre(peindre(rapide, false)).width();
     modele.setData(modele.index(0, 0), QStringLiteral("WWWWWW"), Qt::DisplayRole);
     EXPECT_GT(encre(peindre(rapide, false)).width(), etroit * 3);
+}
+
+// A search narrows and widens the rows under a grid many times a minute: the columns stay as
+// the user left them (order, widths, hidden fields), and the grid shows the set's current row
+// selected, never a row of the list it showed before.
+TEST(Grille, ASearchChangesTheRowsButNeitherTheColumnsNorTheCurrentRow) {
+    auto d = std::make_shared<Donnees>(std::vector<Champ>{{QStringLiteral("Code"), Type_Champ::Entier},
+                                                          {QStringLiteral("Designation"), Type_Champ::Texte},
+                                                          {QStringLiteral("Prix"), Type_Champ::Reel}});
+    for (int i = 0; i < 50; ++i) {
+        const int r = d->ajouter_ligne();
+        d->definir(r, 0, i);
+        d->definir(r, 1, QStringLiteral("ARTICLE %1").arg(i));
+        d->definir(r, 2, i * 1.5);
+    }
+    Jeu_Resultats jeu(QStringLiteral("Liste"));
+    jeu.charger_donnees(d);
+    Modele_Jeu_Resultats modele(&jeu);
+    Grille g;
+    g.Definir_Colonnes({Colonne_Champ(QStringLiteral("Designation"), QStringLiteral("Désignation"), 200),
+                        Colonne_Champ(QStringLiteral("Prix"), QStringLiteral("Prix"), 90, true)});
+    g.Definir_Modele(&modele);
+    Lier_Grille(g, modele);
+    g.resize(400, 300);
+    g.show();
+    QHeaderView* h = g.horizontalHeader();
+    h->moveSection(h->visualIndex(2), 0); // the user puts the price first and widens it
+    h->resizeSection(2, 130);
+    const QStringList ordre{QStringLiteral("Prix"), QStringLiteral("Designation")};
+    ASSERT_EQ(ordre_visible(g), ordre);
+
+    // The header, which a search leaves as it is, is not drawn again at every key.
+    struct Compteur : QObject {
+        int peintures = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            peintures += e->type() == QEvent::Paint;
+            return false;
+        }
+    } entete;
+    jeu.aller_a(45);
+    QCoreApplication::processEvents();
+    h->viewport()->installEventFilter(&entete);
+
+    struct Etape {
+        const char* nom;
+        QString filtre;
+        int lignes;
+        bool courante_gardee = true; // else the header marks its current column anew
+    };
+    // More rows than the grid shows, at every step: a scroll bar that comes or goes resizes
+    // the header, which is then drawn again rightly.
+    for (const Etape& e : {Etape{"narrowed", QStringLiteral("Code > 20"), 29},
+                           Etape{"narrowed again", QStringLiteral("Code > 30"), 19},
+                           Etape{"the current row filtered out", QStringLiteral("Code < 30"), 30, false},
+                           Etape{"every row again", QString(), 50}}) {
+        SCOPED_TRACE(e.nom);
+        jeu.definir_filtre(e.filtre);
+        jeu.activer_filtre(!e.filtre.isEmpty());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(g.model()->rowCount(), e.lignes);
+        EXPECT_EQ(ordre_visible(g), ordre);
+        EXPECT_EQ(h->sectionSize(2), 130);
+        EXPECT_EQ(h->sectionSize(1), 200);
+        EXPECT_TRUE(h->isSectionHidden(0));
+        ASSERT_GE(jeu.numero(), 1);
+        EXPECT_EQ(g.Ligne_Courante(), jeu.numero() - 1);
+        const QModelIndexList choisies = g.selectionModel()->selectedRows();
+        ASSERT_EQ(choisies.size(), 1);
+        EXPECT_EQ(choisies.front().row(), jeu.numero() - 1);
+        EXPECT_EQ(g.model()->index(g.Ligne_Courante(), 1).data().toString(), jeu.texte(QStringLiteral("Designation")));
+        if (e.courante_gardee)
+            EXPECT_EQ(entete.peintures, 0);
+        EXPECT_FALSE(g.grab().isNull());
+        entete.peintures = 0;
+    }
+    QList<Colonne_Grille> titres = g.Colonnes();
+    titres[0].titre = QStringLiteral("PU");
+    g.Appliquer_Colonnes(titres);
+    QCoreApplication::processEvents();
+    EXPECT_GT(entete.peintures, 0) << "a title changed: the header is drawn again";
 }
 
 // A grid drawing its cells itself looks exactly as the table view draws them: the same pixels

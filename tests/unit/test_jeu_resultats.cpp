@@ -325,8 +325,14 @@ TEST(Jeu_Resultats, GridModelShowsASnapshotAndFreezesWhileUnlinked) {
     jeu.charger_donnees(Clients_Test());
     jeu.definir_format(QStringLiteral("credit"), QStringLiteral("# ### ##0.00 DA"));
     Modele_Jeu_Resultats modele;
-    int resets = 0, changements = 0;
+    int resets = 0, changements = 0, dispositions = 0;
     QObject::connect(&modele, &QAbstractItemModel::modelReset, [&] { ++resets; });
+    // The same rows filtered or sorted anew change the rows' layout only, never the columns.
+    QObject::connect(&modele, &QAbstractItemModel::layoutChanged,
+                     [&](const QList<QPersistentModelIndex>&, QAbstractItemModel::LayoutChangeHint indice) {
+                         EXPECT_EQ(indice, QAbstractItemModel::VerticalSortHint);
+                         ++dispositions;
+                     });
     QObject::connect(&modele, &QAbstractItemModel::dataChanged, [&] { ++changements; });
     modele.lier(&jeu);
     EXPECT_EQ(modele.jeu(), &jeu);
@@ -347,8 +353,10 @@ TEST(Jeu_Resultats, GridModelShowsASnapshotAndFreezesWhileUnlinked) {
 
     resets = 0;
     jeu.definir_filtre(QStringLiteral("Credit > 0"));
+    EXPECT_EQ(dispositions, 0) << "a filter switched off changes nothing until it is switched on";
     jeu.activer_filtre(true);
-    EXPECT_EQ(resets, 1) << "a filter switched off changes nothing until it is switched on";
+    EXPECT_EQ(dispositions, 1);
+    EXPECT_EQ(resets, 0);
     EXPECT_EQ(modele.rowCount(), 3);
     EXPECT_EQ(modele.data(modele.index(1, 0)).toString(), "3");
 
@@ -366,14 +374,15 @@ TEST(Jeu_Resultats, GridModelShowsASnapshotAndFreezesWhileUnlinked) {
     resets = 0;
     jeu.charger_donnees(credits());
     jeu.definir_filtre(QStringLiteral("Type_ID=1"));
+    dispositions = 0;
     jeu.activer_filtre(true);
-    EXPECT_EQ(resets, 0);
+    EXPECT_EQ(resets + dispositions, 0);
     EXPECT_EQ(modele.rowCount(), 6);
     EXPECT_EQ(modele.columnCount(), 4);
     EXPECT_EQ(modele.data(modele.index(2, 1)).toString(), "DURAND");
 
     modele.lier(&jeu);
-    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(resets, 1) << "other rows: the columns are read again";
     EXPECT_EQ(modele.rowCount(), 4);
     EXPECT_EQ(modele.headerData(3, Qt::Horizontal).toString(), "Operation_Date");
     EXPECT_EQ(modele.data(modele.index(0, 3)).toString(), "02/05/2024");

@@ -107,6 +107,7 @@ Inventaire_Form::Inventaire_Form(QWidget* parent) : QWidget(parent) {
     connect(&liste, &Jeu_Resultats::lignes_remplacees, this, &Inventaire_Form::Rafraichir_Ligne);
     connect(&liste, &Jeu_Resultats::ligne_courante_changee, this, &Inventaire_Form::Rafraichir_Ligne);
     connect(modele_, &QAbstractItemModel::modelReset, this, &Inventaire_Form::Rafraichir_Ligne);
+    connect(modele_, &QAbstractItemModel::layoutChanged, this, &Inventaire_Form::Rafraichir_Ligne);
     connect(&logique_.Capital(), &Jeu_Resultats::lignes_remplacees, this,
             &Inventaire_Form::Rafraichir_Capitaux);
     connect(recherche_, &QLineEdit::textChanged, this,
