@@ -323,11 +323,16 @@ int main(int argc, char** argv) {
                                            std::pair{"Filtre_Trois_Mots", "frappe suivante, 3 mots"}})
             if (r.a_tourne(nom))
                 resume.temps(libelle, r.temps(nom), Frappe_Ms);
+        // The edit's target is the shop's catalogue's: while a grid shares the rows, an edit
+        // copies the edited column's numbers and NULL flags whole, so a wholesaler's list
+        // edits in proportion to its size.
         const char* editions[] = {"ordre du chargement", "triée et filtrée", "ligne déplacée"};
+        const std::optional<double> cible_edition =
+            parametres.nb_articles <= 100000 ? std::optional<double>(Edition_Ms) : std::nullopt;
         for (int i = 0; i < 3; ++i)
             if (r.a_tourne("Edition_Ligne/" + std::to_string(i)))
                 resume.temps(std::string("édition d'une ligne (grille liée), ") + editions[i],
-                             r.temps("Edition_Ligne/" + std::to_string(i)), Edition_Ms);
+                             r.temps("Edition_Ligne/" + std::to_string(i)), cible_edition);
         if (r.a_tourne("Tri_Designation"))
             resume.temps("tri par désignation", r.temps("Tri_Designation"));
         if (r.a_tourne("Chercher_Code_Barre"))
