@@ -1,6 +1,9 @@
 #include "Champs_Calcules.h"
 
 #include <cstring>
+#include <exception>
+#include <optional>
+#include <thread>
 
 void Champs_Calcules::ajouter(const Champ& champ, Calcul calcul) {
     calcules_.push_back(Champ_Calcule{champ, std::move(calcul), {}, {}});
@@ -66,11 +69,38 @@ bool Champs_Calcules::remplir_joint(Donnees& d, const Champ_Calcule& cc) {
     Donnees::Colonne col;
     col.champ = d.champ(cc.indice);
     col.nuls.assign(size_t(d.nb_lignes()), 0);
-    if (!sources.empty())
-        for (int t = 0; t < sources.front()->textes.nb_tranches(); ++t) {
-            col.textes.ajouter_tranche(joindre(t, false));
-            col.recherche.ajouter_tranche(joindre(t, true));
+    // The two forms are independent: the search form is joined on another core meanwhile
+    // (the article picker's title is joined at each load of the catalogue).
+    const int nb = sources.empty() ? 0 : sources.front()->textes.nb_tranches();
+    std::vector<Textes_Colonne::Tranche> recherches(static_cast<size_t>(nb));
+    std::exception_ptr erreur;
+    const auto former_recherches = [&] {
+        try {
+            for (int t = 0; t < nb; ++t)
+                recherches[size_t(t)] = joindre(t, true);
+        } catch (...) {
+            erreur = std::current_exception();
         }
+    };
+    std::optional<std::thread> autre;
+    if (nb >= 2 && std::thread::hardware_concurrency() >= 2)
+        autre.emplace(former_recherches);
+    try {
+        for (int t = 0; t < nb; ++t)
+            col.textes.ajouter_tranche(joindre(t, false));
+    } catch (...) {
+        if (autre)
+            autre->join();
+        throw;
+    }
+    if (autre)
+        autre->join();
+    else
+        former_recherches();
+    if (erreur)
+        std::rethrow_exception(erreur);
+    for (Textes_Colonne::Tranche& r : recherches)
+        col.recherche.ajouter_tranche(std::move(r));
     d.remplacer_colonne(cc.indice, std::move(col));
     return true;
 }

@@ -84,3 +84,29 @@ TEST(Lignes_Editables, ABlockHeldElsewhereIsNeverWritten) {
     lignes.vider();
     EXPECT_EQ(lignes->nb_champs(), 0);
 }
+
+// A catalogue fills many blocks of rows: the joined field's two forms (joined apart, on two
+// cores where there are two) hold every row in its place, across the blocks' edges.
+TEST(Lignes_Editables, AJoinedFieldOverSeveralBlocksKeepsEachRowInPlace) {
+    auto d = std::make_shared<Donnees>(
+        std::vector<Champ>{{QStringLiteral("Designation"), Type_Champ::Texte}, {QStringLiteral("Marque"), Type_Champ::Texte}});
+    const int n = 2 * Textes_Colonne::Lignes_Par_Tranche + 7;
+    for (int i = 0; i < n; ++i) {
+        const int r = d->ajouter_ligne();
+        d->definir(r, 0, QStringLiteral("Crème n°%1").arg(i));
+        if (i % 5)
+            d->definir(r, 1, QStringLiteral("Brûlé%1").arg(i % 13));
+    }
+    Lignes_Editables lignes;
+    lignes.calcules().ajouter_joint(QStringLiteral("Titre"), {"Designation", "Marque"}, QLatin1Char(' '));
+    lignes.installer(d);
+    const int titre = lignes->indice_champ(u"Titre");
+    ASSERT_GE(titre, 0);
+    for (const int l : {0, 1, Textes_Colonne::Lignes_Par_Tranche - 1, Textes_Colonne::Lignes_Par_Tranche,
+                        2 * Textes_Colonne::Lignes_Par_Tranche, n - 1}) {
+        SCOPED_TRACE(l);
+        const QString attendu = QStringLiteral("Crème n°%1 ").arg(l) + (l % 5 ? QStringLiteral("Brûlé%1").arg(l % 13) : QString());
+        EXPECT_EQ(lignes->texte(l, titre), attendu);
+        EXPECT_EQ(lignes->textes(titre, true).ligne(l).toString(), Texte_Recherche(attendu));
+    }
+}
