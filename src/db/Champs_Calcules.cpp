@@ -1,9 +1,8 @@
 #include "Champs_Calcules.h"
 
+#include "Deux_Coeurs.h"
+
 #include <cstring>
-#include <exception>
-#include <optional>
-#include <thread>
 
 void Champs_Calcules::ajouter(const Champ& champ, Calcul calcul) {
     calcules_.push_back(Champ_Calcule{champ, std::move(calcul), {}, {}});
@@ -73,32 +72,20 @@ bool Champs_Calcules::remplir_joint(Donnees& d, const Champ_Calcule& cc) {
     // (the article picker's title is joined at each load of the catalogue).
     const int nb = sources.empty() ? 0 : sources.front()->textes.nb_tranches();
     std::vector<Textes_Colonne::Tranche> recherches(static_cast<size_t>(nb));
-    std::exception_ptr erreur;
     const auto former_recherches = [&] {
-        try {
-            for (int t = 0; t < nb; ++t)
-                recherches[size_t(t)] = joindre(t, true);
-        } catch (...) {
-            erreur = std::current_exception();
-        }
+        for (int t = 0; t < nb; ++t)
+            recherches[size_t(t)] = joindre(t, true);
     };
-    std::optional<std::thread> autre;
-    if (nb >= 2 && std::thread::hardware_concurrency() >= 2)
-        autre.emplace(former_recherches);
-    try {
+    const auto former_textes = [&] {
         for (int t = 0; t < nb; ++t)
             col.textes.ajouter_tranche(joindre(t, false));
-    } catch (...) {
-        if (autre)
-            autre->join();
-        throw;
-    }
-    if (autre)
-        autre->join();
-    else
+    };
+    if (nb >= 2) {
+        Sur_Deux_Coeurs(former_recherches, former_textes);
+    } else { // one block: a thread would cost more than it saves
+        former_textes();
         former_recherches();
-    if (erreur)
-        std::rethrow_exception(erreur);
+    }
     for (Textes_Colonne::Tranche& r : recherches)
         col.recherche.ajouter_tranche(std::move(r));
     d.remplacer_colonne(cc.indice, std::move(col));

@@ -1,5 +1,7 @@
 #include "Filtre.h"
 
+#include "Deux_Coeurs.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
@@ -7,8 +9,6 @@
 #include <atomic>
 #include <cstring>
 #include <optional>
-#include <system_error>
-#include <thread>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -606,7 +606,7 @@ void marquer_tranche(const Textes_Colonne::Tranche& t, QStringView motif, quint8
 // than it saves.
 template <typename F> void par_tranches(int nb, const F& marquer) {
     constexpr int Tranches_En_Parallele = 32, Tranches_Par_Prise = 4;
-    if (nb < Tranches_En_Parallele || std::thread::hardware_concurrency() < 2) {
+    if (nb < Tranches_En_Parallele) {
         marquer(0, nb);
         return;
     }
@@ -615,15 +615,7 @@ template <typename F> void par_tranches(int nb, const F& marquer) {
         for (int k; (k = suivante.fetch_add(Tranches_Par_Prise, std::memory_order_relaxed)) < nb;)
             marquer(k, std::min(nb, k + Tranches_Par_Prise));
     };
-    std::optional<std::thread> autre;
-    try {
-        autre.emplace(travailler);
-    } catch (const std::system_error&) {
-        // No thread to be had: this one reads every block.
-    }
-    travailler();
-    if (autre)
-        autre->join();
+    Sur_Deux_Coeurs(travailler, travailler);
 }
 
 void marquer_lignes(const Textes_Colonne& t, QStringView motif, std::vector<quint8>& trouve) {

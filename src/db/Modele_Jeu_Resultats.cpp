@@ -80,28 +80,37 @@ void Modele_Jeu_Resultats::suivre_lignes(const std::vector<int>& ancien) {
     const QModelIndexList avant = persistentIndexList();
     if (avant.isEmpty())
         return;
-    std::vector<int> cherchees;
+    struct Suivie {
+        int source, place = -1;
+    };
+    std::vector<Suivie> suivies;
+    constexpr size_t Aucune = size_t(-1);
+    std::vector<size_t> quelle; // for each index, its row in suivies, or Aucune
     for (const QModelIndex& i : avant) {
         const int source = i.row() < int(ancien.size()) ? ancien[size_t(i.row())] : -1;
-        if (source >= 0 && std::find(cherchees.begin(), cherchees.end(), source) == cherchees.end())
-            cherchees.push_back(source);
+        if (source < 0) {
+            quelle.push_back(Aucune);
+            continue;
+        }
+        auto s = std::find_if(suivies.begin(), suivies.end(), [&](const Suivie& v) { return v.source == source; });
+        if (s == suivies.end())
+            s = suivies.insert(suivies.end(), Suivie{source});
+        quelle.push_back(size_t(s - suivies.begin()));
     }
-    std::vector<int> places(cherchees.size(), -1);
-    size_t restantes = cherchees.size();
+    size_t restantes = suivies.size();
     const std::vector<int>& nouveau = *lignes_;
     for (size_t l = 0; l < nouveau.size() && restantes > 0; ++l)
-        for (size_t k = 0; k < cherchees.size(); ++k)
-            if (nouveau[l] == cherchees[k] && places[k] < 0) {
-                places[k] = int(l);
+        for (Suivie& s : suivies)
+            if (s.place < 0 && nouveau[l] == s.source) {
+                s.place = int(l);
                 --restantes;
             }
     QModelIndexList apres;
     apres.reserve(avant.size());
-    for (const QModelIndex& i : avant) {
-        const int source = i.row() < int(ancien.size()) ? ancien[size_t(i.row())] : -1;
-        const auto k = std::find(cherchees.begin(), cherchees.end(), source) - cherchees.begin();
-        const int ligne = k < qsizetype(cherchees.size()) ? places[size_t(k)] : -1;
-        apres.append(ligne >= 0 && i.column() < columnCount() ? index(ligne, i.column()) : QModelIndex());
+    for (qsizetype k = 0; k < avant.size(); ++k) {
+        const int ligne = quelle[size_t(k)] == Aucune ? -1 : suivies[quelle[size_t(k)]].place;
+        const int colonne = avant[k].column();
+        apres.append(ligne >= 0 && colonne < columnCount() ? index(ligne, colonne) : QModelIndex());
     }
     changePersistentIndexList(avant, apres);
 }

@@ -20,7 +20,7 @@ void Barre_Defilement::paintEvent(QPaintEvent* event) {
     const Etat etat{size(),         devicePixelRatioF(),       option.minimum,
                     option.maximum, option.sliderPosition,     option.pageStep,
                     option.state,   option.palette.cacheKey(), style()};
-    if (image_.isNull() || !(etat == dessine_)) {
+    if (image_.isNull() || etat != dessine_) {
         QPixmap image(size() * etat.echelle);
         image.setDevicePixelRatio(etat.echelle);
         image.fill(Qt::transparent);

@@ -31,13 +31,13 @@ const QStaticText& Delegue_Cellules::forme(const QString& texte, const QFont& po
     return *formes_.insert(std::move(cle), std::move(s));
 }
 
-namespace {
-QPalette::ColorGroup groupe_de(const QStyleOptionViewItem& o) {
+QPalette::ColorGroup Delegue_Cellules::Groupe(const QStyleOptionViewItem& o) {
     if (!(o.state & QStyle::State_Enabled))
         return QPalette::Disabled;
     return o.state & QStyle::State_Active ? QPalette::Normal : QPalette::Inactive;
 }
 
+namespace {
 bool une_ligne(const QStyleOptionViewItem& o) {
     return !(o.features & (QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::HasCheckIndicator |
                            QStyleOptionViewItem::WrapText)) &&
@@ -73,7 +73,7 @@ void Delegue_Cellules::paint(QPainter* p, const QStyleOptionViewItem& option,
     // style's drawing.
     if (Texte_Seul(o)) {
         if (o.state & QStyle::State_Selected)
-            p->fillRect(o.rect, o.palette.brush(groupe_de(o), QPalette::Highlight));
+            p->fillRect(o.rect, o.palette.brush(Groupe(o), QPalette::Highlight));
     } else {
         QStyleOptionViewItem fond = o;
         fond.text.clear();
@@ -90,7 +90,7 @@ void Delegue_Cellules::Dessiner_Texte(QPainter* p, const QStyleOptionViewItem& o
     const QRect zone = o.rect.adjusted(marge, 0, -marge, 0);
     if (o.text.isEmpty() || zone.width() <= 0)
         return;
-    const QPalette::ColorGroup groupe = groupe_de(o);
+    const QPalette::ColorGroup groupe = Groupe(o);
     const QColor couleur = o.palette.color(
         groupe, o.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text);
     const QStaticText& s = forme(o.text, o.font, zone.width(), o.textElideMode);

@@ -25,6 +25,8 @@ public:
     // Whether a cell, its option filled from the model, is one line of text on a plain or
     // selected background, which a grid may draw itself: background, then Dessiner_Texte.
     static bool Texte_Seul(const QStyleOptionViewItem& o);
+    // The colours a cell takes from its state: disabled, or active or not.
+    static QPalette::ColorGroup Groupe(const QStyleOptionViewItem& o);
     // The space the style leaves on each side of a cell's text.
     static int Marge(const QStyle* style, const QWidget* widget);
     // A cell's text as paint() draws it, over a background already drawn. Leaves the painter's

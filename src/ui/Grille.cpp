@@ -372,18 +372,13 @@ void Grille::paintEvent(QPaintEvent* evenement) {
                 o.state |= QStyle::State_HasFocus;
             QAbstractItemDelegate* d = c.propre ? c.propre : delegue_ligne ? delegue_ligne : delegue;
             if (d == delegue) {
-                QStyleOptionViewItem& rempli = o;
-                delegue->initStyleOption(&rempli, index);
-                if (Delegue_Cellules::Texte_Seul(rempli)) {
-                    if (rempli.state & QStyle::State_Selected) {
-                        QPalette::ColorGroup g = QPalette::Disabled;
-                        if (rempli.state & QStyle::State_Enabled)
-                            g = rempli.state & QStyle::State_Active ? QPalette::Normal : QPalette::Inactive;
-                        p.fillRect(rempli.rect, rempli.palette.brush(g, QPalette::Highlight));
-                    } else if (ligne_alternee) {
-                        p.fillRect(rempli.rect, rempli.palette.brush(groupe_ligne, QPalette::AlternateBase));
-                    }
-                    delegue->Dessiner_Texte(&p, rempli, marge);
+                delegue->initStyleOption(&o, index);
+                if (Delegue_Cellules::Texte_Seul(o)) {
+                    if (o.state & QStyle::State_Selected)
+                        p.fillRect(o.rect, o.palette.brush(Delegue_Cellules::Groupe(o), QPalette::Highlight));
+                    else if (ligne_alternee)
+                        p.fillRect(o.rect, o.palette.brush(groupe_ligne, QPalette::AlternateBase));
+                    delegue->Dessiner_Texte(&p, o, marge);
                     continue;
                 }
             }

@@ -397,8 +397,9 @@ TEST(Grille, ASearchChangesTheRowsButNeitherTheColumnsNorTheCurrentRow) {
         ASSERT_EQ(choisies.size(), 1);
         EXPECT_EQ(choisies.front().row(), jeu.numero() - 1);
         EXPECT_EQ(g.model()->index(g.Ligne_Courante(), 1).data().toString(), jeu.texte(QStringLiteral("Designation")));
-        if (e.courante_gardee)
+        if (e.courante_gardee) {
             EXPECT_EQ(entete.peintures, 0);
+        }
         EXPECT_FALSE(g.grab().isNull());
         entete.peintures = 0;
     }

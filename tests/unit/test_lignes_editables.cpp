@@ -1,8 +1,11 @@
 // The rows of a list edited in memory: calculated fields, and blocks shared with grids.
+#include "Deux_Coeurs.h"
 #include "Lignes_Editables.h"
 #include "Table_Test.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace {
 Donnees_Ptr articles() {
@@ -109,4 +112,16 @@ TEST(Lignes_Editables, AJoinedFieldOverSeveralBlocksKeepsEachRowInPlace) {
         EXPECT_EQ(lignes->texte(l, titre), attendu);
         EXPECT_EQ(lignes->textes(titre, true).ligne(l).toString(), Texte_Recherche(attendu));
     }
+}
+
+// The joined field and the search scan share their second core through one helper: both halves
+// run, and an error in either reaches the caller (a thread's own would end the program).
+TEST(Sur_Deux_Coeurs, BothHalvesRunAndAnErrorOfEitherReachesTheCaller) {
+    std::atomic<int> faits{0};
+    Sur_Deux_Coeurs([&] { faits += 1; }, [&] { faits += 10; });
+    EXPECT_EQ(faits, 11);
+    EXPECT_THROW(Sur_Deux_Coeurs([] { throw std::runtime_error("ailleurs"); }, [&] { faits += 10; }),
+                 std::runtime_error);
+    EXPECT_EQ(faits, 21) << "this core's half still ran";
+    EXPECT_THROW(Sur_Deux_Coeurs([&] { faits += 1; }, [] { throw std::runtime_error("ici"); }), std::runtime_error);
 }
