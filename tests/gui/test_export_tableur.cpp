@@ -7,6 +7,7 @@
 #include "Jeu_Resultats.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProgressDialog>
 #include <QTemporaryDir>
@@ -79,7 +80,7 @@ TEST_F(Export, RowsTitlesNumbersAndDatesAreWrittenAsTheyAre) {
     j->trier_par(QStringLiteral("Prix")); // the list's own order: row 1 (NULL price) first
     const std::optional<QString> chemin = Exporter_Tableur(*j, Colonnes, script, options);
     ASSERT_TRUE(chemin);
-    EXPECT_EQ(*chemin, QDir(dossier.path()).filePath(QStringLiteral("export.xlsx")));
+    EXPECT_EQ(*chemin, QDir(dossier.path()).filePath(Nom_Fichier_Export(QStringLiteral("Export"), QDate::currentDate())));
     EXPECT_EQ(ouverts, QStringList{*chemin});
     EXPECT_TRUE(script.dits.isEmpty());
     EXPECT_TRUE(script.erreurs.isEmpty());
@@ -141,8 +142,8 @@ TEST_F(Export, PageSetupStampsAsDatesAndOrdinaryPermissions) {
     EXPECT_EQ(c.papier, 9);
     EXPECT_TRUE(c.ajuste_largeur);
     EXPECT_FALSE(c.paysage) << "two columns fit a portrait page";
-    EXPECT_EQ(c.titres_imprimes, QStringLiteral("$1:$1"));
-    EXPECT_EQ(c.filtre, QStringLiteral("A1:B5"));
+    EXPECT_EQ(c.titres_imprimes, QStringLiteral("$1:$2")) << "the title row and the column titles";
+    EXPECT_EQ(c.filtre, QStringLiteral("A2:B6"));
     EXPECT_TRUE(c.volet_fige_sur_titres);
     const Cellule_Lue& moment = c.cellule(1, 0);
     EXPECT_TRUE(moment.nombre);
@@ -179,7 +180,8 @@ TEST_F(Export, APreviousFileOpenOrReadOnlyIsKeptAndTheUserTold) {
     const Cas cas[] = {
         {"ouvert dans LibreOffice",
          [&] {
-             QFile verrou(QDir(dossier.path()).filePath(QStringLiteral(".~lock.export.xlsx#")));
+             QFile verrou(QDir(dossier.path()).filePath(QStringLiteral(".~lock.") + QFileInfo(chemin).fileName() +
+                                                         QLatin1Char('#')));
              ASSERT_TRUE(verrou.open(QIODevice::WriteOnly));
          },
          QStringLiteral("Le fichier « %1 » est ouvert dans une autre application.").arg(chemin)},

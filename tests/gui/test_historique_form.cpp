@@ -193,10 +193,14 @@ TEST_F(Fenetres_Historique, ExportOfTheCurrentTabIsReadBack) {
     f.Ouvrir();
     deux_jours(f);
     f.Bouton_Export()->click();
-    const QString chemin = QDir(Dossier_Programme()).filePath(QStringLiteral("export.xlsx"));
+    const QString chemin = QDir(Dossier_Programme()).filePath(Nom_Fichier_Export(QStringLiteral("Historique Ventes"), QDate::currentDate()));
     ASSERT_EQ(ouverts, QStringList{chemin});
     const Classeur_Lu c(chemin);
     EXPECT_EQ(c.feuille, QStringLiteral("Ventes"));
+    EXPECT_TRUE(c.titre.contains(QStringLiteral("Historique Ventes"))) << c.titre.toStdString();
+    EXPECT_TRUE(c.titre.contains(QStringLiteral("du "))) << "its period: " << c.titre.toStdString();
+    EXPECT_TRUE(c.pied.contains(QStringLiteral("&P"))) << c.pied.toStdString();
+    EXPECT_TRUE(c.nombres_lisibles);
     EXPECT_TRUE(c.paysage);
     EXPECT_TRUE(c.volet_fige_sur_titres);
     ASSERT_EQ(c.lignes.size(), 4u);
