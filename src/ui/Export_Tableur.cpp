@@ -170,7 +170,7 @@ constexpr double Marge_Cote = 0.5, Marge_Haut = 0.75, Marge_Bas = 0.75;
 QString Nom_Fichier_Export(const QString& quoi, const QDate& jour) {
     QString nom;
     for (const QChar c : quoi.simplified())
-        nom += QStringLiteral("<>:\"/\\|?*").contains(c) || c.isSpace() ? QChar(QLatin1Char('_')) : c;
+        nom += c.isSpace() ? QChar(QLatin1Char('_')) : QStringLiteral("<>:\"/\\|?*").contains(c) ? QChar(QLatin1Char('-')) : c;
     if (nom.isEmpty())
         nom = QStringLiteral("Export");
     return nom + QLatin1Char('_') + jour.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".xlsx");

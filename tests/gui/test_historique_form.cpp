@@ -261,7 +261,8 @@ TEST_F(Fenetres_Historique, ExportOfTheCurrentTabIsReadBack) {
     f.Onglets()->setCurrentIndex(Historique::Rebus);
     f.Grille_Onglet(Historique::Rebus)->horizontalHeader()->moveSection(1, 0);
     f.Bouton_Export()->click();
-    const Classeur_Lu pertes(chemin);
+    const Classeur_Lu pertes(
+        QDir(Dossier_Programme()).filePath(Nom_Fichier_Export(QStringLiteral("Historique Rebus / Perte"), QDate::currentDate())));
     EXPECT_EQ(pertes.feuille, QStringLiteral("Rebus - Perte"));
     ASSERT_EQ(pertes.lignes.size(), 2u);
     const QStringList colonnes{"Article", "Quantite", "Prix_Achat", "Montant Achat"};

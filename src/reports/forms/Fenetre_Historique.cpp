@@ -250,7 +250,8 @@ Options_Export Fenetre_Historique::Options_Export_Onglet(const QString& onglet) 
     Options_Export o;
     const QString fenetre = objectName().startsWith(QLatin1String("Administration")) ? QStringLiteral("Administration")
                                                                                      : QStringLiteral("Historique");
-    const QString tab = QString(onglet).remove(QLatin1Char('&'));
+    // Captions are padded with blanks on screen, and "&" marks their key.
+    const QString tab = QString(onglet).remove(QLatin1Char('&')).simplified();
     o.quoi = fenetre + QLatin1Char(' ') + tab;
     o.feuille = tab;
     o.paysage = true;
