@@ -199,14 +199,14 @@ void Envoyer_A_La_File(const QString& file, const QString& titre, const QByteArr
         throw e;
     }
 
-    // A job that is done, or stopped for good, ends the wait; a pending one is judged at its
-    // end, by the queue's state then.
+    // A job that is done, held or stopped for good ends the wait; a pending one is judged at
+    // its end, by the queue's state then (a queue may be paused a moment).
     QElapsedTimer montre;
     montre.start();
     Etat_Travail t;
     for (;;) {
         t = lire_travail(file, travail);
-        if (t.etat >= IPP_JSTATE_CANCELED || montre.elapsed() >= attente_ms)
+        if (t.etat >= IPP_JSTATE_CANCELED || t.etat == IPP_JSTATE_HELD || montre.elapsed() >= attente_ms)
             break;
         QThread::msleep(100);
     }

@@ -176,7 +176,7 @@ void Envoyer_Direct(const Impression_Directe& reglage, const QString& titre, con
             break;
         }
         return Erreur_Impression(
-            QStringLiteral("« %1 » n'a pas été imprimé sur « %2 » : %3.").arg(titre, reglage.peripherique, raison));
+            QStringLiteral("« %1 » n'a pas pu être envoyé à « %2 » : %3.").arg(titre, reglage.peripherique, raison));
     };
     if (fd < 0)
         throw echec(errno);
@@ -204,6 +204,6 @@ void Ouvrir_Tiroir_Caisse(Interlocuteur& interlocuteur) {
     try {
         Envoyer_Direct(reglage, QStringLiteral("Ouverture du tiroir-caisse"), flux.Octets());
     } catch (const Erreur_Impression& e) {
-        interlocuteur.erreur(e.texte());
+        interlocuteur.erreur(QStringLiteral("Le tiroir-caisse ne s'est pas ouvert.\n") + e.texte());
     }
 }

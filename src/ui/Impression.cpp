@@ -126,8 +126,11 @@ Travail_Impression::Travail_Impression(const QString& nom, const QString& docume
         natif.setPageOrientation(QPageLayout::Portrait);
         const QList<int> resolutions = choisie.supportedResolutions();
         imprimante_->setResolution(resolutions.size() == 1 ? resolutions.first() : natif.resolution());
-        imprimante_->setPageLayout(natif.pageLayout());
-        cle_papier_ = natif.pageLayout().pageSize().key();
+        // The printable area and no more: Qt keeps margins of its own over the driver's.
+        QPageLayout papier_file = natif.pageLayout();
+        papier_file.setMargins(papier_file.minimumMargins());
+        imprimante_->setPageLayout(papier_file);
+        cle_papier_ = papier_file.pageSize().key();
         longueur_libre_ = papier.rouleau && choisie.supportsCustomPageSizes() &&
                           natif.pageLayout().pageSize().size(QPageSize::Millimeter).width() <= Largeur_Max_Rouleau_Mm;
         couleur_ = choisie.supportedColorModes().contains(QPrinter::Color);
@@ -154,8 +157,11 @@ void Travail_Impression::Ajuster_Longueur(int hauteur) {
         return;
     const QPageLayout avant = imprimante_->pageLayout();
     const QMarginsF marges = avant.margins(QPageLayout::Millimeter);
-    const QSizeF taille(avant.fullRect(QPageLayout::Millimeter).width(),
-                        hauteur * 25.4 / Resolution() + marges.top() + marges.bottom());
+    const double largeur = avant.fullRect(QPageLayout::Millimeter).width();
+    // Never shorter than wide: a page wider than tall is a landscape page to Qt and to the
+    // print system, which turned the short test page a quarter round.
+    const QSizeF taille(largeur,
+                        std::max(largeur + 1, hauteur * 25.4 / Resolution() + marges.top() + marges.bottom()));
     imprimante_->setPageLayout(QPageLayout(QPageSize(taille, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
                                            QPageLayout::Portrait, marges, QPageLayout::Millimeter));
     taille_personnalisee_ = true;

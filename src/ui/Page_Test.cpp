@@ -35,8 +35,10 @@ void dessiner(QPainter& p, Travail_Impression& t, const QString& imprimante) {
     const QPrinter& d = t.Imprimante();
     const QSizeF papier = d.pageLayout().fullRect(QPageLayout::Millimeter).size();
     const QRectF imprimable = d.pageLayout().paintRect(QPageLayout::Millimeter);
-    p.setPen(QPen(Qt::black, std::max(1, t.Resolution() / 150)));
-    p.drawRect(QRect(0, 0, t.Largeur() - 1, t.Hauteur() - 1));
+    // The frame just inside the printable area: a line on its very edge may fall outside.
+    const int trait = std::max(1, t.Resolution() / 100);
+    p.setPen(QPen(Qt::black, trait));
+    p.drawRect(QRect(trait, trait, t.Largeur() - 2 * trait - 1, t.Hauteur() - 2 * trait - 1));
     const int x = t.Largeur() / 20;
     int y = t.Largeur() / 20;
     y += Imprimer_Texte_Aligne(p, QStringLiteral("Page de test"), titre, x, QLatin1Char('G'), y);

@@ -280,6 +280,20 @@ TEST_F(Impression_Cups, TheTicketAndTheReportArriveFullSizeOnEachRoll) {
         const std::vector<Page_Raster> sans = pages(file);
         ASSERT_EQ(sans.size(), 1u);
         EXPECT_FALSE(bande_noire(sans.front().image, 12));
+
+        // The settings' test page: a short length of the roll, upright (a page wider than tall
+        // came out turned a quarter round), its frame at the printable area's edges.
+        ASSERT_TRUE(Imprimer_Page_Test(Genre_Imprimante::Ticket, file, std::nullopt, script).reussie)
+            << erreurs().toStdString();
+        const std::vector<Page_Raster> test = pages(file);
+        ASSERT_EQ(test.size(), 1u);
+        EXPECT_NEAR(test.front().largeur_pt, r.largeur_mm * Point_Par_Mm, 1.5);
+        EXPECT_GE(test.front().hauteur_pt, test.front().largeur_pt);
+        const QRect cadre = test.front().encre();
+        EXPECT_GT(cadre.width(), 0.95 * test.front().image.width());
+        EXPECT_LT(cadre.top(), 2 * mm) << "upright: the frame's top at the paper's top";
+        EXPECT_EQ(script.dits, QStringList{QStringLiteral("La page de test a été envoyée à « %1 ».").arg(file)});
+        script.dits.clear();
     }
 }
 
@@ -373,6 +387,32 @@ TEST_F(Impression_Cups, ARawQueueReceivesEscPos) {
     EXPECT_EQ(tiroir.tiroirs, 1);
     EXPECT_EQ(tiroir.coupes, 0);
     EXPECT_TRUE(tiroir.lignes.isEmpty());
+
+    // On its device file, with no queue between; a device that is not there is told.
+    Impression_Directe appareil;
+    appareil.active = true;
+    appareil.peripherique = dossier.filePath(QStringLiteral("lp0"));
+    QFile lp0(appareil.peripherique);
+    ASSERT_TRUE(lp0.open(QIODevice::WriteOnly));
+    lp0.close();
+    Ecrire_Impression_Directe(appareil);
+    Ouvrir_Tiroir_Caisse(script);
+    ASSERT_TRUE(lp0.open(QIODevice::ReadOnly));
+    EXPECT_EQ(Lire_EscPos(lp0.readAll()).tiroirs, 1);
+    lp0.close();
+    EXPECT_TRUE(script.erreurs.isEmpty()) << erreurs().toStdString();
+    lp0.remove();
+    Ouvrir_Tiroir_Caisse(script);
+    ASSERT_EQ(script.erreurs.size(), 1);
+    EXPECT_TRUE(script.erreurs.first().contains(QStringLiteral("il n'existe pas"))) << erreurs().toStdString();
+    script.erreurs.clear();
+    appareil.tiroir = false; // no drawer wired: nothing sent, nothing said
+    Ecrire_Impression_Directe(appareil);
+    Ouvrir_Tiroir_Caisse(script);
+    EXPECT_TRUE(script.erreurs.isEmpty());
+    appareil.tiroir = true;
+    appareil.peripherique.clear();
+    Ecrire_Impression_Directe(appareil);
 
     ASSERT_TRUE(Imprimer_Rapport_Cloture(rapport, QStringLiteral("ÉPICERIE DU PARC"), script).reussie);
     const EscPos_Lu z = Lire_EscPos(recu(QStringLiteral("Brut")));

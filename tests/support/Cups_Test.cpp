@@ -122,10 +122,8 @@ int Cups_Test::commande(const QString& programme, const QStringList& arguments, 
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
-QString Cups_Test::ajouter_file(const QString& nom, const QByteArray& ppd) {
-    const QString sortie = QDir(dossier()).filePath(QStringLiteral("sortie/") + nom);
-    QStringList arguments{QStringLiteral("-p"), nom, QStringLiteral("-E"), QStringLiteral("-v"),
-                          QStringLiteral("file://") + sortie};
+QString Cups_Test::ajouter(const QString& nom, const QByteArray& ppd, const QString& uri) {
+    QStringList arguments{QStringLiteral("-p"), nom, QStringLiteral("-E"), QStringLiteral("-v"), uri};
     if (ppd.isEmpty())
         arguments << QStringLiteral("-m") << QStringLiteral("raw");
     else {
@@ -136,31 +134,22 @@ QString Cups_Test::ajouter_file(const QString& nom, const QByteArray& ppd) {
     QString texte;
     if (commande(QStringLiteral("lpadmin"), arguments, &texte) != 0)
         erreur_ = QStringLiteral("lpadmin ") + nom + QStringLiteral(" : ") + texte;
-    return sortie;
+    return QDir(dossier()).filePath(QStringLiteral("sortie/") + nom);
+}
+
+QString Cups_Test::ajouter_file(const QString& nom, const QByteArray& ppd) {
+    return ajouter(nom, ppd, QStringLiteral("file://") + QDir(dossier()).filePath(QStringLiteral("sortie/") + nom));
 }
 
 QString Cups_Test::ajouter_file_appareil(const QString& nom, const QByteArray& ppd, const QString& schema) {
-    const QString sortie = QDir(dossier()).filePath(QStringLiteral("sortie/") + nom);
     // A backend called with the job copies it where the test looks. Owner-only, cupsd runs it
     // as its own user (root runs the others as "lp", who may not write here); any failure is
     // status 1, as 2 would read "authentication required".
     ecrire(QDir(dossier()).filePath(QStringLiteral("bin/backend/") + schema),
            "#!/bin/sh\n[ $# -eq 0 ] && exit 0\nif [ -n \"$6\" ]; then cat \"$6\"; else cat; fi > '" +
-               QFile::encodeName(sortie) + "' || exit 1\nexit 0\n",
+               QFile::encodeName(QDir(dossier()).filePath(QStringLiteral("sortie/") + nom)) + "' || exit 1\nexit 0\n",
            QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QStringList arguments{QStringLiteral("-p"), nom, QStringLiteral("-E"), QStringLiteral("-v"),
-                          schema + QStringLiteral(":/")};
-    if (ppd.isEmpty())
-        arguments << QStringLiteral("-m") << QStringLiteral("raw");
-    else {
-        const QString fichier = QDir(dossier()).filePath(QStringLiteral("ppd/") + nom + QStringLiteral(".ppd"));
-        ecrire(fichier, ppd, Lecture_Pour_Tous & ~(QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther));
-        arguments << QStringLiteral("-P") << fichier;
-    }
-    QString texte;
-    if (commande(QStringLiteral("lpadmin"), arguments, &texte) != 0)
-        erreur_ = QStringLiteral("lpadmin ") + nom + QStringLiteral(" : ") + texte;
-    return sortie;
+    return ajouter(nom, ppd, schema + QStringLiteral(":/"));
 }
 
 int Cups_Test::travaux_en_cours(const QString& file) const {

@@ -25,12 +25,12 @@ public:
     QString dossier() const { return dossier_.path(); }
 
     // A queue whose device is a file of the folder (returned): what a printer would receive.
-    // ppd: the text of its driver's PPD.
+    // ppd: the text of its driver's PPD (cupsd writes nothing of a raw job to a file).
     QString ajouter_file(const QString& nom, const QByteArray& ppd);
     // A queue on a device of another kind ("schema:/"), through a backend of the folder that
     // only writes what it gets into the returned file, as a USB printer's would hand it on:
     // a PDF writer's "cups-pdf:/", or a receipt printer's. ppd empty: a raw queue, without
-    // driver (cupsd writes nothing of a raw job to a "file:" device).
+    // driver.
     QString ajouter_file_appareil(const QString& nom, const QByteArray& ppd, const QString& schema);
     // Runs a CUPS command (lpadmin, cupsdisable, lpstat…) on this system; its exit code,
     // its output in sortie.
@@ -40,6 +40,8 @@ public:
     QString journal() const;
 
 private:
+    QString ajouter(const QString& nom, const QByteArray& ppd, const QString& uri);
+
     QTemporaryDir dossier_;
     std::unique_ptr<QProcess> cupsd_;
     QString socket_;
