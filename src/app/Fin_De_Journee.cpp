@@ -73,7 +73,8 @@ void Terminer_Cloture(qint64 exercice_id, QWidget* parent) {
     std::optional<Rapport_Cloture> rapport;
     try {
         rapport = Calculer_Rapport_Cloture(exercice_id, moment);
-        Enregistrer_Rapport_Cloture(*rapport);
+        if (!Enregistrer_Rapport_Cloture(*rapport))
+            rapport = Rapport_Exercice(exercice_id); // the one kept first is the one shown
     } catch (const Erreur_BDD& e) {
         Afficher_Erreur(
             QStringLiteral("Le rapport de clôture n'a pas pu être enregistré: %1").arg(e.message()));

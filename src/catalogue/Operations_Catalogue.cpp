@@ -153,8 +153,31 @@ qint64 Creer_Article(const Saisie_Article& s, Enregistrement_En_Cours* enregistr
         });
 }
 
-void Modifier_Article(qint64 article_id, const Saisie_Article& avant, const Saisie_Article& s,
-                      const QString& jeton) {
+std::optional<Saisie_Article> Lire_Saisie_Article(qint64 article_id) {
+    const Donnees_Ptr d = Interroger_SQL(
+        QStringLiteral(
+            "SELECT Code_Externe, Designation, Marque, Intitule, Contenance, Prix_Vente, Prix_Achat, "
+            "Quantite, Stock_Min, Peremption_Date, Photo FROM Article_Table WHERE Article_ID=%1")
+            .arg(article_id));
+    if (d->nb_lignes() == 0)
+        return std::nullopt;
+    Saisie_Article s;
+    s.code_barre = d->texte(0, 0);
+    s.designation = d->texte(0, 1);
+    s.marque = d->texte(0, 2);
+    s.intitule = d->texte(0, 3);
+    s.contenance = d->texte(0, 4);
+    s.prix_vente = d->reel(0, 5);
+    s.prix_achat = d->reel(0, 6);
+    s.quantite = d->reel(0, 7);
+    s.stock_min = d->reel(0, 8);
+    s.peremption = d->date(0, 9);
+    s.photo = d->binaire(0, 10);
+    return s;
+}
+
+namespace {
+Changements changements_article(const Saisie_Article& avant, const Saisie_Article& s) {
     Changements c;
     c.si_change(QStringLiteral("Code_Externe"), avant.code_barre, s.code_barre, texte(s.code_barre));
     c.si_change(QStringLiteral("Designation"), avant.designation, s.designation, texte(s.designation));
@@ -173,13 +196,32 @@ void Modifier_Article(qint64 article_id, const Saisie_Article& avant, const Sais
     c.si_change(QStringLiteral("Peremption_Date"), avant.peremption, s.peremption,
                 Date_Valeur_Vers_SQL(s.peremption));
     c.si_change(QStringLiteral("Photo"), avant.photo, s.photo, Image_Vers_SQL(s.photo));
+    return c;
+}
+
+void ecrire_changements(qint64 article_id, const Changements& c) {
+    Executer_SQL(QStringLiteral("UpDate Article_Table Set ") + c.sql() +
+                 QStringLiteral(" WHERE Article_ID=") + QString::number(article_id));
+}
+} // namespace
+
+void Modifier_Article(qint64 article_id, const Saisie_Article& avant, const Saisie_Article& s,
+                      const QString& jeton) {
+    const Changements c = changements_article(avant, s);
     if (c.vide())
         return;
     // The stock moves by a difference: applied twice after a lost answer, it would count twice.
-    Enregistrer_Une_Fois(jeton.isEmpty() ? Nouveau_Jeton() : jeton, [&] {
-        Executer_SQL(QStringLiteral("UpDate Article_Table Set ") + c.sql() + QStringLiteral(" WHERE Article_ID=") +
-                     QString::number(article_id));
-    });
+    Enregistrer_Une_Fois(jeton.isEmpty() ? Nouveau_Jeton() : jeton,
+                         [&] { ecrire_changements(article_id, c); });
+}
+
+Issue_Enregistrement Modifier_Article(qint64 article_id, const Saisie_Article& avant, const Saisie_Article& s,
+                                      Enregistrement_En_Cours& enregistrement) {
+    const Changements c = changements_article(avant, s);
+    if (c.vide())
+        return Issue_Enregistrement::Applique;
+    return enregistrement.enregistrer(contenu(article_id, c.sql()),
+                                      [&] { ecrire_changements(article_id, c); });
 }
 
 qint64 Ajouter_Code_Barre(qint64 article_id, const QString& code, Enregistrement_En_Cours* enregistrement) {

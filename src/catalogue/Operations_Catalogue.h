@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // The statements of the catalogue: articles, packets and their barcodes. Every value reaches
 // SQL through the literal builders; each save of more than one statement is one transaction
@@ -60,13 +61,22 @@ QString Refus_Code_Barre(const QString& code);
 // save when given (Enregistrement_En_Cours): a retry after an attempt that did commit returns
 // what that attempt created, and its issue tells whether the values typed since were stored.
 qint64 Creer_Article(const Saisie_Article& saisie, Enregistrement_En_Cours* enregistrement = nullptr);
+// The article as it is stored now, for the dialog that edits it (not the window's row, which
+// may be hours old); nothing when it is gone.
+std::optional<Saisie_Article> Lire_Saisie_Article(qint64 article_id);
 // Writes the values the user changed: avant is what the dialog showed when it opened (its
-// quantity as the window read it, of which the dialog shows the whole part), saisie what it
-// holds at "Valider". The stock moves by the difference the user typed, so that what was sold
-// or received meanwhile stays counted. Its internal code and its barcode list are left alone.
-// Applied once per token: a retry of the same change after a lost answer moves nothing more.
+// quantity as read afresh then, of which the dialog shows the whole part), saisie what it
+// holds at "Valider". A quantity typed is the owner's count at that moment: the stock moves by
+// its difference from what was shown, so that what was sold or received while the dialog was
+// open stays counted. Its internal code and its barcode list are left alone. Applied once per
+// token: a retry of the same change after a lost answer moves nothing more.
 void Modifier_Article(qint64 article_id, const Saisie_Article& avant, const Saisie_Article& saisie,
                       const QString& jeton = {});
+// The same under the dialog's save: a retry of the same change reuses the token of the attempt
+// in doubt; a changed one first asks the server whether that attempt went through, and is
+// refused (Autre_Contenu_Deja_Applique) when it had, rather than move the stock twice.
+Issue_Enregistrement Modifier_Article(qint64 article_id, const Saisie_Article& avant,
+                                      const Saisie_Article& saisie, Enregistrement_En_Cours& enregistrement);
 // Adds a code to an article's barcode list; returns its BC_ID, 0 when the code is too short
 // to be recorded (nothing is sent then).
 qint64 Ajouter_Code_Barre(qint64 article_id, const QString& code,

@@ -4,6 +4,7 @@
 #include "Controle_Stock.h"
 #include "Credit.h"
 #include "Droits_Acces.h"
+#include "Erreur_BDD.h"
 #include "Etat_Exercice.h"
 #include "Exercice_En_Cours.h"
 #include "Formats.h"
@@ -342,28 +343,47 @@ bool Comptoir::Enregistrer() {
     ventes_.lignes().dernier();
     QStringList alertes;
     qint64 credit_id = 0;
-    const Issue_Enregistrement issue = ventes_.enregistrer([&] {
-        alertes.clear();
-        credit_id = 0;
-        Ecrire_Vente(r, alertes);
-        credit_id =
-            Interroger_Transaction(QStringLiteral("SELECT Credit_ID FROM Vente_Table WHERE Vente_ID=%1")
-                                       .arg(ventes_.cle_courante()))
-                ->entier(0, 0);
-    });
+    Reglement_Vente stocke = r;
+    Issue_Enregistrement issue = Issue_Enregistrement::Applique;
+    try {
+        issue = ventes_.enregistrer([&] {
+            alertes.clear();
+            credit_id = 0;
+            stocke = Ecrire_Vente(r, alertes);
+            credit_id =
+                Interroger_Transaction(QStringLiteral("SELECT Credit_ID FROM Vente_Table WHERE Vente_ID=%1")
+                                           .arg(ventes_.cle_courante()))
+                    ->entier(0, 0);
+        });
+    } catch (const Erreur_BDD& e) {
+        // Another till closed the period: the counter shows it closed, the sale waits whole for
+        // the next period.
+        if (e.code() == Code_Exercice_Clos)
+            Charger_Etat_Exercice();
+        throw;
+    }
     if (issue != Issue_Enregistrement::Applique) {
         Finir_Validation_Deja_Appliquee();
         return true;
     }
-    v.definir_valeur(QStringLiteral("Montant_Recu"), r.montant_recu);
-    v.definir_valeur(QStringLiteral("Montant_Rendu"), r.montant_rendu);
-    v.definir_valeur(QStringLiteral("Difference_Montant"), r.montant_recu - r.montant_rendu);
+    v.definir_valeur(QStringLiteral("Montant_Recu"), stocke.montant_recu);
+    v.definir_valeur(QStringLiteral("Montant_Rendu"), stocke.montant_rendu);
+    v.definir_valeur(QStringLiteral("Difference_Montant"), stocke.montant_recu - stocke.montant_rendu);
     v.definir_valeur(QStringLiteral("Credit_ID"), credit_id);
     // The balance after this sale counts what was paid; a sale no client was ever chosen
     // for has no balance to show.
-    if (!v.est_nul(QStringLiteral("Ancien_Credit_Client")))
-        v.definir_valeur(QStringLiteral("Nouveau_Credit_Client"), r.nouveau_credit);
+    if (!v.est_nul(QStringLiteral("Ancien_Credit_Client"))) {
+        if (stocke.ancien_credit)
+            v.definir_valeur(QStringLiteral("Ancien_Credit_Client"), *stocke.ancien_credit);
+        v.definir_valeur(QStringLiteral("Nouveau_Credit_Client"), stocke.nouveau_credit);
+    }
     Verrouiller(true);
+    if (stocke.montant_rendu != r.montant_rendu)
+        interlocuteur_.message(
+            QStringLiteral(
+                "Le solde du client a changé sur un autre poste : à rendre %1 DA (au lieu de %2 DA).")
+                .arg(Formater_Nombre(stocke.montant_rendu, QStringLiteral("# ### ##0")),
+                     Formater_Nombre(r.montant_rendu, QStringLiteral("# ### ##0"))));
     for (const QString& m : std::as_const(alertes))
         interlocuteur_.message(m);
 
@@ -379,21 +399,27 @@ bool Comptoir::Enregistrer() {
     return true;
 }
 
-void Comptoir::Ecrire_Vente(const Reglement_Vente& r, QStringList& alertes) {
+Reglement_Vente Comptoir::Ecrire_Vente(const Reglement_Vente& paiement, QStringList& alertes) {
+    // The sale, its ledger row and its records all carry the period read here, under the lock
+    // that makes a close wait for this save: the period the sale was started in may have been
+    // closed since (then it is refused, Code_Exercice_Clos).
+    const qint64 exercice = Exercice_Ouvert_En_Cours();
     const qint64 id = ventes_.cle_courante();
     const qint64 client = ventes_.documents().entier(QStringLiteral("Client_ID"));
-    const qint64 credit = client != 0
-                              ? Enregistrer_Ecart_Credit(Personne::Client, client, QDate::currentDate(),
-                                                         r.ecart_credit, session_)
-                              : 0;
+    const Reglement_Vente r =
+        client != 0 ? Regler_Sur_Solde(paiement, Solde_Credit_Verrouille(Personne::Client, client))
+                    : paiement;
+    const QDate aujourdhui = QDate::currentDate();
+    const qint64 credit = client != 0 ? Enregistrer_Ecart_Credit(Personne::Client, client, aujourdhui,
+                                                                 r.ecart_credit, session_, exercice)
+                                      : 0;
     // The ledger row's id is kept with the sale: a retry that finds the sale stored reads it
-    // back, so that "Modifier" can still remove that row.
-    Executer_SQL(
-        QStringLiteral("Update Vente_Table set Montant_Total=%1,Montant_Recu=%2,Montant_Rendu=%3,"
-                       "Credit_ID=%4 WHERE Vente_ID=%5")
-            .arg(Reel_Vers_SQL(r.montant_du), Reel_Vers_SQL(r.montant_recu), Reel_Vers_SQL(r.montant_rendu))
-            .arg(credit)
-            .arg(id));
+    // back, so that "Modifier" can still remove that row. The day is the day the money moved.
+    Executer_SQL(QStringLiteral("Update Vente_Table set Montant_Total=%1,Montant_Recu=%2,Montant_Rendu=%3,"
+                                "Credit_ID=%4,Exercice_ID=%5,Operation_Date=%6 WHERE Vente_ID=%7")
+                     .arg(Reel_Vers_SQL(r.montant_du), Reel_Vers_SQL(r.montant_recu),
+                          Reel_Vers_SQL(r.montant_rendu), QString::number(credit), QString::number(exercice),
+                          Date_Valeur_Vers_SQL(aujourdhui), QString::number(id)));
     ventes_.pour_chaque_ligne([&](const Jeu_Resultats& l) {
         const qint64 article = l.entier(QStringLiteral("Article_ID"));
         const double quantite = l.reel(QStringLiteral("Quantite"));
@@ -416,13 +442,14 @@ void Comptoir::Ecrire_Vente(const Reglement_Vente& r, QStringList& alertes) {
                                    .arg(ventes_.documents().texte(QStringLiteral("Code_Vente")),
                                         l.texte(QStringLiteral("Designation"))),
                                Texte_Reel_Simple(l.reel(QStringLiteral("PU_Original"))),
-                               Texte_Reel_Simple(l.reel(QStringLiteral("PU"))), session_);
+                               Texte_Reel_Simple(l.reel(QStringLiteral("PU"))), session_, exercice);
         if (Quantite_Inferieur_A_Seil(article, quantite))
             alertes << Message_Seuil_Alerte(l.texte(QStringLiteral("Designation")),
                                             l.texte(QStringLiteral("Marque")),
                                             l.texte(QStringLiteral("Intitule")));
     });
     Executer_SQL(QStringLiteral("call Validation_Vente(%1)").arg(id));
+    return r;
 }
 
 void Comptoir::Finir_Validation_Deja_Appliquee() {
@@ -457,8 +484,21 @@ bool Comptoir::Modifier() {
     const QString montant =
         QStringLiteral("validée, ") + Texte_Reel_Simple(v.reel(QStringLiteral("Montant_Total")));
     ventes_.enregistrer([&] {
+        // A sale of a closed period is in its report: reopened, it would take its money and
+        // stock out of a drawer already counted.
+        const Donnees_Ptr p = Interroger_Transaction(
+            QStringLiteral(
+                "SELECT Exercice_Table.Exercice_ID, Exercice_Table.Cloture_Date IS NULL FROM "
+                "Vente_Table JOIN Exercice_Table ON Exercice_Table.Exercice_ID=Vente_Table.Exercice_ID "
+                "WHERE Vente_ID=%1 LOCK IN SHARE MODE")
+                .arg(id));
+        if (p->nb_lignes() > 0 && p->entier(0, 1) == 0)
+            throw Erreur_BDD(Code_Exercice_Clos,
+                             QStringLiteral("Cette vente appartient à une période de caisse clôturée : elle "
+                                            "ne peut plus être modifiée."));
         Journaliser_Action(Actions_Sensibles::Modifier_Vente, vente, montant, QStringLiteral("rouverte"),
-                           session_);
+                           session_,
+                           p->nb_lignes() > 0 ? std::optional<qint64>(p->entier(0, 0)) : std::nullopt);
         Executer_SQL(QStringLiteral("call Annulation_Vente(%1)").arg(id));
         Annuler_Credit(credit);
         Executer_SQL(QStringLiteral("UPDATE Vente_Table SET Credit_ID=0 WHERE Vente_ID=%1").arg(id));
@@ -546,20 +586,74 @@ void Comptoir::Ouvrir_Exercice(const QDateTime& date_heure, double montant) {
                                      date_heure.time().toString(Format_Heure)))
             .arg(Reel_Vers_SQL(std::trunc(montant)));
     // Under a token: an opening retried after an answer lost in its commit opens no second period.
-    const Issue_Enregistrement issue =
-        ouverture_exercice_.enregistrer(sql.toUtf8(), [&] { Executer_SQL(sql); });
+    // Another till may have opened one since this one saw the period closed: two open periods
+    // would leave the first without a close and without a report, so that one is taken.
+    bool deja_ouverte = false;
+    const Issue_Enregistrement issue = ouverture_exercice_.enregistrer(sql.toUtf8(), [&] {
+        const Donnees_Ptr d = Interroger_Transaction(
+            QStringLiteral("SELECT Ouverture_Date IS NOT NULL AND Cloture_Date IS NULL FROM Exercice_Table "
+                           "ORDER BY Exercice_ID DESC LIMIT 1 FOR UPDATE"));
+        deja_ouverte = d->nb_lignes() > 0 && d->entier(0, 0) != 0;
+        if (!deja_ouverte)
+            Executer_SQL(sql);
+    });
     Charger_Etat_Exercice();
     if (issue != Issue_Enregistrement::Applique)
         interlocuteur_.message(Message_Deja_Enregistre(
             issue, QStringLiteral("L'ouverture de la période avait déjà été enregistrée")));
+    else if (deja_ouverte)
+        interlocuteur_.message(QStringLiteral(
+            "Une période de caisse venait d'être ouverte sur un autre poste : elle continue ici."));
+}
+
+QString Comptoir::Cloture_Refusee(qint64 exercice) {
+    const Donnees_Ptr p = Interroger_Transaction(
+        QStringLiteral("SELECT Cloture_Date FROM Exercice_Table WHERE Exercice_ID=%1 FOR UPDATE")
+            .arg(exercice));
+    if (p->nb_lignes() == 0 || p->est_nul(0, 0))
+        return {};
+    // Who closed it, when the close was recorded (a period closed by an older version was not).
+    const Donnees_Ptr j = Interroger_Transaction(
+        QStringLiteral(
+            "SELECT (SELECT Nom FROM User_Table WHERE User_Table.User_ID=journal_actions_table.User_ID), "
+            "Date_Action FROM journal_actions_table WHERE Exercice_ID=%1 AND Action='%2' "
+            "ORDER BY Action_ID LIMIT 1")
+            .arg(QString::number(exercice), Echapper_Quotes(Actions_Sensibles::Cloture_Exercice)));
+    if (j->nb_lignes() == 0 || j->est_nul(0, 1))
+        return QStringLiteral("Cette période de caisse a déjà été clôturée le %1 : rien n'a été enregistré.")
+            .arg(p->date(0, 0).toString(Format_Date));
+    const QDateTime quand = j->date_heure(0, 1);
+    return QStringLiteral("Cette période de caisse a déjà été clôturée par %1 le %2 à %3 : rien n'a été "
+                          "enregistré.")
+        .arg(j->est_nul(0, 0) ? QStringLiteral("un autre utilisateur") : j->texte(0, 0),
+             quand.date().toString(Format_Date), quand.time().toString(Format_Heure));
 }
 
 void Comptoir::Cloturer_Exercice(double montant) {
-    Executer_SQL(
-        QStringLiteral("UpDate Exercice_Table Set Cloture_Montant=%1, Cloture_Date=%2 WHERE Exercice_ID=%3")
-            .arg(Reel_Vers_SQL(montant), Date_Valeur_Vers_SQL(QDate::currentDate()))
-            .arg(session_.exercice.exercice_id));
     const qint64 cloture = session_.exercice.exercice_id;
+    // A period is closed once: another till's close stays as it was counted, with its report.
+    QString refus;
+    if (cloture != 0)
+        Executer_Transaction([&] {
+            refus = Cloture_Refusee(cloture);
+            if (!refus.isEmpty())
+                return;
+            Executer_SQL(
+                QStringLiteral(
+                    "UpDate Exercice_Table Set Cloture_Montant=%1, Cloture_Date=%2 WHERE Exercice_ID=%3")
+                    .arg(Reel_Vers_SQL(montant), Date_Valeur_Vers_SQL(QDate::currentDate()),
+                         QString::number(cloture)));
+            Journaliser_Action(Actions_Sensibles::Cloture_Exercice,
+                               QStringLiteral("Période N° %1").arg(cloture), QString(),
+                               Texte_Reel_Simple(montant), session_, cloture);
+        });
+    // Told once the transaction is over, and this till's unfinished sales kept for the next
+    // period: nothing of this close was written.
+    if (!refus.isEmpty()) {
+        Charger_Etat_Exercice();
+        interlocuteur_.message(refus);
+        return;
+    }
     ventes_.vider();
     Charger_Etat_Exercice();
     if (cloture != 0 && !session_.exercice.ouvert)

@@ -124,9 +124,13 @@ signals:
 private:
     void Stocker_Total();
     void Appliquer_Client(const Choix_Client& client);
-    void Ecrire_Vente(const Reglement_Vente& r, QStringList& alertes);
+    // Returns the payment as stored: its excess split settled on the balance read under lock.
+    Reglement_Vente Ecrire_Vente(const Reglement_Vente& r, QStringList& alertes);
     void Finir_Validation_Deja_Appliquee();
     void Verrouiller(bool verrou);
+    // Inside the close's transaction, the period's row locked: why it may not be closed (another
+    // till closed it: who and when), empty when it may.
+    static QString Cloture_Refusee(qint64 exercice);
 
     Interlocuteur& interlocuteur_;
     Dialogues_Comptoir& dialogues_;

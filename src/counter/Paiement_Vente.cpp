@@ -28,7 +28,8 @@ void Paiement_Vente::Choisir_Client(const Choix_Client& choix) {
 double Paiement_Vente::Excedent_Credite() const {
     if (client_.id == 0 || recu_ <= du_)
         return 0;
-    // The balance shown when the client was chosen: the one the cashier tells the client.
+    // The balance shown when the client was chosen: the one the cashier tells the client. The
+    // save settles the split again on the balance it reads under lock (Regler_Sur_Solde).
     return std::min(recu_ - du_, std::max(ancien_credit_.value_or(0), 0.0));
 }
 
@@ -80,11 +81,28 @@ Reglement_Vente Paiement_Vente::Resultat() const {
     r.confirme = confirme_;
     r.montant_du = du_;
     r.montant_recu = recu_;
-    r.montant_rendu = Montant_Rendu();
+    r.montant_rendu = std::max(Montant_Rendu(), 0.0);
     r.client_choisi = client_choisi_;
     r.client = client_;
     r.ancien_credit = ancien_credit_;
     r.nouveau_credit = Nouveau_Credit();
-    r.ecart_credit = client_.id != 0 ? du_ - recu_ + std::max(r.montant_rendu, 0.0) : 0;
+    r.ecart_credit = client_.id != 0 ? du_ - recu_ + r.montant_rendu : 0;
     return r;
+}
+
+Reglement_Vente Regler_Sur_Solde(const Reglement_Vente& r, double solde) {
+    Vente_A_Payer v;
+    v.total = r.montant_du;
+    v.client_id = r.client.id;
+    v.client = r.client.nom;
+    v.ancien_credit = solde;
+    Paiement_Vente p(v);
+    p.Definir_Montant_Recu(r.montant_recu);
+    const Reglement_Vente n = p.Resultat();
+    Reglement_Vente a = r;
+    a.ancien_credit = solde;
+    a.montant_rendu = n.montant_rendu;
+    a.nouveau_credit = n.nouveau_credit;
+    a.ecart_credit = n.ecart_credit;
+    return a;
 }

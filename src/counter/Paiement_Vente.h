@@ -24,7 +24,9 @@ struct Reglement_Vente {
     bool confirme = false;
     double montant_du = 0;    // the total rounded to whole dinars (halves away from zero)
     double montant_recu = 0;  // whole dinars
-    double montant_rendu = 0; // what is handed back: the excess not credited
+    // What is handed back: the excess not credited; 0 when the client leaves part of the total
+    // on account (that part is the ledger's, nothing is handed back).
+    double montant_rendu = 0;
     // A client chosen with the dialog's own button: the sale takes it even when the payment
     // was cancelled.
     bool client_choisi = false;
@@ -35,6 +37,11 @@ struct Reglement_Vente {
     // walk-in one. The money handed back never reaches the ledger too.
     double ecart_credit = 0;
 };
+
+// The payment against the client's balance as the save reads it under lock, which another till
+// may have changed since the dialog showed it: the excess split, the change, the new balance
+// and the ledger difference again; the rest as agreed in the dialog.
+Reglement_Vente Regler_Sur_Solde(const Reglement_Vente& reglement, double solde);
 
 // The arithmetic and rules of the change dialog, without the dialog.
 class Paiement_Vente {

@@ -3,6 +3,7 @@
 #include "Fichier_Ini.h"
 #include "Fichiers_Temp.h"
 #include "Formats.h"
+#include "Montants.h"
 #include "Sql.h"
 
 #include <QDir>
@@ -15,6 +16,14 @@ double Vente_Imprimable::Total() const {
     for (const Ligne_Imprimable& l : lignes)
         t += l.montant;
     return t;
+}
+
+double Vente_Imprimable::Montant_Du() const {
+    return Montant_A_Regler(Total());
+}
+
+double Vente_Imprimable::Arrondi() const {
+    return Au_Centime(Montant_Du() - Au_Centime(Total()));
 }
 
 double Vente_Imprimable::Remise_Totale() const {

@@ -52,10 +52,14 @@ struct Vente_Imprimable {
     std::vector<Ligne_Imprimable> lignes;
     double montant_recu = 0;  // "Versé": what the client handed over
     double montant_rendu = 0; // "Rendu": what was handed back (a named client's excess may go to his debt
-                              // instead); negative when a named client leaves part on account
+                              // instead); 0 when a named client leaves part on account
 
     // Sum of the line amounts (0 without lines).
     double Total() const;
+    // What was due: the total in whole dinars, as the till asked for it; and the rounding that
+    // makes the total that amount.
+    double Montant_Du() const;
+    double Arrondi() const;
     double Remise_Totale() const;
     // What the client paid toward this sale: the money received less the change handed
     // back. A negative change is not handed back (it is left on the client's account), so

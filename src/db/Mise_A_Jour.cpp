@@ -408,6 +408,12 @@ const QList<Script>& Scripts() {
          Drapeau::Aucun,
          Instructions_Table(QStringLiteral("journal_actions_table")),
          {Code_Table_Existe, Code_Declencheur_Existe}},
+        // The stock when a count was typed: the close adds what moved since.
+        {QStringLiteral("Quantite_Comptage"),
+         Drapeau::Aucun,
+         {QStringLiteral(
+             "ALTER TABLE Article_Table ADD Quantite_Comptage double DEFAULT NULL AFTER Quantite_Modified")},
+         {Code_Colonne_Existe}},
     };
     return s;
 }

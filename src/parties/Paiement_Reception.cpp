@@ -79,8 +79,8 @@ Reglement_Reception Paiement_Reception::Resultat() const {
 }
 
 qint64 Enregistrer_Credit_Fournisseur(qint64 fournisseur_id, const QDate& date, double ecart,
-                                      const Session& session) {
+                                      const Session& session, std::optional<qint64> exercice_id) {
     if (fournisseur_id == 0)
         return 0;
-    return Enregistrer_Ecart_Credit(Personne::Fournisseur, fournisseur_id, date, ecart, session);
+    return Enregistrer_Ecart_Credit(Personne::Fournisseur, fournisseur_id, date, ecart, session, exercice_id);
 }

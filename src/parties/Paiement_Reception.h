@@ -84,6 +84,8 @@ private:
 };
 
 // The ledger row of a reception's payment difference (Type_Person_ID 2): nothing for a
-// difference of 0, else the row's id. Call it inside the reception's save transaction.
+// difference of 0, else the row's id. Call it inside the reception's save transaction, with
+// the period that save read (else the current one is read).
 qint64 Enregistrer_Credit_Fournisseur(qint64 fournisseur_id, const QDate& date, double ecart,
-                                      const Session& session = Session_Courante());
+                                      const Session& session = Session_Courante(),
+                                      std::optional<qint64> exercice_id = std::nullopt);

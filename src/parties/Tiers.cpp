@@ -102,7 +102,6 @@ void Supprimer_Tiers(Genre_Tiers genre, qint64 id) {
 qint64 Enregistrer_Mouvement_Tiers(Genre_Tiers genre, qint64 id, int type_id, double montant,
                                    const QDate& date, const Session& session) {
     Ligne_Credit l;
-    l.exercice_id = session.exercice.exercice_id;
     l.user_id = session.utilisateur.id;
     l.type_personne = Definition_De(genre).type_personne;
     l.personne_id = id;

@@ -75,6 +75,6 @@ void Modifier_Tiers(Genre_Tiers genre, qint64 id, const Fiche_Tiers& avant, cons
 void Supprimer_Tiers(Genre_Tiers genre, qint64 id);
 
 // A "Crédit" (type_id 1) or "Versement" (type_id -1) entered from the client or supplier
-// window; returns the ledger row's id.
+// window, in the current cash period (refused while it is closed); returns the ledger row's id.
 qint64 Enregistrer_Mouvement_Tiers(Genre_Tiers genre, qint64 id, int type_id, double montant,
                                    const QDate& date, const Session& session = Session_Courante());

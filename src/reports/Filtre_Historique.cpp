@@ -30,10 +30,17 @@ std::optional<QDate> Changer_Periode(const QDate& du, Genre_Periode genre) {
 Expressions_Filtre Formuler_Expressions(const Filtre_Historique& filtre) {
     const QString vrai = QStringLiteral("True");
     Expressions_Filtre e;
-    e.du = Date_Renseignee(filtre.du) ? QStringLiteral("Operation_Date>=") + Date_Valeur_Vers_SQL(filtre.du)
-                                      : vrai;
-    e.au = Date_Renseignee(filtre.au) ? QStringLiteral("Operation_Date<=") + Date_Valeur_Vers_SQL(filtre.au)
-                                      : vrai;
+    if (filtre.exercice != 0) {
+        e.du = QStringLiteral("Exercice_ID=") + QString::number(filtre.exercice);
+        e.au = vrai;
+    } else {
+        e.du = Date_Renseignee(filtre.du)
+                   ? QStringLiteral("Operation_Date>=") + Date_Valeur_Vers_SQL(filtre.du)
+                   : vrai;
+        e.au = Date_Renseignee(filtre.au)
+                   ? QStringLiteral("Operation_Date<=") + Date_Valeur_Vers_SQL(filtre.au)
+                   : vrai;
+    }
     e.utilisateur =
         filtre.utilisateur != 0 ? QStringLiteral("User_ID=") + QString::number(filtre.utilisateur) : vrai;
     return e;

@@ -19,16 +19,19 @@ const QStringList& Libelles_Periodes();
 // "PÉRIODE" whose end the user picks.
 std::optional<QDate> Changer_Periode(const QDate& du, Genre_Periode genre);
 
-// Either date may be missing (invalid or the zero date): that side of the period is open.
+// Either date may be missing (invalid or the zero date): that side of the period is open. A
+// cash period, when one is chosen, stands in place of the dates: its own rows, whatever their
+// day, with its own opening amount.
 struct Filtre_Historique {
     QDate du;
     QDate au;
     qint64 utilisateur = 0; // 0: every user ("TOUS")
+    qint64 exercice = 0;    // 0: by the dates
     bool operator==(const Filtre_Historique&) const = default;
 };
 
 struct Expressions_Filtre {
-    QString du;          // "Operation_Date>='YYYY-MM-DD'" or "True"
+    QString du;          // "Operation_Date>='YYYY-MM-DD'", "Exercice_ID=<id>" or "True"
     QString au;          // "Operation_Date<='YYYY-MM-DD'" or "True"
     QString utilisateur; // "User_ID=<id>" or "True"
 };

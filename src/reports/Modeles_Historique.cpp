@@ -227,8 +227,21 @@ const QString Exercice_Memo = QStringLiteral(
     ",(SELECT COALESCE(SUM(Montant) , 0) FROM Credit_Table WHERE (DateDU_Exp) AND (DateAU_Exp) AND (UserID_Exp) AND (Type_ID=-1) AND (Type_Person_ID=0)) AS Montant_Versement_Caisse\n"
     ",(SELECT Montant_Versement_Caisse - Montant_Retrait_Caisse) AS Difference_Caisse\n"
     ",(SELECT Montant_Benefice_Vente -  Montant_Perte + Montant_Difference_Retour) AS Montant_Benefice\n"
-    ",(SELECT Ouverture_Montant FROM Exercice_Table WHERE Exercice_ID=(SELECT MAX(Exercice_ID) FROM Exercice_Table)) AS Montant_Ouverture\n"
-    ",(SELECT Montant_Vente - Montant_Retour - Montant_Arrivage - Montant_Credit_Client + Montant_Versement_Client + Montant_Credit_Fournisseur - Montant_Versement_Fournisseur + Montant_Versement_Caisse - Montant_Retrait_Caisse) AS Total_Operations\n"
+    // The drawer counts the money that changed hands, as whole dinars: a sale's cash is what was
+    // paid less what was handed back (the unpaid part of a credit sale is not in it, nor its
+    // ledger row again); a return's, what was refunded; a reception's, its total as paid (to the
+    // cent line by line, then the whole dinar) less what the supplier left on credit. The
+    // ledger's other rows move the drawer as they always did.
+    ",(SELECT COALESCE(SUM(Montant_Recu), 0) FROM Vente_Table WHERE (DateDU_Exp) AND (DateAU_Exp) AND (UserID_Exp) AND Vente_ID IN (SELECT Vente_ID FROM VenteArticle_Table)) AS Especes_Recues\n"
+    ",(SELECT COALESCE(SUM(GREATEST(COALESCE(Montant_Rendu, 0), 0)), 0) FROM Vente_Table WHERE (DateDU_Exp) AND (DateAU_Exp) AND (UserID_Exp) AND Vente_ID IN (SELECT Vente_ID FROM VenteArticle_Table)) AS Monnaie_Rendue\n"
+    ",(SELECT COALESCE(SUM(Montant_Rembourse), 0) FROM Retour_Table WHERE (DateDU_Exp) AND (DateAU_Exp) AND (UserID_Exp)) AS Montant_Rembourse\n"
+    ",(SELECT COALESCE(SUM((SELECT ROUND(SUM(ROUND(CAST(RA.Prix_Achat * RA.Quantite AS DECIMAL(30,4)), 2)), 0) FROM ReceptionArticle_Table AS RA WHERE RA.Reception_ID=Reception_Table.Reception_ID)), 0) FROM Reception_Table WHERE (DateDU_Exp) AND (DateAU_Exp) AND (UserID_Exp)) AS Montant_Arrivage_Regle\n"
+    ",(SELECT COALESCE(SUM(Montant) , 0) FROM Credit_Table WHERE (DateDU_Exp) AND (DateAU_Exp) AND (UserID_Exp) AND (Type_ID=1) AND (Type_Person_ID=1) AND NOT EXISTS (SELECT 1 FROM Vente_Table WHERE Vente_Table.Credit_ID=Credit_Table.Credit_ID) AND NOT EXISTS (SELECT 1 FROM Retour_Table WHERE Retour_Table.Credit_ID=Credit_Table.Credit_ID)) AS Credit_Client_Caisse\n"
+    ",(SELECT COALESCE(SUM(Montant) , 0) FROM Credit_Table WHERE (DateDU_Exp) AND (DateAU_Exp) AND (UserID_Exp) AND (Type_ID=-1) AND (Type_Person_ID=1) AND NOT EXISTS (SELECT 1 FROM Vente_Table WHERE Vente_Table.Credit_ID=Credit_Table.Credit_ID) AND NOT EXISTS (SELECT 1 FROM Retour_Table WHERE Retour_Table.Credit_ID=Credit_Table.Credit_ID)) AS Versement_Client_Caisse\n"
+    ",(SELECT Montant_Arrivage_Regle - Montant_Credit_Fournisseur + Montant_Versement_Fournisseur) AS Paiement_Fournisseurs\n"
+    // The opening amounts of the periods opened within the filter: with one period, its own.
+    ",(SELECT COALESCE(SUM(Ouverture_Montant), 0) FROM (SELECT Exercice_ID, Ouverture_Montant, DATE(Ouverture_Date) AS Operation_Date FROM Exercice_Table) AS Ouvertures WHERE (DateDU_Exp) AND (DateAU_Exp)) AS Montant_Ouverture\n"
+    ",(SELECT Especes_Recues - Monnaie_Rendue + Versement_Client_Caisse - Credit_Client_Caisse - Montant_Rembourse - Paiement_Fournisseurs + Montant_Versement_Caisse - Montant_Retrait_Caisse) AS Total_Operations\n"
     ",(SELECT Montant_Ouverture + Total_Operations) AS Total_Caisse");
 
 } // namespace Modeles_Historique

@@ -2,9 +2,11 @@
 
 #include "Filtre_Historique.h"
 #include "Formats.h"
+#include "Journal_Actions.h"
 #include "Literaux.h"
 #include "Modeles_Historique.h"
 #include "Sql.h"
+#include "Transaction.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -38,20 +40,22 @@ const QString Utilisateurs_Memo = QStringLiteral(
 
 // What the report adds to the history's totals, per user in one pass. A sale counts once it
 // has lines; a sale started and never validated has none (or none left once "Modifier"
-// emptied it) and moved no money.
-const QString Chiffres_Ventes_Memo = QStringLiteral(
-    "SELECT User_ID, SUM(Nb_Ventes) AS Nb_Ventes, MIN(Premiere_Vente) AS Premiere_Vente, "
-    "MAX(Derniere_Vente) AS Derniere_Vente, SUM(Recu) AS Recu, SUM(Rendu) AS Rendu, "
-    "SUM(Rembourse) AS Rembourse, SUM(Actions) AS Actions FROM ("
-    "SELECT User_ID, COUNT(*) AS Nb_Ventes, MIN(Vente_ID) AS Premiere_Vente, "
-    "MAX(Vente_ID) AS Derniere_Vente, COALESCE(SUM(Montant_Recu), 0) AS Recu, "
-    "COALESCE(SUM(Montant_Rendu), 0) AS Rendu, 0 AS Rembourse, 0 AS Actions FROM Vente_Table WHERE (DateDU_Exp) AND (DateAU_Exp) "
-    "AND Vente_ID IN (SELECT Vente_ID FROM VenteArticle_Table) GROUP BY User_ID "
-    "UNION ALL SELECT User_ID, 0, NULL, NULL, 0, 0, COALESCE(SUM(Montant_Rembourse), 0), 0 FROM Retour_Table "
-    "WHERE (DateDU_Exp) AND (DateAU_Exp) GROUP BY User_ID "
-    "UNION ALL SELECT User_ID, 0, NULL, NULL, 0, 0, 0, COUNT(*) FROM journal_actions_table "
-    "WHERE (DateDU_Exp) AND (DateAU_Exp) GROUP BY User_ID"
-    ") AS Chiffres GROUP BY User_ID");
+// emptied it) and moved no money. Every period has its close recorded: not counted among the
+// sensitive actions.
+const QString Chiffres_Ventes_Memo =
+    QStringLiteral(
+        "SELECT User_ID, SUM(Nb_Ventes) AS Nb_Ventes, MIN(Premiere_Vente) AS Premiere_Vente, "
+        "MAX(Derniere_Vente) AS Derniere_Vente, SUM(Credit_Ventes) AS Credit_Ventes, SUM(Actions) AS Actions "
+        "FROM ("
+        "SELECT User_ID, COUNT(*) AS Nb_Ventes, MIN(Vente_ID) AS Premiere_Vente, "
+        "MAX(Vente_ID) AS Derniere_Vente, COALESCE(SUM((SELECT Montant FROM Credit_Table WHERE "
+        "Credit_Table.Credit_ID=Vente_Table.Credit_ID AND Credit_Table.Type_ID=1)), 0) AS Credit_Ventes, "
+        "0 AS Actions FROM Vente_Table WHERE (DateDU_Exp) AND (DateAU_Exp) "
+        "AND Vente_ID IN (SELECT Vente_ID FROM VenteArticle_Table) GROUP BY User_ID "
+        "UNION ALL SELECT User_ID, 0, NULL, NULL, 0, COUNT(*) FROM journal_actions_table "
+        "WHERE (DateDU_Exp) AND (DateAU_Exp) AND Action<>'%1' GROUP BY User_ID"
+        ") AS Chiffres GROUP BY User_ID")
+        .arg(Actions_Sensibles::Cloture_Exercice);
 
 // The history's totals statement, as it is, evaluated once per user of the period in one
 // statement: one row per user, each what the history shows for that user and that period.
@@ -94,8 +98,12 @@ Chiffres_Cloture chiffres(const Donnees_Ptr& t, int l) {
     c.retours = reel(t, l, "Montant_Retour");
     c.arrivages = reel(t, l, "Montant_Arrivage");
     c.pertes = reel(t, l, "Montant_Perte");
-    c.credit_clients = reel(t, l, "Montant_Credit_Client");
-    c.versements_clients = reel(t, l, "Montant_Versement_Client");
+    c.especes_recues = reel(t, l, "Especes_Recues");
+    c.monnaie_rendue = reel(t, l, "Monnaie_Rendue");
+    c.credit_clients = reel(t, l, "Credit_Client_Caisse");
+    c.versements_clients = reel(t, l, "Versement_Client_Caisse");
+    c.remboursements = reel(t, l, "Montant_Rembourse");
+    c.paiements_fournisseurs = reel(t, l, "Paiement_Fournisseurs");
     c.credit_fournisseurs = reel(t, l, "Montant_Credit_Fournisseur");
     c.versements_fournisseurs = reel(t, l, "Montant_Versement_Fournisseur");
     c.retraits = reel(t, l, "Montant_Retrait_Caisse");
@@ -108,9 +116,7 @@ Chiffres_Cloture chiffres(const Donnees_Ptr& t, int l) {
 // The report's own figures of one user, from a row of Chiffres_Ventes_Memo.
 void lire_ventes(Chiffres_Cloture& c, const Donnees_Ptr& t, int l, Ventes_Extremes& ventes) {
     c.nb_ventes = int(reel(t, l, "Nb_Ventes"));
-    c.especes_recues = reel(t, l, "Recu");
-    c.monnaie_rendue = reel(t, l, "Rendu");
-    c.remboursements = reel(t, l, "Rembourse");
+    c.credit_ventes = reel(t, l, "Credit_Ventes");
     c.actions_sensibles = int(reel(t, l, "Actions"));
     ventes.premiere = qint64(reel(t, l, "Premiere_Vente"));
     ventes.derniere = qint64(reel(t, l, "Derniere_Vente"));
@@ -129,6 +135,8 @@ void ajouter(Chiffres_Cloture& t, const Chiffres_Cloture& c) {
     t.arrivages += c.arrivages;
     t.credit_fournisseurs += c.credit_fournisseurs;
     t.versements_fournisseurs += c.versements_fournisseurs;
+    t.paiements_fournisseurs += c.paiements_fournisseurs;
+    t.credit_ventes += c.credit_ventes;
     t.retraits += c.retraits;
     t.alimentations += c.alimentations;
     t.pertes += c.pertes;
@@ -138,9 +146,6 @@ void ajouter(Chiffres_Cloture& t, const Chiffres_Cloture& c) {
 }
 
 void completer(Chiffres_Cloture& c, const Ventes_Extremes& v) {
-    // The same terms as Total_Operations: receptions are paid from the drawer, less what the
-    // supplier left on credit, plus what was paid on the supplier's account.
-    c.paiements_fournisseurs = c.arrivages - c.credit_fournisseurs + c.versements_fournisseurs;
     c.moyenne_vente = c.nb_ventes ? c.total_ventes / c.nb_ventes : 0;
     c.premiere_vente = code_vente(v.premiere);
     c.derniere_vente = code_vente(v.derniere);
@@ -174,6 +179,7 @@ QJsonObject vers_json(const Chiffres_Cloture& c) {
         {"credit_fournisseurs", c.credit_fournisseurs},
         {"versements_fournisseurs", c.versements_fournisseurs},
         {"paiements_fournisseurs", c.paiements_fournisseurs},
+        {"credit_ventes", c.credit_ventes},
         {"retraits", c.retraits},
         {"alimentations", c.alimentations},
         {"pertes", c.pertes},
@@ -202,6 +208,7 @@ Chiffres_Cloture depuis_json(const QJsonObject& o) {
     c.credit_fournisseurs = o["credit_fournisseurs"].toDouble();
     c.versements_fournisseurs = o["versements_fournisseurs"].toDouble();
     c.paiements_fournisseurs = o["paiements_fournisseurs"].toDouble();
+    c.credit_ventes = o["credit_ventes"].toDouble();
     c.retraits = o["retraits"].toDouble();
     c.alimentations = o["alimentations"].toDouble();
     c.pertes = o["pertes"].toDouble();
@@ -303,13 +310,25 @@ std::optional<Rapport_Cloture> Rapport_Depuis_Json(const QByteArray& json) {
     return r;
 }
 
-void Enregistrer_Rapport_Cloture(const Rapport_Cloture& r) {
-    Executer_SQL(QStringLiteral("REPLACE INTO rapport_cloture_table (Exercice_ID, Enregistrement, Contenu) "
-                                "VALUES (%1, %2, '%3')")
-                     .arg(QString::number(r.exercice_id),
-                          Date_Heure_Vers_SQL(QDate::currentDate().toString(Format_Date),
-                                              QTime::currentTime().toString(Format_Heure)),
-                          Echapper_Quotes(QString::fromUtf8(Rapport_Vers_Json(r)))));
+bool Enregistrer_Rapport_Cloture(const Rapport_Cloture& r) {
+    bool ecrit = false;
+    Executer_Transaction([&] {
+        // The first one kept stays: it is what the till printed that evening.
+        ecrit = Interroger_Transaction(
+                    QStringLiteral("SELECT 1 FROM rapport_cloture_table WHERE Exercice_ID=%1 FOR UPDATE")
+                        .arg(r.exercice_id))
+                    ->nb_lignes() == 0;
+        if (!ecrit)
+            return;
+        Executer_SQL(
+            QStringLiteral("INSERT INTO rapport_cloture_table (Exercice_ID, Enregistrement, Contenu) "
+                           "VALUES (%1, %2, '%3')")
+                .arg(QString::number(r.exercice_id),
+                     Date_Heure_Vers_SQL(QDate::currentDate().toString(Format_Date),
+                                         QTime::currentTime().toString(Format_Heure)),
+                     Echapper_Quotes(QString::fromUtf8(Rapport_Vers_Json(r)))));
+    });
+    return ecrit;
 }
 
 std::optional<Rapport_Cloture> Lire_Rapport_Cloture(qint64 exercice_id) {
@@ -352,7 +371,6 @@ std::vector<Ligne_Rapport> Lignes_Rapport(const Rapport_Cloture& r, const QStrin
                                                              : r.cloture.date().toString(Format_Date));
     tirets();
     const Chiffres_Cloture& t = r.total;
-    chiffre(QStringLiteral("Montant d'ouverture:"), montant(r.montant_ouverture));
     chiffre(QStringLiteral("Nombre de ventes:"), QString::number(t.nb_ventes));
     chiffre(QStringLiteral("Total ventes:"), montant(t.total_ventes));
     chiffre(QStringLiteral("Vente moyenne:"), montant(t.moyenne_vente));
@@ -360,15 +378,23 @@ std::vector<Ligne_Rapport> Lignes_Rapport(const Rapport_Cloture& r, const QStrin
         chiffre(QStringLiteral("Première vente:"), t.premiere_vente);
         chiffre(QStringLiteral("Dernière vente:"), t.derniere_vente);
     }
-    chiffre(QStringLiteral("Espèces reçues:"), montant(t.especes_recues));
-    chiffre(QStringLiteral("Monnaie rendue:"), montant(t.monnaie_rendue));
-    chiffre(QStringLiteral("Crédit clients:"), montant(t.credit_clients));
-    chiffre(QStringLiteral("Versements clients:"), montant(t.versements_clients));
+    chiffre(QStringLiteral("Ventes à crédit:"), montant(t.credit_ventes));
     chiffre(QStringLiteral("Retours:"), montant(t.retours));
-    chiffre(QStringLiteral("Remboursements:"), montant(t.remboursements));
-    chiffre(QStringLiteral("Paiements fournisseurs:"), montant(t.paiements_fournisseurs));
-    chiffre(QStringLiteral("Retraits caisse:"), montant(t.retraits));
-    chiffre(QStringLiteral("Alimentations caisse:"), montant(t.alimentations));
+    tirets();
+    // The drawer, line by line with its sign: the lines add up to what it should hold.
+    auto mouvement = [&](const QString& libelle, double valeur, int sens) {
+        const double v = sens * valeur;
+        chiffre(libelle, (v < 0 ? QStringLiteral("- ") : QStringLiteral("+ ")) + montant(std::abs(v)));
+    };
+    chiffre(QStringLiteral("Montant d'ouverture:"), montant(r.montant_ouverture));
+    mouvement(QStringLiteral("Espèces reçues:"), t.especes_recues, 1);
+    mouvement(QStringLiteral("Monnaie rendue:"), t.monnaie_rendue, -1);
+    mouvement(QStringLiteral("Versements clients:"), t.versements_clients, 1);
+    mouvement(QStringLiteral("Crédit clients:"), t.credit_clients, -1);
+    mouvement(QStringLiteral("Remboursements:"), t.remboursements, -1);
+    mouvement(QStringLiteral("Paiements fournisseurs:"), t.paiements_fournisseurs, -1);
+    mouvement(QStringLiteral("Retraits caisse:"), t.retraits, -1);
+    mouvement(QStringLiteral("Alimentations caisse:"), t.alimentations, 1);
     tirets();
     chiffre(QStringLiteral("Attendu en caisse:"), montant(r.Attendu()));
     chiffre(QStringLiteral("Montant déclaré:"),

@@ -10,6 +10,11 @@
 // the whole till and per user. Every money figure comes from the history's totals statement
 // run on the period's own rows (Exercice_ID), so the report and the history's "Total caisse"
 // can never disagree on the same rows.
+//
+// The drawer's lines are money that changed hands, whole dinars as paid, and add up to what
+// the drawer should hold: the opening + cash received for sales - change handed back + client
+// payments - client credits (both outside sales and returns) - refunds - supplier payments -
+// withdrawals + deposits.
 struct Chiffres_Cloture {
     qint64 utilisateur = 0; // 0: the whole till
     QString nom;            // the user's name, empty for the whole till
@@ -18,16 +23,21 @@ struct Chiffres_Cloture {
     double moyenne_vente = 0;
     QString premiere_vente; // Code_Vente of the first and last of them
     QString derniere_vente;
-    double especes_recues = 0; // Montant_Recu
-    double monnaie_rendue = 0; // Montant_Rendu
-    double credit_clients = 0; // credit given to clients
+    double especes_recues = 0; // Montant_Recu of the sales
+    double monnaie_rendue = 0; // Montant_Rendu of the sales (never below 0)
+    double credit_ventes = 0;  // what sales left on their clients' accounts (not in the drawer)
+    // The ledger's client rows written outside sales and returns (the client window): those
+    // of a document are in its money already.
+    double credit_clients = 0;
     double versements_clients = 0;
     double retours = 0;        // value of the returns
     double remboursements = 0; // paid back in money (Montant_Rembourse)
-    double arrivages = 0;
+    double arrivages = 0;      // value of the receptions, line by line
     double credit_fournisseurs = 0;
     double versements_fournisseurs = 0;
-    double paiements_fournisseurs = 0; // what left the drawer for suppliers
+    // What left the drawer for suppliers: receptions as paid (whole dinars), less what they
+    // left on credit, plus what was paid on their accounts.
+    double paiements_fournisseurs = 0;
     double retraits = 0;               // owner's withdrawals
     double alimentations = 0;          // owner's deposits
     double pertes = 0;
@@ -56,10 +66,11 @@ struct Rapport_Cloture {
 // before reports were kept shows its day alone. Raises Erreur_BDD.
 Rapport_Cloture Calculer_Rapport_Cloture(qint64 exercice_id, const QDateTime& moment_cloture = {});
 
-// The report kept at closing, written in the caller's transaction (replacing an earlier one
-// of the same period), and read back as it was kept: lines deleted afterwards in the
-// administration view do not change what the till printed that evening.
-void Enregistrer_Rapport_Cloture(const Rapport_Cloture& rapport);
+// The report kept at closing, written once (joining the caller's transaction), and read back as
+// it was kept: lines deleted afterwards in the administration view do not change what the
+// till printed that evening. False, and nothing written, when the period's report was already
+// kept: it is never replaced.
+bool Enregistrer_Rapport_Cloture(const Rapport_Cloture& rapport);
 std::optional<Rapport_Cloture> Lire_Rapport_Cloture(qint64 exercice_id);
 // The kept report, or one computed now for a period closed before reports were kept.
 Rapport_Cloture Rapport_Exercice(qint64 exercice_id);

@@ -1,5 +1,6 @@
 #include "Vue_Historique.h"
 
+#include "Formats.h"
 #include "Operations_Jeu_Resultats.h"
 #include "Sql.h"
 
@@ -45,6 +46,28 @@ std::vector<std::pair<qint64, QString>> Vue_Historique::Choix_Utilisateurs() con
         const QVariant nom = utilisateurs_.valeur(i, QStringLiteral("Nom"));
         if (!nom.isNull())
             r.emplace_back(utilisateurs_.valeur(i, QStringLiteral("User_ID")).toLongLong(), nom.toString());
+    }
+    return r;
+}
+
+std::vector<std::pair<qint64, QString>> Vue_Historique::Lister_Exercices() const {
+    Filtre_Historique dates = filtre_;
+    dates.exercice = 0;
+    const Expressions_Filtre e = Formuler_Expressions(dates);
+    const Donnees_Ptr d = Interroger_SQL(
+        QStringLiteral(
+            "SELECT Exercice_ID, Ouverture_Date, Cloture_Date IS NULL FROM (SELECT Exercice_ID, "
+            "Ouverture_Date, Cloture_Date, DATE(Ouverture_Date) AS Operation_Date FROM Exercice_Table) "
+            "AS Periodes WHERE Ouverture_Date IS NOT NULL AND (%1) AND (%2) ORDER BY Exercice_ID")
+            .arg(e.du, e.au));
+    std::vector<std::pair<qint64, QString>> r;
+    for (int l = 0; l < d->nb_lignes(); ++l) {
+        const QDateTime ouverture = d->date_heure(l, 1);
+        r.emplace_back(d->entier(l, 0),
+                       QStringLiteral("N° %1 du %2%3")
+                           .arg(QString::number(d->entier(l, 0)),
+                                ouverture.toString(Format_Date + QStringLiteral(" hh:mm")),
+                                d->entier(l, 2) != 0 ? QStringLiteral(" (en cours)") : QString()));
     }
     return r;
 }

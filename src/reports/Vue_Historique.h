@@ -35,6 +35,11 @@ public:
     void Definir_Du(const QDate& du) { filtre_.du = du; }
     void Definir_Au(const QDate& au) { filtre_.au = au; }
     void Definir_Utilisateur(qint64 user_id) { filtre_.utilisateur = user_id; }
+    void Definir_Exercice(qint64 exercice_id) { filtre_.exercice = exercice_id; }
+
+    // The cash periods opened within the filter's dates, oldest first, each with its label
+    // ("N° 12 du 04/03/2024 08:00", "(en cours)" while open), to choose one instead of the dates.
+    std::vector<std::pair<qint64, QString>> Lister_Exercices() const;
 
     // The active users ("SELECT User_ID, Nom FROM User_Table WHERE Actif=1") with "TOUS"
     // (id 0) in front; the drop-down offers every name that is not NULL.

@@ -9,6 +9,8 @@
 #include "Sql.h"
 #include "Transaction.h"
 
+#include <functional>
+
 const std::vector<Libelle_Droit>& Libelles_Droits() {
     static const std::vector<Libelle_Droit> droits = {
         {Droit::Voir_Articles, QStringLiteral("Voir les articles"), true},
@@ -65,13 +67,18 @@ QString Refus_Dernier_Gestionnaire(qint64 id) {
         .arg(d->est_nul(0, 1) ? QString() : d->texte(0, 1));
 }
 
-// A change that may take the user out of the managers: checked and written together.
-bool Retirer_Si_Permis(qint64 id, const QString& sql, Interlocuteur& interlocuteur) {
+// A change that may take the user out of the managers: checked and written together, with
+// what goes with it (its record) in the same transaction.
+bool Retirer_Si_Permis(qint64 id, const QString& sql, Interlocuteur& interlocuteur,
+                       const std::function<void()>& avec = {}) {
     QString refus;
     Executer_Transaction([&] {
         refus = Refus_Dernier_Gestionnaire(id);
-        if (refus.isEmpty())
-            Executer_SQL(sql);
+        if (!refus.isEmpty())
+            return;
+        Executer_SQL(sql);
+        if (avec)
+            avec();
     });
     // Told once the transaction is over: a message waiting for the user would otherwise keep
     // every manager's row locked, and the other workstations waiting, for as long as it is on
@@ -137,19 +144,19 @@ bool Basculer_Activation(qint64 id, const QString& nom, bool actif_actuel, Inter
 bool Ecrire_Droit(qint64 id, int n, bool accorde, Interlocuteur& interlocuteur) {
     const QString sql =
         QStringLiteral("Update User_Table set D%1=%2 WHERE User_ID=%3").arg(n).arg(accorde ? -1 : 0).arg(id);
-    // The right and its record in one transaction.
-    Transaction t;
-    if (!accorde && (n == Droit::Parametres || n == Droit::Administration)) {
-        if (!Retirer_Si_Permis(id, sql, interlocuteur))
-            return false;
-    } else {
+    // The right and its record in one transaction; a refusal is told once it is over.
+    const auto journaliser = [&] {
+        const QString oui = QStringLiteral("accordé"), non = QStringLiteral("refusé");
+        Journaliser_Action(Actions_Sensibles::Droit_Change,
+                           QStringLiteral("Utilisateur N° %1, droit D%2").arg(id).arg(n), accorde ? non : oui,
+                           accorde ? oui : non);
+    };
+    if (!accorde && (n == Droit::Parametres || n == Droit::Administration))
+        return Retirer_Si_Permis(id, sql, interlocuteur, journaliser);
+    Executer_Transaction([&] {
         Executer_SQL(sql);
-    }
-    const QString oui = QStringLiteral("accordé"), non = QStringLiteral("refusé");
-    Journaliser_Action(Actions_Sensibles::Droit_Change,
-                       QStringLiteral("Utilisateur N° %1, droit D%2").arg(id).arg(n), accorde ? non : oui,
-                       accorde ? oui : non);
-    t.valider();
+        journaliser();
+    });
     return true;
 }
 

@@ -31,6 +31,8 @@ Documents_En_Attente::Definition Definition_Depuis(const Document_Stock::Modele&
     };
     if (m.peremption)
         d.champs_ligne.push_back({QStringLiteral("Peremption_Date"), Type_Champ::Date});
+    for (const Champ& c : m.champs_ligne)
+        d.champs_ligne.push_back(c);
     return d;
 }
 

@@ -49,6 +49,7 @@ public:
         QString champ_prix_montant;         // priced into the amount: "Prix_Achat" or "PU"
         bool peremption = false;            // the lines carry an expiry date
         bool creation_article = false;      // an unknown barcode creates the article
+        std::vector<Champ> champs_ligne = {}; // the line's own, besides the common ones
     };
 
     Document_Stock(Modele modele, Demandes_Stock& demandes);

@@ -4,6 +4,7 @@
 #include "Exercice_En_Cours.h"
 #include "Formats.h"
 #include "Interlocuteur.h"
+#include "Journal_Actions.h"
 #include "Literaux.h"
 #include "Montants.h"
 #include "Session.h"
@@ -122,15 +123,18 @@ bool Reception::Preparer_Enregistrement() {
 
 void Reception::Ecrire() {
     const Session& s = Session_Courante();
+    // The document and its ledger row in the one period read here (refused while it is closed).
+    const qint64 exercice = Exercice_Ouvert_En_Cours();
     const Jeu_Resultats& d = Documents().documents();
     const qint64 fournisseur_id = d.entier(QStringLiteral("Fournisseur_ID"));
-    Enregistrer_Credit_Fournisseur(fournisseur_id, QDate::currentDate(), reglement_.ecart_credit);
+    Enregistrer_Credit_Fournisseur(fournisseur_id, QDate::currentDate(), reglement_.ecart_credit, s,
+                                   exercice);
     const qint64 id = Inserer_Document(QStringLiteral("Reception_Table"));
     Executer_SQL(QStringLiteral("Update Reception_Table set User_ID=%1, Fournisseur_ID=%2, Fournisseur='%3', "
                                 "Total=%4, Operation_Date=%5, Exercice_ID=%6 WHERE Reception_ID=%7")
                      .arg(QString::number(s.utilisateur.id), QString::number(fournisseur_id),
                           Echapper_Quotes(d.texte(QStringLiteral("Fournisseur"))), Reel_Vers_SQL(Total()),
-                          Date_Valeur_Vers_SQL(QDate::currentDate()), QString::number(Exercice_En_Cours()),
+                          Date_Valeur_Vers_SQL(QDate::currentDate()), QString::number(exercice),
                           QString::number(id)));
     Inserer_Lignes(Documents(), QStringLiteral("Receptionarticle_table"), QStringLiteral("Reception_ID"), id,
                    QStringLiteral("Prix_Vente"), true);
@@ -148,7 +152,9 @@ Retour::Retour(Demandes_Stock& demandes)
                       QStringLiteral("PU"),
                       QStringLiteral("PU"),
                       false,
-                      false},
+                      false,
+                      // The price before a change for this return: the change is recorded.
+                      {{QStringLiteral("PU_Original"), Type_Champ::Reel}}},
                      demandes) {
     Creer_Nouveau();
 }
@@ -184,8 +190,11 @@ void Retour::Modifier_Le_PU_Temporairement() {
         return;
     Jeu_Resultats& l = Lignes();
     // Shown as a whole number, halves to the even one.
-    if (const std::optional<double> p = demandes_.prix_retour(std::nearbyint(l.reel(QStringLiteral("PU")))))
+    if (const std::optional<double> p = demandes_.prix_retour(std::nearbyint(l.reel(QStringLiteral("PU"))))) {
+        if (l.est_nul(QStringLiteral("PU_Original")))
+            l.definir_valeur(QStringLiteral("PU_Original"), l.reel(QStringLiteral("PU")));
         l.definir_valeur(QStringLiteral("PU"), std::trunc(*p));
+    }
 }
 
 bool Retour::Preparer_Enregistrement() {
@@ -210,23 +219,41 @@ bool Retour::Preparer_Enregistrement() {
 
 void Retour::Ecrire() {
     const Session& s = Session_Courante();
+    const qint64 exercice = Exercice_Ouvert_En_Cours();
     const Jeu_Resultats& d = Documents().documents();
     const qint64 client_id = d.entier(QStringLiteral("Client_ID"));
-    if (client_id != 0)
-        Enregistrer_Ecart_Credit(Personne::Client, client_id, QDate::currentDate(), reglement_.ecart_credit);
+    const qint64 credit = client_id != 0
+                              ? Enregistrer_Ecart_Credit(Personne::Client, client_id, QDate::currentDate(),
+                                                         reglement_.ecart_credit, s, exercice)
+                              : 0;
     const qint64 id = Inserer_Document(QStringLiteral("Retour_Table"));
     Executer_SQL(QStringLiteral("Update Retour_Table set User_ID=%1, Client_ID=%2, Client='%3', "
                                 "Operation_Date=%4, Exercice_ID=%5 WHERE Retour_ID=%6")
                      .arg(QString::number(s.utilisateur.id), QString::number(client_id),
                           Echapper_Quotes(d.texte(QStringLiteral("Client"))),
-                          Date_Valeur_Vers_SQL(QDate::currentDate()), QString::number(Exercice_En_Cours()),
+                          Date_Valeur_Vers_SQL(QDate::currentDate()), QString::number(exercice),
                           QString::number(id)));
+    // The ledger row is the return's own: the drawer counts the money refunded, not that row
+    // again.
     Executer_SQL(
-        QStringLiteral("Update Retour_Table set Montant_Total=%1,Montant_Rembourse=%2 WHERE Retour_ID=%3")
+        QStringLiteral(
+            "Update Retour_Table set Montant_Total=%1,Montant_Rembourse=%2,Credit_ID=%3 WHERE Retour_ID=%4")
             .arg(Reel_Vers_SQL(reglement_.montant_total), Reel_Vers_SQL(reglement_.montant_rembourse),
-                 QString::number(id)));
+                 QString::number(credit), QString::number(id)));
     Inserer_Lignes(Documents(), QStringLiteral("Retourarticle_table"), QStringLiteral("Retour_ID"), id,
                    QStringLiteral("PU"), false);
+    // A refund at another price than the sale's sends money out of the drawer: recorded, as a
+    // price changed at the counter is.
+    Documents().pour_chaque_ligne([&](const Jeu_Resultats& l) {
+        if (l.est_nul(QStringLiteral("PU_Original")) ||
+            l.reel(QStringLiteral("PU_Original")) == l.reel(QStringLiteral("PU")))
+            return;
+        Journaliser_Action(Actions_Sensibles::Prix_Retour_Change,
+                           QStringLiteral("Retour N° %1, %2")
+                               .arg(QString::number(id), l.texte(QStringLiteral("Designation"))),
+                           Texte_Reel_Simple(l.reel(QStringLiteral("PU_Original"))),
+                           Texte_Reel_Simple(l.reel(QStringLiteral("PU"))), s, exercice);
+    });
     Executer_SQL(QStringLiteral("call Validation_Retour(%1)").arg(id));
 }
 
@@ -300,7 +327,7 @@ void Perte::Ecrire() {
     Executer_SQL(QStringLiteral(
                      "Update Perte_Table set User_ID=%1, Operation_Date=%2, Exercice_ID=%3 WHERE Perte_ID=%4")
                      .arg(QString::number(s.utilisateur.id), Date_Valeur_Vers_SQL(QDate::currentDate()),
-                          QString::number(Exercice_En_Cours()), QString::number(id)));
+                          QString::number(Exercice_Ouvert_En_Cours()), QString::number(id)));
     Inserer_Lignes(Documents(), QStringLiteral("Pertearticle_table"), QStringLiteral("Perte_ID"), id,
                    QStringLiteral("PU"), false);
     Executer_SQL(QStringLiteral("call Validation_Perte(%1)").arg(id));

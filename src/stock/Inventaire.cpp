@@ -52,17 +52,24 @@ bool changer_etat(bool ouvrir) {
         return false;
     if (ouvrir) {
         Executer_SQL(QStringLiteral("UpDate informations_personnelles_table SET Inventaire_Ouvert=1"));
-        Executer_SQL(QStringLiteral(
-            "UpDate Article_Table SET Quantite_Modified=0 , Quantite_Theorique=Quantite, Quantite_Reelle=0"));
-    } else {
-        // The record says how far the counted stock moved, read before it is applied.
-        const Donnees_Ptr e =
-            Interroger_Transaction(QStringLiteral("SELECT COUNT(*), COALESCE(SUM(Quantite), 0), "
-                                                  "COALESCE(SUM(Quantite_Reelle), 0) FROM Article_Table "
-                                                  "WHERE Quantite_Modified=1"));
-        Executer_SQL(QStringLiteral("UpDate informations_personnelles_table SET Inventaire_Ouvert=0"));
         Executer_SQL(
-            QStringLiteral("UpDate Article_Table SET Quantite=Quantite_Reelle WHERE Quantite_Modified=1"));
+            QStringLiteral("UpDate Article_Table SET Quantite_Modified=0 , Quantite_Theorique=Quantite, "
+                           "Quantite_Reelle=0, Quantite_Comptage=NULL"));
+    } else {
+        // The count is what the shelf held when it was typed: what was sold or received since
+        // is added to it, or the day's sales would come back into the stock. A count typed
+        // before the stock at that moment was kept (an older version) is taken as it is.
+        const QString compte_et_mouvements = QStringLiteral(
+            "Quantite_Reelle + (IFNULL(Quantite, 0) - IFNULL(Quantite_Comptage, IFNULL(Quantite, 0)))");
+        // The record says how far the counted stock moved, read under lock before it is
+        // applied: a sale waits for the close rather than slip between the two.
+        const Donnees_Ptr e = Interroger_Transaction(
+            QStringLiteral("SELECT COUNT(*), COALESCE(SUM(Quantite), 0), COALESCE(SUM(%1), 0) FROM "
+                           "Article_Table WHERE Quantite_Modified=1 FOR UPDATE")
+                .arg(compte_et_mouvements));
+        Executer_SQL(QStringLiteral("UpDate informations_personnelles_table SET Inventaire_Ouvert=0"));
+        Executer_SQL(QStringLiteral("UpDate Article_Table SET Quantite=%1 WHERE Quantite_Modified=1")
+                         .arg(compte_et_mouvements));
         Journaliser_Action(Actions_Sensibles::Inventaire_Cloture,
                            QStringLiteral("%1 articles comptés").arg(e->entier(0, 0)),
                            QStringLiteral("stock %1").arg(Texte_Reel_Simple(e->reel(0, 1))),
@@ -91,10 +98,12 @@ bool Cloturer_Inventaire_Base() {
 }
 
 void Enregistrer_Comptage(qint64 article_id, double quantite) {
-    Executer_SQL(
-        QStringLiteral("UpDate Article_Table SET Quantite_Modified=1, Quantite_Reelle=%1 WHERE Article_ID=%2")
-            .arg(Reel_Vers_SQL(quantite))
-            .arg(article_id));
+    // The stock of this moment, in the same statement: a sale committed just before counts in
+    // it, one just after moves the stock after it.
+    Executer_SQL(QStringLiteral("UpDate Article_Table SET Quantite_Modified=1, Quantite_Reelle=%1, "
+                                "Quantite_Comptage=IFNULL(Quantite, 0) WHERE Article_ID=%2")
+                     .arg(Reel_Vers_SQL(quantite))
+                     .arg(article_id));
 }
 
 Inventaire::Inventaire(QObject* parent)

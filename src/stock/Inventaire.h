@@ -19,13 +19,15 @@ class Modele_Jeu_Resultats;
 bool Inventaire_Est_Ouvert();
 
 // Opening freezes every article's stock (deleted ones and packets too) and forgets the
-// counts; closing makes each counted article's stock its count. Each is one transaction, the
-// flag and the articles together. False, and nothing written, when another workstation
-// already changed the flag to the state asked for.
+// counts; closing makes each counted article's stock its count plus what moved since the
+// count was typed (the shop sells while it counts). Each is one transaction, the flag and the
+// articles together. False, and nothing written, when another workstation already changed the
+// flag to the state asked for.
 bool Ouvrir_Inventaire_Base();
 bool Cloturer_Inventaire_Base();
 
-// The count of one article in the open inventory; a second count replaces the first.
+// The count of one article in the open inventory, with the stock of that moment; a second
+// count replaces the first.
 void Enregistrer_Comptage(qint64 article_id, double quantite);
 
 // The inventory window without its widgets: the list (every article but packets, with its

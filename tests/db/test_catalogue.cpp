@@ -448,6 +448,25 @@ TEST_F(Catalogue, AStockChangeRetriedAfterALostAnswerMovesOnce) {
     ASSERT_EQ(relais.coupures(), 1);
     Modifier_Article(1, avant, s, QStringLiteral("essai-modification"));
     EXPECT_EQ(base.reel("SELECT Quantite FROM Article_Table WHERE Article_ID=1"), avant.quantite + 10);
+
+    // The dialog's save: the same change retried moves once; one changed after a lost answer
+    // asks the server first, and is refused when the first attempt had gone through.
+    const std::optional<Saisie_Article> lue = Lire_Saisie_Article(1);
+    ASSERT_TRUE(lue);
+    EXPECT_EQ(lue->quantite, avant.quantite + 10);
+    for (const double retape : {24.0, 30.0}) {
+        Enregistrement_En_Cours enregistrement;
+        Saisie_Article plus = *lue;
+        plus.quantite = lue->quantite + 24;
+        const double depart = base.reel("SELECT Quantite FROM Article_Table WHERE Article_ID=1");
+        relais.perdre_reponse_au_prochain_commit();
+        EXPECT_THROW(Modifier_Article(1, *lue, plus, enregistrement), Erreur_BDD);
+        plus.quantite = lue->quantite + retape;
+        const Issue_Enregistrement issue = Modifier_Article(1, *lue, plus, enregistrement);
+        EXPECT_EQ(issue, retape == 24 ? Issue_Enregistrement::Deja_Applique
+                                      : Issue_Enregistrement::Autre_Contenu_Deja_Applique);
+        EXPECT_EQ(base.reel("SELECT Quantite FROM Article_Table WHERE Article_ID=1"), depart + 24) << retape;
+    }
 }
 
 TEST_F(Catalogue, PickersListEveryLiveArticleAndFilterTheirOwnWay) {

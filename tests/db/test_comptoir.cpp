@@ -9,6 +9,7 @@
 #include "Serveur_Test.h"
 #include "Sql.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 inline void PrintTo(const QString& s, std::ostream* os) {
@@ -205,12 +206,19 @@ TEST_F(Comptoir_Test, ANamedClientsPaymentWritesTheLedgerDifference) {
         double rendu;
         double nouveau;
     };
-    const Cas cas[] = {{250, 0, "1 7 1 1500", -1500, 1750}, {250, 1500, "", 0, 250},
-                       {250, 2000, "1 7 -1 250", 250, 0},   {0, 2000, "", 500, 0},
-                       {-100, 2000, "", 500, -100},         {1000, 2000, "1 7 -1 500", 0, 500}};
+    // All left on account: nothing is handed back, and the row says so (not -1 500).
+    const Cas cas[] = {{250, 0, "1 7 1 1500", 0, 1750},   {250, 1500, "", 0, 250},
+                       {250, 2000, "1 7 -1 250", 250, 0}, {0, 2000, "", 500, 0},
+                       {-100, 2000, "", 500, -100},       {1000, 2000, "1 7 -1 500", 0, 500}};
     Session_Courante().impression.ticket = true;
     for (const Cas& c : cas) {
+        // The balance the picker shows is the ledger's: the save settles on it again.
         base.executer(QStringLiteral("DELETE FROM Credit_Table"));
+        if (c.solde != 0)
+            base.executer(QStringLiteral("INSERT INTO Credit_Table (Exercice_ID, Type_Person_ID, Client_ID, "
+                                         "Type_ID, Montant) VALUES (0, 1, 7, %1, %2)")
+                              .arg(c.solde > 0 ? 1 : -1)
+                              .arg(std::abs(c.solde)));
         base.executer(QStringLiteral("UPDATE Article_Table SET Quantite=50 WHERE Article_ID=1"));
         script.imprimees.clear();
         script.tiroirs = 0;
@@ -221,12 +229,15 @@ TEST_F(Comptoir_Test, ANamedClientsPaymentWritesTheLedgerDifference) {
         script.recus = {c.recu};
         ASSERT_TRUE(comptoir.Enregistrer()) << c.recu;
         const Jeu_Resultats& v = comptoir.Vente();
-        const QString attendu = *c.credit ? QLatin1String(c.credit) + QLatin1Char(' ') +
-                                                QString::number(Session_Courante().exercice.exercice_id)
-                                          : QString();
-        EXPECT_EQ(credits(), attendu) << c.solde << " " << c.recu;
-        const qint64 credit_id =
-            base.entier(QStringLiteral("SELECT IFNULL(MAX(Credit_ID), 0) FROM Credit_Table"));
+        QStringList attendu;
+        if (c.solde != 0)
+            attendu << QStringLiteral("1 7 %1 %2 0").arg(c.solde > 0 ? 1 : -1).arg(std::abs(c.solde));
+        if (*c.credit)
+            attendu << QLatin1String(c.credit) + QLatin1Char(' ') +
+                           QString::number(Session_Courante().exercice.exercice_id);
+        EXPECT_EQ(credits(), attendu.join(QLatin1Char(','))) << c.solde << " " << c.recu;
+        const qint64 credit_id = base.entier(
+            QStringLiteral("SELECT IFNULL(MAX(Credit_ID), 0) FROM Credit_Table WHERE Exercice_ID<>0"));
         EXPECT_EQ(v.entier("Credit_ID"), credit_id);
         EXPECT_EQ(v.reel("Montant_Rendu"), c.rendu) << c.solde << " " << c.recu;
         EXPECT_EQ(v.reel("Nouveau_Credit_Client"), c.nouveau) << "the balance counts what was paid";

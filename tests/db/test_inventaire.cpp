@@ -100,14 +100,16 @@ TEST_F(Inventaires, OpeningFreezesEveryArticleAndClosingRightAfterChangesNoStock
     EXPECT_EQ(drapeau(), 0);
 }
 
-TEST_F(Inventaires, CountsReplaceEachOtherAndClosingMakesThemTheStockWhateverWasSold) {
+// The counts are what the shelves held when they were typed: the close adds what was sold
+// since, so that the day's sales do not come back into the stock.
+TEST_F(Inventaires, CountsReplaceEachOtherAndClosingAddsWhatMovedSinceTheCount) {
     inventaire.Ouvrir();
     ouvrir();
-    compter(1, QStringLiteral("5"));
-    compter(1, QStringLiteral("7"));
-    EXPECT_EQ(champ(1, "Quantite_Reelle"), 7) << "a second count replaces the first";
+    compter(1, QStringLiteral("100"));
+    compter(1, QStringLiteral("110"));
+    EXPECT_EQ(champ(1, "Quantite_Reelle"), 110) << "a second count replaces the first";
     EXPECT_EQ(inventaire.Liste().entier("Article_ID"), 1) << "the list stays on the counted article";
-    EXPECT_EQ(inventaire.Liste().reel("Ecart"), 120 - 7);
+    EXPECT_EQ(inventaire.Liste().reel("Ecart"), 120 - 110);
 
     // "Quantité" asks from the theoretical quantity; a cancelled dialog writes nothing.
     ASSERT_TRUE(inventaire.Liste().localiser("Article_ID", 2));
@@ -128,8 +130,8 @@ TEST_F(Inventaires, CountsReplaceEachOtherAndClosingMakesThemTheStockWhateverWas
 
     base.executer("UPDATE Article_Table SET Quantite=33 WHERE Article_ID=4");
     cloturer();
-    EXPECT_EQ(champ(1, "Quantite"), 7);
-    EXPECT_EQ(champ(2, "Quantite"), 11.5);
+    EXPECT_EQ(champ(1, "Quantite"), 110 - 12);
+    EXPECT_EQ(champ(2, "Quantite"), 11.5 - 3);
     EXPECT_EQ(champ(4, "Quantite"), 33) << "an article never counted keeps its stock";
 }
 

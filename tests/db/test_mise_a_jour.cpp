@@ -177,7 +177,7 @@ TEST_F(Mise_A_Jour, AnOldDatabaseComesOutInTheCurrentStructureAndASecondRunChang
     expect_drapeaux_poses();
     EXPECT_EQ(drapeau(Config::Parametres, Config::Section_MAJ, "ARTICLECOD_1_4_4_1"), "")
         << "renumbering is never started by the login";
-    EXPECT_EQ(valeur("SELECT COUNT(*) FROM maj_appliquee_table"), QString::number(25));
+    EXPECT_EQ(valeur("SELECT COUNT(*) FROM maj_appliquee_table"), QString::number(26));
     EXPECT_EQ(valeur(QStringLiteral("SELECT GROUP_CONCAT(TABLE_NAME) FROM INFORMATION_SCHEMA.TABLES WHERE "
                                     "TABLE_SCHEMA='%1' AND ENGINE<>'InnoDB'")
                          .arg(nom)),
@@ -263,7 +263,7 @@ TEST_F(Mise_A_Jour, AnOldDatabaseIsUpgradedWhateverTheWorkstationsFlagsSay) {
     Creer_La_BDD();
     EXPECT_EQ(colonnes(nom), colonnes(reference.nom()));
     EXPECT_EQ(index(nom), index(reference.nom()));
-    EXPECT_EQ(valeur("SELECT COUNT(*) FROM maj_appliquee_table"), QString::number(25));
+    EXPECT_EQ(valeur("SELECT COUNT(*) FROM maj_appliquee_table"), QString::number(26));
     expect_drapeaux_poses();
 }
 
@@ -333,7 +333,7 @@ TEST_F(Mise_A_Jour, AWorkstationWithoutFlagsReplaysNothingThatTheDatabaseCarries
                 "Reception_Table), (SELECT Operation_Date FROM "
                 "Perte_Table), (SELECT Operation_Date FROM Credit_Table))"),
             "2025-08-20 2025-08-21 2025-08-19,2025-08-18 2025-08-22 2025-08-23");
-        EXPECT_EQ(valeur("SELECT COUNT(*) FROM maj_appliquee_table"), "25");
+        EXPECT_EQ(valeur("SELECT COUNT(*) FROM maj_appliquee_table"), "26");
         expect_drapeaux_poses();
     }
 }

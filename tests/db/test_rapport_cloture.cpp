@@ -18,12 +18,12 @@ const QDate Jour(2024, 3, 4);
 
 // Period 2 (opening 5000, 4950 counted at closing) on 4 March 2024; period 1 before it and
 // period 3 after it hold rows that must not count. By hand, period 2:
-//  sales 220 (recu 300, rendu 80) + 220 (SAMIR, recu 200) + 120 (recu 120) = 560, 3 sales,
-//    and one sale without lines; profit 40+20 + 100 + 20 = 180
+//  sales 220 (recu 300, rendu 80) + 220 (SAMIR, recu 200, 20 left on account: the sale's ledger
+//    row) + 120 (recu 120) = 560, 3 sales, and one sale without lines; profit 40+20 + 100 + 20 = 180
 //  return 55 (purchase 30), refunded 55; reception 300; loss 100
-//  client credit 20 and payment 40; supplier credit 100 and payment 50
+//  client payment 40 (client window); supplier credit 100 and payment 50
 //  owner withdrawal 500 and deposit 200
-//  drawer: 560 - 55 - 300 - 20 + 40 + 100 - 50 + 200 - 500 = -25; expected 4975; short 25
+//  drawer: 620 - 80 + 40 - 55 - (300 - 100 + 50) - 500 + 200 = -25; expected 4975; short 25
 void Remplir(Base_Test& base) {
     base.executer(QStringLiteral("INSERT INTO User_Table (User_ID, Nom, UserName, Actif) VALUES "
                                  "(2, 'SAMIR', 'SAMIR', 1)"));
@@ -36,10 +36,11 @@ void Remplir(Base_Test& base) {
         "NULL)"));
     base.executer(QStringLiteral(
         "INSERT INTO Vente_Table (Vente_ID, Code_Vente, User_ID, Exercice_ID, Operation_Date, Montant_Total, "
-        "Montant_Recu, Montant_Rendu) VALUES "
-        "(1, 'V1', 1, 1, '2024-03-01', 999, 999, 0), (10, 'V10', 1, 2, '2024-03-04', 220, 300, 80), "
-        "(11, 'V11', 2, 2, '2024-03-04', 220, 200, 0), (12, 'V12', 1, 2, '2024-03-04', NULL, NULL, NULL), "
-        "(13, 'V13', 1, 2, '2024-03-04', 120, 120, 0), (14, 'V14', 1, 3, '2024-03-05', 50, 50, 0)"));
+        "Montant_Recu, Montant_Rendu, Credit_ID) VALUES "
+        "(1, 'V1', 1, 1, '2024-03-01', 999, 999, 0, 0), (10, 'V10', 1, 2, '2024-03-04', 220, 300, 80, 0), "
+        "(11, 'V11', 2, 2, '2024-03-04', 220, 200, 0, 1), (12, 'V12', 1, 2, '2024-03-04', NULL, NULL, NULL, "
+        "0), "
+        "(13, 'V13', 1, 2, '2024-03-04', 120, 120, 0, 0), (14, 'V14', 1, 3, '2024-03-05', 50, 50, 0, 0)"));
     base.executer(QStringLiteral(
         "INSERT INTO VenteArticle_Table (Vente_ID, Article_ID, Quantite, PU, Prix_Achat) VALUES "
         "(1, 1, 1, 999, 30), (10, 1, 2, 50, 30), (10, 2, 1, 120, 100), (11, 1, 4, 55, 30), (13, 2, 1, 120, "
@@ -59,12 +60,14 @@ void Remplir(Base_Test& base) {
     base.executer(QStringLiteral("INSERT INTO PerteArticle_Table (Perte_ID, Article_ID, Quantite, PU, "
                                  "Prix_Achat) VALUES (1, 2, 1, 120, 100)"));
     base.executer(QStringLiteral(
-        "INSERT INTO Credit_Table (Exercice_ID, User_ID, Type_Person_ID, Client_ID, Type_ID, Montant, Motif, "
-        "Operation_Date) VALUES "
-        "(2, 2, 1, 1, 1, 20, '', '2024-03-04'), (2, 1, 1, 1, -1, 40, '', '2024-03-04'), "
-        "(2, 1, 2, 1, 1, 100, '', '2024-03-04'), (2, 1, 2, 1, -1, 50, '', '2024-03-04'), "
-        "(2, 1, 0, 0, 1, 500, 'banque', '2024-03-04'), (2, 1, 0, 0, -1, 200, 'monnaie', '2024-03-04'), "
-        "(1, 1, 0, 0, 1, 9999, 'autre période', '2024-03-01')"));
+        "INSERT INTO Credit_Table (Credit_ID, Exercice_ID, User_ID, Type_Person_ID, Client_ID, Type_ID, "
+        "Montant, "
+        "Motif, Operation_Date) VALUES "
+        "(1, 2, 2, 1, 1, 1, 20, '', '2024-03-04'), (NULL, 2, 1, 1, 1, -1, 40, '', '2024-03-04'), "
+        "(NULL, 2, 1, 2, 1, 1, 100, '', '2024-03-04'), (NULL, 2, 1, 2, 1, -1, 50, '', '2024-03-04'), "
+        "(NULL, 2, 1, 0, 0, 1, 500, 'banque', '2024-03-04'), (NULL, 2, 1, 0, 0, -1, 200, 'monnaie', "
+        "'2024-03-04'), "
+        "(NULL, 1, 1, 0, 0, 1, 9999, 'autre période', '2024-03-01')"));
     base.executer(QStringLiteral(
         "INSERT INTO journal_actions_table (Exercice_ID, User_ID, Operation_Date, Action) VALUES "
         "(2, 1, '2024-03-04', 'a'), (2, 2, '2024-03-04', 'b'), (2, 2, '2024-03-04', 'c'), "
@@ -84,6 +87,7 @@ void Verifier_Somme_Des_Utilisateurs(const Rapport_Cloture& r) {
         {"espèces reçues", &Chiffres_Cloture::especes_recues},
         {"monnaie rendue", &Chiffres_Cloture::monnaie_rendue},
         {"crédit clients", &Chiffres_Cloture::credit_clients},
+        {"ventes à crédit", &Chiffres_Cloture::credit_ventes},
         {"versements clients", &Chiffres_Cloture::versements_clients},
         {"retours", &Chiffres_Cloture::retours},
         {"remboursements", &Chiffres_Cloture::remboursements},
@@ -131,6 +135,7 @@ TEST_F(Rapport_Test, EveryFigureMatchesTheHandComputedValue) {
         {"espèces reçues", t.especes_recues},
         {"monnaie rendue", t.monnaie_rendue},
         {"crédit clients", t.credit_clients},
+        {"ventes à crédit", t.credit_ventes},
         {"versements clients", t.versements_clients},
         {"retours", t.retours},
         {"remboursements", t.remboursements},
@@ -146,8 +151,8 @@ TEST_F(Rapport_Test, EveryFigureMatchesTheHandComputedValue) {
         {"écart", r.Ecart()},
         {"actions sensibles", t.actions_sensibles},
     };
-    const double attendus[] = {5000, 560, 3,   560.0 / 3, 620, 80,  20,   40,   55,  55, 300,
-                               250,  500, 200, 100,       55,  -25, 4975, 4950, -25, 3};
+    const double attendus[] = {5000, 560, 3,   560.0 / 3, 620, 80, 0,   20,   40,   55,  55,
+                               300,  250, 500, 200,       100, 55, -25, 4975, 4950, -25, 3};
     static_assert(std::size(chiffres) == std::size(attendus));
     for (size_t i = 0; i < std::size(chiffres); ++i)
         EXPECT_DOUBLE_EQ(chiffres[i].second, attendus[i]) << chiffres[i].first;
@@ -277,7 +282,7 @@ TEST_F(Rapport_Test, TheRecordOfActionsOnlyGrows) {
     s.exercice.exercice_id = Periode;
     // A quote and a "%1" reach the table as typed.
     Journaliser_Action(Actions_Sensibles::Prix_Change, QStringLiteral("Vente V'10 %1"), QStringLiteral("50"),
-                       QStringLiteral("45"), s);
+                       QStringLiteral("45"), s, Periode);
     EXPECT_EQ(base.valeur(QStringLiteral("SELECT Document FROM journal_actions_table WHERE Action_ID="
                                          "(SELECT MAX(Action_ID) FROM journal_actions_table)")),
               QStringLiteral("Vente V'10 %1"));

@@ -186,21 +186,39 @@ TEST_F(Reglages, TheLastUserWhoCanManageTheShopCannotBeTakenOut) {
         "Impossible : «ADMINISTRATEUR» est le dernier utilisateur actif qui a les droits «Paramètres» et "
         "«Administration».\nDonnez d'abord ces deux droits à un autre utilisateur actif.");
     const QString avant = ligne(admin);
+    // The refusal is told once the transaction is over: while it is on screen, another
+    // workstation can lock the users' rows.
+    struct Temoin : Interlocuteur_Script {
+        Base_Test* base = nullptr;
+        bool rangees_libres = false;
+        void information(const QString& t) override {
+            Interlocuteur_Script::information(t);
+            try {
+                base->valeur(QStringLiteral("SELECT COUNT(*) FROM User_Table FOR UPDATE NOWAIT"));
+                rangees_libres = true;
+            } catch (const Erreur_BDD&) {
+                rangees_libres = false;
+            }
+        }
+    } temoin;
+    temoin.base = &base;
     const struct {
         const char* quoi;
         std::function<bool()> faire;
     } retraits[] = {
-        {"supprimer", [&] { return Supprimer_Utilisateur(admin, script); }},
+        {"supprimer", [&] { return Supprimer_Utilisateur(admin, temoin); }},
         {"désactiver",
-         [&] { return Basculer_Activation(admin, QStringLiteral("ADMINISTRATEUR"), true, script); }},
-        {"ôter Paramètres", [&] { return Ecrire_Droit(admin, 11, false, script); }},
-        {"ôter Administration", [&] { return Ecrire_Droit(admin, 17, false, script); }},
+         [&] { return Basculer_Activation(admin, QStringLiteral("ADMINISTRATEUR"), true, temoin); }},
+        {"ôter Paramètres", [&] { return Ecrire_Droit(admin, 11, false, temoin); }},
+        {"ôter Administration", [&] { return Ecrire_Droit(admin, 17, false, temoin); }},
     };
     for (const auto& r : retraits) {
-        script.dits.clear();
-        script.reponses = {true};
+        temoin.dits.clear();
+        temoin.reponses = {true};
+        temoin.rangees_libres = false;
         EXPECT_FALSE(r.faire()) << r.quoi;
-        EXPECT_EQ(script.dits.last(), refus) << r.quoi;
+        EXPECT_EQ(temoin.dits.last(), refus) << r.quoi;
+        EXPECT_TRUE(temoin.rangees_libres) << r.quoi;
         EXPECT_EQ(ligne(admin), avant) << r.quoi;
     }
     // Other rights, and other users, stay free to change.

@@ -22,6 +22,8 @@ protected:
     void SetUp() override {
         Session_Courante().utilisateur.id = 5;
         Session_Courante().exercice.exercice_id = 9;
+        // The open period the rows are stamped with, read by each save.
+        base.executer("INSERT INTO Exercice_Table (Exercice_ID, Ouverture_Date) VALUES (9, NOW())");
     }
     void TearDown() override { Session_Courante() = Session(); }
 

@@ -287,6 +287,25 @@ TEST_F(Fenetre_Articles, ScanningAnArticlesCodeOpensItsModificationWhichLeavesAn
     EXPECT_EQ(base.reel("SELECT Prix_Vente FROM Article_Table WHERE Article_ID=2"), 115.5);
 }
 
+// The list was read before other tills sold; the dialog shows the stock as it is when it opens,
+// the owner types what he counted, and a sale made while the dialog is open stays counted.
+TEST_F(Fenetre_Articles, AQuantityTypedIsACountThatKeepsTheSalesOfOtherTills) {
+    ASSERT_TRUE(f.Logique().Article().localiser("Article_ID", 1));
+    ASSERT_EQ(f.Logique().Article().reel("Quantite"), 120);
+    base.executer("UPDATE Article_Table SET Quantite=Quantite-10 WHERE Article_ID=1"); // another till sells
+    Quand<Ajout_Article_Form>([this](Ajout_Article_Form* d) {
+        EXPECT_EQ(d->Quantite_Edit()->value(), 110) << "read afresh, not the list's 120";
+        base.executer("UPDATE Article_Table SET Quantite=Quantite-3 WHERE Article_ID=1"); // and again
+        d->Quantite_Edit()->setFocus();
+        d->Quantite_Edit()->selectAll();
+        taper(QStringLiteral("108"));
+        d->Bouton_Valider()->click();
+    });
+    f.Bouton("Modifier")->click();
+    EXPECT_EQ(base.reel("SELECT Quantite FROM Article_Table WHERE Article_ID=1"), 105)
+        << "counted 108 where 110 were, less the 3 sold meanwhile";
+}
+
 TEST_F(Fenetre_Articles, APacketIsAddedFromTheKeyboardWithItsWording) {
     ASSERT_EQ(f.Logique().Article().entier("Article_ID"), 1);
     QTest::keyClick(f.Search_Edit(), Qt::Key_2, Qt::ControlModifier);

@@ -93,8 +93,13 @@ protected:
 } // namespace
 
 TEST_F(Fenetres_Historique, FirstOpeningShowsTodayForEveryUser) {
-    base.executer(QStringLiteral(
-        "INSERT INTO Vente_Table (Vente_ID, User_ID, Operation_Date) VALUES (10, 2, CURDATE())"));
+    // Today's period and its sale, paid in full; the periods of March 2024 are not today's.
+    base.executer(QStringLiteral("INSERT INTO Exercice_Table (Exercice_ID, Ouverture_Date, "
+                                 "Ouverture_Montant) VALUES (3, NOW(), 3000)"));
+    base.executer(
+        QStringLiteral("INSERT INTO Vente_Table (Vente_ID, User_ID, Exercice_ID, Operation_Date, "
+                       "Montant_Total, Montant_Recu, Montant_Rendu) VALUES (10, 2, 3, CURDATE(), 12340, "
+                       "12340, 0)"));
     base.executer(QStringLiteral("INSERT INTO VenteArticle_Table (Vente_ID, Article_ID, Quantite, PU, "
                                  "Prix_Achat) VALUES (10, 2, 10, 1234, 1000)"));
     Historique_Form f;
@@ -123,8 +128,8 @@ TEST_F(Fenetres_Historique, FirstOpeningShowsTodayForEveryUser) {
     ASSERT_EQ(f.Valeurs(QStringLiteral("Montant_Vente")).size(), 2);
     for (QLabel* l : f.Valeurs(QStringLiteral("Montant_Vente")))
         EXPECT_EQ(l->text(), montant(12340));
-    EXPECT_EQ(total(f, QStringLiteral("Montant_Ouverture")), montant(Ouverture));
-    EXPECT_EQ(total(f, QStringLiteral("Total_Caisse")), montant(Ouverture + 12340));
+    EXPECT_EQ(total(f, QStringLiteral("Montant_Ouverture")), montant(3000));
+    EXPECT_EQ(total(f, QStringLiteral("Total_Caisse")), montant(3000 + 12340));
     EXPECT_TRUE(script.erreurs.isEmpty()) << script.erreurs.join(QLatin1Char('\n')).toStdString();
 }
 
@@ -167,6 +172,37 @@ TEST_F(Fenetres_Historique, TheFilterBarRefreshesTheCurrentTabAndTheTotals) {
     EXPECT_EQ(total(f, QStringLiteral("Montant_Vente")), montant(0));
     f.Date_Au()->clear();
     EXPECT_EQ(total(f, QStringLiteral("Montant_Vente")), montant(730 + 500));
+    EXPECT_TRUE(script.erreurs.isEmpty()) << script.erreurs.join(QLatin1Char('\n')).toStdString();
+}
+
+// Two periods in the dates: each adds its own opening. One chosen: its rows alone, whatever
+// their day, with its own opening; it stays chosen while the dates list it.
+TEST_F(Fenetres_Historique, AChosenCashPeriodShowsItsOwnOpeningAndDrawer) {
+    Historique_Form f;
+    f.show();
+    f.Ouvrir();
+    f.Periode()->setCurrentIndex(int(Genre_Periode::Periode));
+    taper_date(f.Date_Du(), QStringLiteral("01032024"));
+    taper_date(f.Date_Au(), QStringLiteral("10032024"));
+    QStringList periodes;
+    for (int i = 0; i < f.Exercice()->count(); ++i)
+        periodes << f.Exercice()->itemText(i);
+    EXPECT_EQ(periodes, (QStringList{"TOUTES", "N° 1 du 01/03/2024 08:00 (en cours)",
+                                     "N° 2 du 04/03/2024 08:00 (en cours)"}));
+    EXPECT_EQ(total(f, QStringLiteral("Montant_Ouverture")), montant(1000 + 5000));
+
+    f.Exercice()->setCurrentIndex(2);
+    // Period 2: the two days (-795) and the third day's sale (500) and withdrawal (9 999).
+    EXPECT_EQ(total(f, QStringLiteral("Montant_Ouverture")), montant(5000));
+    EXPECT_EQ(total(f, QStringLiteral("Total_Operations")), montant(-795 + 500 - 9999));
+    EXPECT_EQ(total(f, QStringLiteral("Total_Caisse")), montant(5000 - 795 + 500 - 9999));
+    taper_date(f.Date_Au(), QStringLiteral("05032024"));
+    EXPECT_EQ(f.Exercice()->currentIndex(), 2);
+    EXPECT_EQ(total(f, QStringLiteral("Montant_Vente")), montant(730 + 500))
+        << "its rows, whatever the dates";
+    taper_date(f.Date_Du(), QStringLiteral("05032024"));
+    EXPECT_EQ(f.Exercice()->currentIndex(), 0) << "no longer listed: the dates again";
+    EXPECT_EQ(total(f, QStringLiteral("Montant_Ouverture")), montant(0));
     EXPECT_TRUE(script.erreurs.isEmpty()) << script.erreurs.join(QLatin1Char('\n')).toStdString();
 }
 

@@ -125,13 +125,48 @@ TEST_F(Impression_Test, TicketReadsBackWithShopCodeLinesAndTotals) {
               temp(QStringLiteral("Ticket 2100057000004 (2).pdf")));
 }
 
-TEST_F(Impression_Test, TicketOfANamedClientPrintsANegativeChangeWithItsSign) {
-    vente.client = QStringLiteral("RACHID");
-    vente.montant_recu = 0;
-    vente.montant_rendu = -1625;
-    const QString texte = Texte_PDF(Imprimer_Tiket_Vente(vente, script).fichier_pdf);
-    EXPECT_TRUE(texte.contains(QStringLiteral("Client: RACHID")));
-    EXPECT_TRUE(texte.contains(QStringLiteral("-1 625 DA"))) << texte.toStdString();
+// The totals add up on the ticket: total + rounding = paid - handed back + left on account. A
+// credit sale hands nothing back (the ledger keeps the rest), and an excess that paid off an
+// earlier debt says so.
+TEST_F(Impression_Test, TicketTotalsAddUpWithTheRoundingAndWhatIsLeftOnAccount) {
+    const struct {
+        const char* nom;
+        double pain; // the second line's price (1 625 in all with 35)
+        double recu, rendu;
+        QStringList presents, absents;
+    } cas[] = {
+        {"à crédit",
+         35,
+         0,
+         0,
+         {QStringLiteral("Rendu:"), QStringLiteral("0 DA"), QStringLiteral("Crédit:"),
+          QStringLiteral("1 625 DA")},
+         {QStringLiteral("-1 625"), QStringLiteral("Arrondi:")}},
+        {"arrondi",
+         35.5,
+         2000,
+         374,
+         {QStringLiteral("Arrondi:"), montant("0,50 DA"), QStringLiteral("374 DA")},
+         {QStringLiteral("Crédit:")}},
+        {"excédent sur l'ancien crédit",
+         35,
+         2000,
+         0,
+         {QStringLiteral("Versé sur crédit:"), QStringLiteral("375 DA")},
+         {QStringLiteral("Arrondi:")}},
+    };
+    for (const auto& c : cas) {
+        vente = Vente_Exemple();
+        vente.client = QStringLiteral("RACHID");
+        vente.lignes[1].pu = vente.lignes[1].montant = c.pain;
+        vente.montant_recu = c.recu;
+        vente.montant_rendu = c.rendu;
+        const QString texte = Texte_PDF(Imprimer_Tiket_Vente(vente, script).fichier_pdf);
+        for (const QString& t : c.presents)
+            EXPECT_TRUE(texte.contains(t)) << c.nom << ": " << t.toStdString() << "\n" << texte.toStdString();
+        for (const QString& t : c.absents)
+            EXPECT_FALSE(texte.contains(t)) << c.nom << ": " << t.toStdString();
+    }
 }
 
 TEST_F(Impression_Test, LongShopAndClientNamesStayWholeOnTheRoll) {

@@ -50,6 +50,9 @@ protected:
                            "'AMINA', 1)"));
         Session_Courante().utilisateur.id = 5;
         Session_Courante().exercice.exercice_id = 2;
+        // The open period the rows are stamped with, read by each save.
+        base.executer(
+            QStringLiteral("INSERT INTO Exercice_Table (Exercice_ID, Ouverture_Date) VALUES (2, NOW())"));
     }
     void TearDown() override { Session_Courante() = Session(); }
 

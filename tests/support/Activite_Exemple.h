@@ -2,7 +2,8 @@
 
 // A small shop activity whose totals are computed by hand: two users, two days (4 and 5 March
 // 2024) and a third day outside the period the tests read, sales with two lines of one
-// article in one sale, a return, a reception, a loss, and the six kinds of ledger rows.
+// article in one sale (each paid exactly), a return refunded in full, a reception, a loss, and
+// the six kinds of ledger rows.
 
 #include "Serveur_Test.h"
 
@@ -36,17 +37,20 @@ inline void Remplir(Base_Test& base) {
         QStringLiteral("INSERT INTO Exercice_Table (Exercice_ID, Ouverture_Date, Ouverture_Montant) VALUES "
                        "(1, '2024-03-01 08:00:00', 1000), (2, '2024-03-04 08:00:00', 5000)"));
     base.executer(QStringLiteral(
-        "INSERT INTO Vente_Table (Vente_ID, User_ID, Exercice_ID, Operation_Date, DateHeure) VALUES "
-        "(1, 1, 2, '2024-03-04', '04/03/2024 09:10:00:5'), (2, 2, 2, '2024-03-05', '05/03/2024 10:00:00:1'), "
-        "(3, 1, 2, '2024-03-05', '05/03/2024 11:30:00:7'), (4, 1, 2, '2024-03-06', '06/03/2024 "
-        "09:00:00:0')"));
+        "INSERT INTO Vente_Table (Vente_ID, User_ID, Exercice_ID, Operation_Date, DateHeure, Montant_Total, "
+        "Montant_Recu, Montant_Rendu) VALUES "
+        "(1, 1, 2, '2024-03-04', '04/03/2024 09:10:00:5', 270, 270, 0), "
+        "(2, 2, 2, '2024-03-05', '05/03/2024 10:00:00:1', 220, 220, 0), "
+        "(3, 1, 2, '2024-03-05', '05/03/2024 11:30:00:7', 240, 240, 0), "
+        "(4, 1, 2, '2024-03-06', '06/03/2024 09:00:00:0', 500, 500, 0)"));
     base.executer(QStringLiteral(
         "INSERT INTO VenteArticle_Table (Vente_ID, Article_ID, Quantite, PU, Prix_Achat) VALUES "
         "(1, 1, 2, 50, 30), (1, 1, 1, 50, 30), (1, 2, 1, 120, 100), (2, 1, 4, 55, 30), (3, 2, 2, 120, 100), "
         "(4, 1, 10, 50, 30)"));
-    base.executer(QStringLiteral(
-        "INSERT INTO Retour_Table (Retour_ID, User_ID, Exercice_ID, Operation_Date, DateHeure) VALUES "
-        "(1, 2, 2, '2024-03-05', '05/03/2024 16:00:00:0')"));
+    base.executer(
+        QStringLiteral("INSERT INTO Retour_Table (Retour_ID, User_ID, Exercice_ID, Operation_Date, "
+                       "DateHeure, Montant_Total, "
+                       "Montant_Rembourse) VALUES (1, 2, 2, '2024-03-05', '05/03/2024 16:00:00:0', 55, 55)"));
     base.executer(QStringLiteral("INSERT INTO RetourArticle_Table (Retour_ID, Article_ID, Quantite, PU, "
                                  "Prix_Achat) VALUES (1, 1, 1, 55, 30)"));
     base.executer(QStringLiteral(

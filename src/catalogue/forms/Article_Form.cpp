@@ -406,23 +406,22 @@ void Article_Form::Modifier_ButtonClick() {
     if (Verifier_Acces(Droit::Modifier_Articles, true)) {
         const qint64 id = logique_.Article_Courant_ID();
         Ajout_Article_Form& f = Ajout_Article_Form::Instance();
-        const Saisie_Article lue = logique_.Saisie_Article_Courant();
-        f.Preparer_Modification(lue, logique_.Article().texte(QStringLiteral("Code_Article")));
+        // The article as it is now: the list may have been read hours ago, and a quantity typed
+        // is the owner's count against what the dialog shows.
+        const std::optional<Saisie_Article> lue = Lire_Saisie_Article(id);
+        if (!lue) {
+            Remettre_Focus();
+            return;
+        }
+        f.Preparer_Modification(*lue, logique_.Article().texte(QStringLiteral("Code_Article")));
         // What the dialog shows, as it reads its own fields back, with the quantity read.
         Saisie_Article montree = f.Saisie();
-        montree.quantite = lue.quantite;
-        // One token per content: the same change retried is applied once, a changed one anew.
-        std::optional<Saisie_Article> tentee;
-        QString jeton;
-        const auto enregistrer = [&] {
-            const Saisie_Article s = f.Saisie();
-            if (!tentee || !(*tentee == s)) {
-                tentee = s;
-                jeton = Nouveau_Jeton();
-            }
-            Modifier_Article(id, montree, s, jeton);
-        };
-        if (Executer_Jusqu_A_Enregistrement(f, [&f] { return f.Valide(); }, enregistrer)) {
+        montree.quantite = lue->quantite;
+        Enregistrement_En_Cours enregistrement;
+        const auto enregistrer = [&] { Modifier_Article(id, montree, f.Saisie(), enregistrement); };
+        if (Executer_Jusqu_A_Enregistrement(
+                f, [&f] { return f.Valide(); }, enregistrer, &enregistrement,
+                QStringLiteral("Cette modification avait déjà été enregistrée"))) {
             logique_.Recharger_Articles(id);
             logique_.Calculer_Capital();
             Rafraichir();

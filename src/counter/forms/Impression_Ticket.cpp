@@ -5,6 +5,8 @@
 
 #include <QPainter>
 #include <QPrinter>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 struct Polices {
@@ -85,12 +87,23 @@ public:
         rangee(p_.totaux,
                {{QStringLiteral("Total:"), x0_, 'G'},
                 {Formater_Montant_Ticket(2, true, total) + QStringLiteral(" DA"), x_montant_, 'D'}});
+        // The lines add up: total + rounding = paid - handed back + left on account.
+        if (v.Arrondi() != 0)
+            rangee(p_.totaux, {{QStringLiteral("Arrondi:"), x0_, 'G'},
+                               {Formater_Montant_Ticket(2, true, v.Arrondi()) + QStringLiteral(" DA"),
+                                x_montant_, 'D'}});
         rangee(p_.totaux,
                {{QStringLiteral("Versé:"), x0_, 'G'},
                 {Formater_Montant_Ticket(0, true, v.montant_recu) + QStringLiteral(" DA"), x_montant_, 'D'}});
-        rangee(p_.totaux, {{QStringLiteral("Rendu:"), x0_, 'G'},
-                           {Formater_Montant_Ticket(0, true, v.montant_rendu) + QStringLiteral(" DA"),
-                            x_montant_, 'D'}});
+        rangee(p_.totaux,
+               {{QStringLiteral("Rendu:"), x0_, 'G'},
+                {Formater_Montant_Ticket(0, true, std::max(v.montant_rendu, 0.0)) + QStringLiteral(" DA"),
+                 x_montant_, 'D'}});
+        if (const double compte = v.Montant_Du() - v.Versement(); compte != 0)
+            rangee(p_.totaux,
+                   {{compte > 0 ? QStringLiteral("Crédit:") : QStringLiteral("Versé sur crédit:"), x0_, 'G'},
+                    {Formater_Montant_Ticket(0, true, std::abs(compte)) + QStringLiteral(" DA"), x_montant_,
+                     'D'}});
         tirets();
         rangee(p_.fin, {{QStringLiteral("Pour toute réclamation ou échange ne pas "), x0_, 'G'}});
         rangee(p_.fin, {{QStringLiteral("dépasser les 48H muni du ticket de caisse."), x0_, 'G'}});

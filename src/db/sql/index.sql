@@ -18,6 +18,9 @@ CREATE INDEX IF NOT EXISTS Date_Utilisateur ON Vente_Table (Operation_Date, User
 -- The closing report reads a period's rows user by user: each user's rows of the period
 -- found at once, rather than the user's rows of every period or the period's of every user.
 CREATE INDEX IF NOT EXISTS Exercice_Utilisateur ON Vente_Table (Exercice_ID, User_ID);
+-- The drawer leaves out the ledger rows that sales and returns wrote (their money is counted on
+-- the document): each row of a period is looked up once in each.
+CREATE INDEX IF NOT EXISTS Credit_ID ON Vente_Table (Credit_ID);
 CREATE INDEX IF NOT EXISTS Vente_ID ON VenteArticle_Table (Vente_ID);
 CREATE INDEX IF NOT EXISTS Article_ID ON VenteArticle_Table (Article_ID);
 -- The history's sales tab and totals read every line of a period's sales: with all the
@@ -28,6 +31,7 @@ CREATE INDEX IF NOT EXISTS User_ID ON Retour_Table (User_ID);
 CREATE INDEX IF NOT EXISTS Exercice_ID ON Retour_Table (Exercice_ID);
 CREATE INDEX IF NOT EXISTS DateHeure ON Retour_Table (DateHeure);
 CREATE INDEX IF NOT EXISTS Exercice_Utilisateur ON Retour_Table (Exercice_ID, User_ID);
+CREATE INDEX IF NOT EXISTS Credit_ID ON Retour_Table (Credit_ID);
 CREATE INDEX IF NOT EXISTS Retour_ID ON RetourArticle_Table (Retour_ID);
 CREATE INDEX IF NOT EXISTS Article_ID ON RetourArticle_Table (Article_ID);
 CREATE INDEX IF NOT EXISTS Operation_Date ON Reception_Table (Operation_Date);

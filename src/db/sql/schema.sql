@@ -27,6 +27,7 @@ CREATE TABLE Article_Table (
   Quantite_Theorique double DEFAULT 0,
   Quantite_Reelle double DEFAULT 0,
   Quantite_Modified int(11) DEFAULT 0,
+  Quantite_Comptage double DEFAULT NULL,
   Supprime int(1) DEFAULT '0',
   BC_ID int(11) DEFAULT NULL,
   DateHeure varchar(24) DEFAULT NULL,
@@ -307,4 +308,4 @@ CREATE TABLE maj_appliquee_table (
   DateHeure varchar(24) DEFAULT NULL,
   PRIMARY KEY (Script)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
-INSERT INTO maj_appliquee_table (Script) VALUES ('Modify_Vente_Table'), ('Contenance_String'), ('MAJ_2891'), ('Ajout_Supprime_Article'), ('MAJ_1_4_4_1'), ('Modif_Annul_Vent'), ('Modifier_Retour_Table_Memo'), ('Vente_Par_Lots_Memo'), ('Montant_Total_Retour_Table_Memo'), ('Article_BC_Table_Memo'), ('Suppression_1_Memo'), ('Date1899_Memo'), ('User_Access_Memo'), ('User_Access16_Memo'), ('Credit_Memo'), ('Operation_Date_Memo'), ('Corriger_Operation_Date_Memo'), ('BC_ID_Type_ID_Memo'), ('Corriger_TotalArrivage_Memo'), ('Add_Suprime_Memo'), ('Adminstration_Memo'), ('Moteur_InnoDB'), ('Jeton_Table'), ('Rapport_Cloture_Table'), ('Journal_Actions_Table');
+INSERT INTO maj_appliquee_table (Script) VALUES ('Modify_Vente_Table'), ('Contenance_String'), ('MAJ_2891'), ('Ajout_Supprime_Article'), ('MAJ_1_4_4_1'), ('Modif_Annul_Vent'), ('Modifier_Retour_Table_Memo'), ('Vente_Par_Lots_Memo'), ('Montant_Total_Retour_Table_Memo'), ('Article_BC_Table_Memo'), ('Suppression_1_Memo'), ('Date1899_Memo'), ('User_Access_Memo'), ('User_Access16_Memo'), ('Credit_Memo'), ('Operation_Date_Memo'), ('Corriger_Operation_Date_Memo'), ('BC_ID_Type_ID_Memo'), ('Corriger_TotalArrivage_Memo'), ('Add_Suprime_Memo'), ('Adminstration_Memo'), ('Moteur_InnoDB'), ('Jeton_Table'), ('Rapport_Cloture_Table'), ('Journal_Actions_Table'), ('Quantite_Comptage');

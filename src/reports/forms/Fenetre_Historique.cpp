@@ -3,9 +3,9 @@
 #include "Champs_Saisie.h"
 #include "Export_Tableur.h"
 #include "Formats.h"
-#include "Liaison_Grille.h"
 #include "Interlocuteur.h"
 #include "Interlocuteur_Fenetres.h"
+#include "Liaison_Grille.h"
 #include "Modele_Jeu_Resultats.h"
 #include "Rangee_Pliable.h"
 #include "Vue_Historique.h"
@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -77,6 +78,11 @@ Fenetre_Historique::Fenetre_Historique(Vue_Historique& vue, const QString& nom, 
     utilisateur_->setObjectName(QStringLiteral("Utilisateur"));
     utilisateur_->setMinimumWidth(200);
     utilisateur_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    exercice_ = new QComboBox(this);
+    exercice_->setObjectName(QStringLiteral("Exercice"));
+    exercice_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    exercice_->setToolTip(QStringLiteral(
+        "Une seule période de caisse, avec son propre montant d'ouverture, à la place des dates"));
     export_ = new QPushButton(QStringLiteral("Export Excel"), this);
     export_->setObjectName(QStringLiteral("Boutton_Excel"));
     export_->setAutoDefault(false);
@@ -90,7 +96,8 @@ Fenetre_Historique::Fenetre_Historique(Vue_Historique& vue, const QString& nom, 
                        {{etiquette(QStringLiteral("Période"), periode_, this), periode_},
                         {etiquette(QStringLiteral("Date du"), date_du_, this), date_du_},
                         {etiquette(QStringLiteral("Au"), date_au_, this), date_au_},
-                        {etiquette(QStringLiteral("Utilisateur"), utilisateur_, this), utilisateur_}},
+                        {etiquette(QStringLiteral("Utilisateur"), utilisateur_, this), utilisateur_},
+                        {etiquette(QStringLiteral("Exercice"), exercice_, this), exercice_}},
                        false, 12);
     auto* barre = new QHBoxLayout;
     barre->setSpacing(8);
@@ -118,6 +125,7 @@ Fenetre_Historique::Fenetre_Historique(Vue_Historique& vue, const QString& nom, 
     connect(date_du_, &QLineEdit::textChanged, this, &Fenetre_Historique::Date_Du_Changee);
     connect(date_au_, &QLineEdit::textChanged, this, &Fenetre_Historique::Date_Au_Changee);
     connect(utilisateur_, &QComboBox::currentIndexChanged, this, &Fenetre_Historique::Utilisateur_Change);
+    connect(exercice_, &QComboBox::currentIndexChanged, this, &Fenetre_Historique::Exercice_Change);
     connect(onglets_, &QTabWidget::currentChanged, this, [this] { Filterer(); });
     connect(export_, &QPushButton::clicked, this, [this] { Exporter(); });
 }
@@ -193,6 +201,7 @@ void Fenetre_Historique::Ouvrir() {
         if (!preparee_)
             return;
     }
+    Remplir_Exercices();
     Executer_Protege([&] { vue_.Actualiser(onglets_->currentIndex()); });
     Apres_Filtrage();
 }
@@ -221,6 +230,7 @@ void Fenetre_Historique::Date_Du_Changee() {
     if (const std::optional<QDate> au =
             Changer_Periode(*du, Genre_Periode(std::max(0, periode_->currentIndex()))))
         date_au_->Definir_Date(*au);
+    Remplir_Exercices();
     Filterer();
 }
 
@@ -229,6 +239,7 @@ void Fenetre_Historique::Date_Au_Changee() {
     if (en_preparation_ || !au)
         return;
     vue_.Definir_Au(*au);
+    Remplir_Exercices();
     Filterer();
 }
 
@@ -237,6 +248,28 @@ void Fenetre_Historique::Utilisateur_Change() {
         return;
     vue_.Definir_Utilisateur(utilisateur_->currentData().toLongLong());
     Filterer();
+}
+
+void Fenetre_Historique::Exercice_Change() {
+    if (en_preparation_ || exercice_->currentIndex() < 0)
+        return;
+    vue_.Definir_Exercice(exercice_->currentData().toLongLong());
+    Filterer();
+}
+
+void Fenetre_Historique::Remplir_Exercices() {
+    // The periods of the dates shown; the one chosen stays chosen while it is listed.
+    const qint64 choisi = vue_.Filtre().exercice;
+    const QSignalBlocker muet(exercice_);
+    exercice_->clear();
+    exercice_->addItem(QStringLiteral("TOUTES"), qint64(0));
+    Executer_Protege([&] {
+        for (const auto& [id, libelle] : vue_.Lister_Exercices())
+            exercice_->addItem(libelle, id);
+    });
+    const int i = exercice_->findData(choisi);
+    exercice_->setCurrentIndex(std::max(i, 0));
+    vue_.Definir_Exercice(i > 0 ? choisi : 0);
 }
 
 void Fenetre_Historique::Exporter() {

@@ -18,7 +18,7 @@ class QTabWidget;
 class Vue_Historique;
 
 // What the history and administration windows share: the filter bar ("Période", "Date du",
-// "Au", "Utilisateur", "Export Excel"), a tab per list with its grid, and the events that
+// "Au", "Utilisateur", "Exercice", "Export Excel"), a tab per list with its grid, and the events that
 // refresh the current tab when a filter value changes. Caption "Historique".
 class Fenetre_Historique : public QWidget {
     Q_OBJECT
@@ -37,6 +37,7 @@ public:
     Champ_Date* Date_Du() const { return date_du_; }
     Champ_Date* Date_Au() const { return date_au_; }
     QComboBox* Utilisateur() const { return utilisateur_; }
+    QComboBox* Exercice() const { return exercice_; }
     QPushButton* Bouton_Export() const { return export_; }
     QTabWidget* Onglets() const { return onglets_; }
     Grille* Grille_Onglet(int i) const { return grilles_.at(size_t(i)); }
@@ -67,6 +68,8 @@ private:
     void Date_Du_Changee();
     void Date_Au_Changee();
     void Utilisateur_Change();
+    void Exercice_Change();
+    void Remplir_Exercices();
     void Trier(Grille* grille, int section);
 
     Vue_Historique& vue_;
@@ -74,6 +77,7 @@ private:
     Champ_Date* date_du_;
     Champ_Date* date_au_;
     QComboBox* utilisateur_;
+    QComboBox* exercice_;
     QPushButton* export_;
     QTabWidget* onglets_;
     QHBoxLayout* corps_;
