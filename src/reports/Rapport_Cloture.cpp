@@ -383,8 +383,10 @@ std::vector<Ligne_Rapport> Lignes_Rapport(const Rapport_Cloture& r, const QStrin
     tirets();
     // The drawer, line by line with its sign: the lines add up to what it should hold.
     auto mouvement = [&](const QString& libelle, double valeur, int sens) {
+        // A line that takes money out says so even when it took none.
         const double v = sens * valeur;
-        chiffre(libelle, (v < 0 ? QStringLiteral("- ") : QStringLiteral("+ ")) + montant(std::abs(v)));
+        const bool moins = v < 0 || (v == 0 && sens < 0);
+        chiffre(libelle, (moins ? QStringLiteral("- ") : QStringLiteral("+ ")) + montant(std::abs(v)));
     };
     chiffre(QStringLiteral("Montant d'ouverture:"), montant(r.montant_ouverture));
     mouvement(QStringLiteral("Espèces reçues:"), t.especes_recues, 1);
