@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cmath>
 
 double Vente_Imprimable::Total() const {
     double t = 0;
@@ -39,6 +40,25 @@ double Vente_Imprimable::Versement() const {
 
 QDateTime Vente_Imprimable::Date_Heure_Impression() const {
     return date_heure.isValid() ? date_heure : QDateTime::currentDateTime();
+}
+
+std::vector<Ligne_Total_Ticket> Totaux_Ticket(const Vente_Imprimable& v) {
+    const double total = v.Total();
+    if (total == 0)
+        return {};
+    const auto da = [](int decimales, double montant) {
+        return Formater_Montant_Ticket(decimales, true, montant) + QStringLiteral(" DA");
+    };
+    std::vector<Ligne_Total_Ticket> t{{QStringLiteral("Total:"), da(2, total)}};
+    if (v.Arrondi() != 0)
+        t.push_back({QStringLiteral("Arrondi:"), da(2, v.Arrondi())});
+    t.push_back({QStringLiteral("Versé:"), da(0, v.montant_recu)});
+    // A credit sale hands nothing back: the rest is on the client's account.
+    t.push_back({QStringLiteral("Rendu:"), da(0, std::max(v.montant_rendu, 0.0))});
+    if (const double compte = v.Montant_Du() - v.Versement(); compte != 0)
+        t.push_back({compte > 0 ? QStringLiteral("Crédit:") : QStringLiteral("Versé sur crédit:"),
+                     da(0, std::abs(compte))});
+    return t;
 }
 
 QString Formater_Montant_Ticket(int decimales, bool groupes, double valeur) {

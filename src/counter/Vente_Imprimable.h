@@ -68,6 +68,16 @@ struct Vente_Imprimable {
     QDateTime Date_Heure_Impression() const;
 };
 
+// The till ticket's totals, each a label and its amount, in their order: "Total:", the rounding
+// when the total is not whole dinars, what was paid and handed back, and what was left on the
+// client's account or paid on it. They add up: total + rounding = paid - handed back + left on
+// account. Empty for a total of 0.
+struct Ligne_Total_Ticket {
+    QString libelle;
+    QString montant;
+};
+std::vector<Ligne_Total_Ticket> Totaux_Ticket(const Vente_Imprimable& vente);
+
 // An amount as the till ticket prints it: rounded to the decimals (halves away from zero),
 // the program's decimal mark, thousands grouped by a blank when asked; then every character
 // other than a digit, ",", "." or a minus sign becomes a blank, except the last one. The

@@ -5,8 +5,6 @@
 
 #include <QPainter>
 #include <QPrinter>
-#include <algorithm>
-#include <cmath>
 
 namespace {
 struct Polices {
@@ -81,29 +79,11 @@ public:
             tirets();
         }
 
-        const double total = v.Total();
-        if (total == 0)
+        const std::vector<Ligne_Total_Ticket> totaux = Totaux_Ticket(v);
+        if (totaux.empty())
             return;
-        rangee(p_.totaux,
-               {{QStringLiteral("Total:"), x0_, 'G'},
-                {Formater_Montant_Ticket(2, true, total) + QStringLiteral(" DA"), x_montant_, 'D'}});
-        // The lines add up: total + rounding = paid - handed back + left on account.
-        if (v.Arrondi() != 0)
-            rangee(p_.totaux, {{QStringLiteral("Arrondi:"), x0_, 'G'},
-                               {Formater_Montant_Ticket(2, true, v.Arrondi()) + QStringLiteral(" DA"),
-                                x_montant_, 'D'}});
-        rangee(p_.totaux,
-               {{QStringLiteral("Versé:"), x0_, 'G'},
-                {Formater_Montant_Ticket(0, true, v.montant_recu) + QStringLiteral(" DA"), x_montant_, 'D'}});
-        rangee(p_.totaux,
-               {{QStringLiteral("Rendu:"), x0_, 'G'},
-                {Formater_Montant_Ticket(0, true, std::max(v.montant_rendu, 0.0)) + QStringLiteral(" DA"),
-                 x_montant_, 'D'}});
-        if (const double compte = v.Montant_Du() - v.Versement(); compte != 0)
-            rangee(p_.totaux,
-                   {{compte > 0 ? QStringLiteral("Crédit:") : QStringLiteral("Versé sur crédit:"), x0_, 'G'},
-                    {Formater_Montant_Ticket(0, true, std::abs(compte)) + QStringLiteral(" DA"), x_montant_,
-                     'D'}});
+        for (const Ligne_Total_Ticket& t : totaux)
+            rangee(p_.totaux, {{t.libelle, x0_, 'G'}, {t.montant, x_montant_, 'D'}});
         tirets();
         rangee(p_.fin, {{QStringLiteral("Pour toute réclamation ou échange ne pas "), x0_, 'G'}});
         rangee(p_.fin, {{QStringLiteral("dépasser les 48H muni du ticket de caisse."), x0_, 'G'}});
@@ -249,15 +229,10 @@ QByteArray ticket_escpos(const Vente_Imprimable& v, const Impression_Directe& re
         f.Ligne(tirets);
     }
 
-    const double total = v.Total();
-    if (total != 0) {
+    if (const std::vector<Ligne_Total_Ticket> totaux = Totaux_Ticket(v); !totaux.empty()) {
         f.Gras(true).Double_Hauteur(true);
-        f.Ligne(Flux_EscPos::Deux_Cotes(QStringLiteral("Total:"),
-                                        Formater_Montant_Ticket(2, true, total) + QStringLiteral(" DA"), n));
-        f.Ligne(Flux_EscPos::Deux_Cotes(QStringLiteral("Versé:"),
-                                        Formater_Montant_Ticket(0, true, v.montant_recu) + QStringLiteral(" DA"), n));
-        f.Ligne(Flux_EscPos::Deux_Cotes(QStringLiteral("Rendu:"),
-                                        Formater_Montant_Ticket(0, true, v.montant_rendu) + QStringLiteral(" DA"), n));
+        for (const Ligne_Total_Ticket& t : totaux)
+            f.Ligne(Flux_EscPos::Deux_Cotes(t.libelle, t.montant, n));
         f.Double_Hauteur(false).Gras(false);
         f.Ligne(tirets);
         rangees(QStringLiteral("Pour toute réclamation ou échange ne pas dépasser les 48H muni du ticket de "
