@@ -61,12 +61,25 @@ public:
     // doubt is over (the token is forgotten): the next save is a new one. Erreur_BDD when the
     // server cannot be reached; the doubt stays.
     bool lever_doute();
-    // Forgets the attempt in doubt (the caller knows its outcome).
-    void oublier() { jeton_.clear(), contenu_.clear(); }
+    // Asks the same without settling: a save that had not committed keeps its token, so that a
+    // retry of the same content reuses it.
+    bool a_abouti() const;
+    // Forgets the attempt in doubt (the caller knows its outcome), on the disk too.
+    void oublier();
+
+    // Keeps each attempt's token on this till's disk until its outcome is known (Doutes_Gardes.h),
+    // with donnees, what the caller needs to show the document again after a restart.
+    void garder_sur_disque(const QString& genre, const QByteArray& donnees);
+    // An attempt in doubt found on the disk at start, for content contenu: the next save of the
+    // same content reuses its token, and lever_doute() asks the server about it.
+    void reprendre(const QString& jeton, const QByteArray& contenu, const QString& genre,
+                   const QByteArray& donnees);
 
 private:
     QString jeton_;
     QByteArray contenu_;
+    QString genre_; // kept on the disk under this kind, when not empty
+    QByteArray donnees_;
     QVariant resultat_;
     Issue_Enregistrement issue_ = Issue_Enregistrement::Applique;
 };

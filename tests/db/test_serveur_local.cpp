@@ -345,12 +345,15 @@ TEST_F(Serveur_Local, Un_Demarrage_Rate_N_Oublie_Aucun_Serveur_Et_Dit_Pourquoi) 
     ASSERT_TRUE(Demarrer_Serveur_Local(port)) << journal().toStdString();
     EXPECT_EQ(valeur(QStringLiteral("Zelvamor"), QStringLiteral("SELECT 1")), QStringLiteral("1"));
 
-    // Running, but not on the port asked for: no success.
+    // Running, but not on the port asked for: no success, and at once, naming the port it runs on
+    // (it serves the tills that use that port: neither waited for nor stopped).
     const int autre_port = Serveur_Test::port_libre();
     EXPECT_NE(Serveur_Test::lancer(dossier.path(), {QStringLiteral("--port=%1").arg(autre_port)}, &sortie),
               0);
-    EXPECT_TRUE(sortie.contains(QStringLiteral("ne répond pas sur le port %1").arg(autre_port)))
+    EXPECT_TRUE(sortie.contains(QStringLiteral("un serveur tourne déjà sur le dossier de données")) &&
+                sortie.contains(QStringLiteral("avec le port %1, et non %2").arg(port).arg(autre_port)))
         << sortie.toStdString();
+    EXPECT_FALSE(serveurs_sur_donnees().isEmpty());
     Arreter_Serveur_Local();
     ASSERT_TRUE(serveurs_sur_donnees().isEmpty());
 
@@ -498,7 +501,10 @@ public:
         const QStringList reseaux = {QStringLiteral("10.0.0.0/255.0.0.0"),
                                      QStringLiteral("172.16.0.0/255.240.0.0"),
                                      QStringLiteral("192.168.0.0/255.255.0.0")};
-        QStringList attendus = {QStringLiteral("kadorune\t127.0.0.1\tmysql_native_password"),
+        // PUBLIC is the role that may ask which till holds rows (a procedure of the launcher's),
+        // not an account: nobody logs in as it.
+        QStringList attendus = {QStringLiteral("PUBLIC\t\t"),
+                                QStringLiteral("kadorune\t127.0.0.1\tmysql_native_password"),
                                 QStringLiteral("kadorune\tlocalhost\tmysql_native_password"),
                                 QStringLiteral("mariadb.sys\tlocalhost\tmysql_native_password"),
                                 QStringLiteral("root\tlocalhost\tunix_socket")};
@@ -663,6 +669,55 @@ TEST_F(Serveur_Local, Le_Port_Est_Verifie_Avant_De_Construire_Les_Donnees) {
               QStringLiteral("Le port %1 est déjà utilisé par un autre programme").arg(port));
     EXPECT_FALSE(QFileInfo::exists(donnees()));
     EXPECT_FALSE(QFileInfo::exists(donnees() + QStringLiteral(".creation")));
+}
+
+// A port that is no port, from wherever it comes, is refused at once, in French, naming where
+// it was written, before anything starts or is built (a server given 99999 took 65535, given 0
+// its default, and failed only after the whole wait; a backup given ZELVAMOR_PORT=abc used
+// port 0).
+TEST_F(Serveur_Local, Un_Port_Qui_N_En_Est_Pas_Un_Est_Refuse_Tout_De_Suite) {
+    installer();
+    const struct {
+        QStringList arguments;
+        const char* environnement; // ZELVAMOR_PORT
+        const char* reglage;       // Port_ZV
+        const char* raison;
+    } cas[] = {
+        {{QStringLiteral("--port=99999")}, nullptr, nullptr, "port invalide « 99999 » (--port)"},
+        {{QStringLiteral("--port=0")}, nullptr, nullptr, "port invalide « 0 » (--port)"},
+        {{QStringLiteral("--port=-5")}, nullptr, nullptr, "port invalide « -5 » (--port)"},
+        {{}, "abc", nullptr, "port invalide « abc » (ZELVAMOR_PORT)"},
+        {{QStringLiteral("--sauvegarder")}, "abc", nullptr, "port invalide « abc » (ZELVAMOR_PORT)"},
+        {{QStringLiteral("--sauvegarder"), QStringLiteral("--port=70000")},
+         nullptr,
+         nullptr,
+         "port invalide « 70000 » (--port)"},
+        {{QStringLiteral("--port=99999"), QStringLiteral("--sauvegarder")},
+         nullptr,
+         nullptr,
+         "port invalide « 99999 » (--port)"},
+        {{QStringLiteral("--sauvegarder")},
+         nullptr,
+         "abc",
+         "port invalide « abc » (Port_ZV de Parametres.ini)"},
+        {{QStringLiteral("--premier-plan")}, nullptr, "3306x", "port invalide « 3306x » (Port_ZV de "},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.raison);
+        QFile ini(dossier.filePath(QStringLiteral("Parametres.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        if (c.reglage)
+            ini.write(QByteArray("[Parametres]\r\nPort_ZV=") + c.reglage + "\r\n");
+        ini.close();
+        if (c.environnement)
+            qputenv("ZELVAMOR_PORT", c.environnement);
+        QString sortie;
+        const int code = Serveur_Test::lancer(dossier.path(), c.arguments, &sortie);
+        qunsetenv("ZELVAMOR_PORT");
+        EXPECT_EQ(code, 2) << sortie.toStdString();
+        EXPECT_TRUE(sortie.contains(QString::fromUtf8(c.raison))) << sortie.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(donnees())) << "nothing started, nothing built";
+    }
 }
 
 // A stop asked for (SIGTERM) while the program is still starting its server: the program

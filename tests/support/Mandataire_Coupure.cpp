@@ -68,14 +68,18 @@ struct Paire {
 };
 } // namespace
 
-Mandataire_Coupure::Mandataire_Coupure(int port_serveur) : port_serveur_(port_serveur) {
+Mandataire_Coupure::Mandataire_Coupure(int port_serveur) : Mandataire_Coupure(port_serveur, "127.0.0.1") {}
+
+Mandataire_Coupure::Mandataire_Coupure(int port_serveur, const char* adresse_ecoute)
+    : port_serveur_(port_serveur) {
     ecoute_ = ::socket(AF_INET, SOCK_STREAM, 0);
     const int oui = 1;
     ::setsockopt(ecoute_, SOL_SOCKET, SO_REUSEADDR, &oui, sizeof oui);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_port = 0;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::inet_pton(AF_INET, adresse_ecoute, &a.sin_addr) != 1)
+        throw std::runtime_error("relais : adresse d'écoute invalide");
     if (::bind(ecoute_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(ecoute_, 8) != 0)
         throw std::runtime_error("relais : écoute impossible");
     socklen_t l = sizeof a;

@@ -10,6 +10,10 @@
 class Mandataire_Coupure {
 public:
     explicit Mandataire_Coupure(int port_serveur);
+    // Listening on another address of this machine (10.77.0.10 in a machine of
+    // Machines_Reseau: made inside it with Machines_Reseau::dans), the server still reached on
+    // its loopback.
+    Mandataire_Coupure(int port_serveur, const char* adresse_ecoute);
     ~Mandataire_Coupure();
     Mandataire_Coupure(const Mandataire_Coupure&) = delete;
     Mandataire_Coupure& operator=(const Mandataire_Coupure&) = delete;
