@@ -458,11 +458,11 @@ bool Comptoir::Modification_Permise() {
     bool abouti = false;
     try {
         abouti = ventes_.enregistrement_en_suspens_abouti();
-    } catch (const Erreur_BDD&) {
-        interlocuteur_.message(
-            QStringLiteral("L'enregistrement de cette vente n'a pas pu être confirmé : le serveur ne répond "
-                           "pas. Validez-la à "
-                           "nouveau quand il répondra, avant de la modifier ou de l'annuler."));
+    } catch (const Erreur_BDD& e) {
+        interlocuteur_.message(QStringLiteral("L'enregistrement de cette vente n'a pas pu être confirmé : "
+                                              "validez-la à nouveau quand le serveur répondra, avant de la "
+                                              "modifier ou de l'annuler.\n\n") +
+                               e.message());
         return false;
     }
     if (!abouti)

@@ -327,6 +327,10 @@ bool est_lecture(const QString& sql) {
 }
 } // namespace
 
+bool Issue_Inconnue(unsigned code) {
+    return connexion_a_rouvrir(code);
+}
+
 QString Hote_Reseau(const QString& hote) {
     const QString h = hote.trimmed();
     if (h.isEmpty() || h.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)

@@ -104,5 +104,10 @@ private:
     bool gachee_ = false;
 };
 
+// Whether an error left the outcome of what was sent unknown: the connection died (or lost
+// track of its answers) after it was sent. Any other error is the server's own answer, after
+// which nothing of the transaction stays.
+bool Issue_Inconnue(unsigned code);
+
 // "LOCALHOST" and "localhost" mean this machine over TCP, never the Unix socket.
 QString Hote_Reseau(const QString& hote);

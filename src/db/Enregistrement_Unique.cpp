@@ -1,5 +1,6 @@
 #include "Enregistrement_Unique.h"
 
+#include "Connexion.h"
 #include "Doutes_Gardes.h"
 #include "Erreur_BDD.h"
 #include "Literaux.h"
@@ -60,10 +61,18 @@ Enregistrement_En_Cours::enregistrer_avec_resultat(const QByteArray& contenu,
     // On the disk before anything is sent: the program may die before it hears the outcome.
     if (!genre_.isEmpty())
         Garder_Doute({jeton_, genre_, Base_Garde(), donnees_});
-    const Issue_Enregistrement issue = Enregistrer_Une_Fois(jeton_, [&] {
-        QVariant r = ecrire();
-        resultat_ = std::move(r);
-    });
+    Issue_Enregistrement issue;
+    try {
+        issue = Enregistrer_Une_Fois(jeton_, [&] {
+            QVariant r = ecrire();
+            resultat_ = std::move(r);
+        });
+    } catch (const Erreur_BDD& e) {
+        // Refused by the server itself: rolled back, nothing in doubt.
+        if (!Issue_Inconnue(e.code()))
+            oublier();
+        throw;
+    }
     oublier();
     return issue_ = issue;
 }

@@ -44,7 +44,8 @@ public:
     // ecrire, once. A retry of the same content reuses the token of the failed attempt. A
     // retry of changed content first asks the server about that attempt: when it had not
     // committed, the new content is saved under a new token; when it had, nothing is written
-    // and Autre_Contenu_Deja_Applique says so. Erreur_BDD leaves the save in doubt.
+    // and Autre_Contenu_Deja_Applique says so. Erreur_BDD leaves the save in doubt when the
+    // connection died after sending (Issue_Inconnue); the server's own refusal does not.
     Issue_Enregistrement enregistrer(const QByteArray& contenu, const std::function<void()>& ecrire);
     // Same, ecrire returning what the caller needs back (ids it created): kept from the last
     // attempt whose ecrire ran to its end, which is the committed one when the issue is not

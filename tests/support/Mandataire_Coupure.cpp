@@ -143,6 +143,12 @@ void Mandataire_Coupure::boucle() {
                     paires.erase(paires.begin() + long(i));
                     break;
                 }
+                if (couper_avant_ && est_commit(tampon, n)) {
+                    couper_avant_ = false;
+                    ++coupures_;
+                    couper = true;
+                    break;
+                }
                 const bool refuser = refuser_ && est_commit(tampon, n);
                 if (refuser || (ignorer_mode_ && est_requete(tampon, n, "SET SESSION sql_mode"))) {
                     (refuser ? refuser_ : ignorer_mode_) = false;
