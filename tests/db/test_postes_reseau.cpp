@@ -8,15 +8,19 @@
 //
 // Making machines needs root (as CI runs the suite); otherwise the tests are skipped, and say so.
 #include "Machines_Reseau.h"
+#include "Mandataire_Coupure.h"
 #include "Serveur_Test.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QThread>
 #include <arpa/inet.h>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <netinet/in.h>
@@ -251,6 +255,258 @@ TEST_F(Deux_Postes, ALinkCutInTheMiddleOfASaleStoresItWholeOnce) {
         EXPECT_EQ(stock(id), QString::number(50 - vendues));
         EXPECT_EQ(ventes_de(client), QStringLiteral("%1 %1 %1").arg(vendues));
     }
+}
+
+namespace {
+// The faults of a shop's network, on the other till's side.
+struct Panne {
+    const char* nom;
+    bool (Machines_Reseau::*couper)(const QString&);
+    bool (Machines_Reseau::*retablir)(const QString&);
+};
+const Panne Pannes[] = {
+    {"cable pulled", &Machines_Reseau::debrancher, &Machines_Reseau::rebrancher},
+    {"frames dropped", &Machines_Reseau::bloquer, &Machines_Reseau::debloquer},
+};
+
+// What a till running its counter said about one command, and how long it took.
+struct Reponse {
+    QStringList lignes;
+    double secondes = 0;
+    QString valeur(const char* cle) const {
+        const QString debut = QLatin1String(cle) + QLatin1Char('=');
+        for (const QString& l : lignes)
+            if (l.startsWith(debut))
+                return l.mid(debut.size()).replace(QLatin1String("\\n"), QLatin1String("\n"));
+        return {};
+    }
+    bool fait() const { return !valeur("fait").isEmpty(); }
+    std::string texte() const { return lignes.join(QLatin1Char('\n')).toStdString(); }
+};
+
+Reponse commande(Poste& p, const QString& c) {
+    QElapsedTimer t;
+    t.start();
+    Reponse r;
+    r.lignes = p.commander(c.toUtf8());
+    r.secondes = double(t.elapsed()) / 1000;
+    return r;
+}
+
+// The message a till shows when its server is gone, whether its connection was open (it stops
+// answering) or has to be made again (it cannot be reached).
+bool serveur_perdu(const QString& message) {
+    return message.startsWith(QStringLiteral("Le serveur ne répond plus (%1, port ").arg(Adresse_Serveur)) ||
+           message.startsWith(QStringLiteral("Impossible de joindre le serveur de base de données (%1, port ")
+                                  .arg(Adresse_Serveur));
+}
+
+// The measured times, for the README's table (never checked against a clock: the tests only
+// check that the message comes while the fault lasts).
+void mesure(const QString& cas, const Panne& panne, double message, double reprise) {
+    std::printf("MESURE\t%s\t%s\t%.1f\t%.1f\n", qPrintable(cas), panne.nom, message, reprise);
+    std::fflush(stdout);
+}
+} // namespace
+
+// The other till's link cut or silenced before a save, during a save, after a save and during
+// a read: each time the cashier is told within seconds, while the fault lasts, that the server
+// no longer answers; the sale stays on screen; once the link is back the next try goes
+// through, and every sale is stored once, whole.
+TEST_F(Deux_Postes, ALinkCutOrSilencedIsReportedInSecondsAndNothingIsLostOrDoubled) {
+    ASSERT_NO_FATAL_FAILURE(ouvrir_le_magasin(true));
+    qint64 id = 0;
+    const auto [code, client] = article(QStringLiteral("RIZ 5KG"), 100, &id);
+    const QString scan = QStringLiteral("scan ") + code;
+    int vendus = 0;
+    const auto verifier = [&] {
+        EXPECT_EQ(stock(id), QString::number(100 - vendus));
+        EXPECT_EQ(sql(QStringLiteral("SELECT COUNT(*) FROM ventearticle_table WHERE Article_ID=%1").arg(id)),
+                  QString::number(vendus));
+    };
+    for (const Panne& panne : Pannes) {
+        SCOPED_TRACE(panne.nom);
+        const auto couper = [&] {
+            ASSERT_TRUE((machines.get()->*panne.couper)(Autre)) << machines->erreur().toStdString();
+        };
+        const auto retablir = [&] {
+            ASSERT_TRUE((machines.get()->*panne.retablir)(Autre)) << machines->erreur().toStdString();
+        };
+        poste->lancer({QStringLiteral("comptoir"), QStringLiteral("ADMIN"), QStringLiteral("admin")});
+        ASSERT_TRUE(poste->attendre_ligne("pret", 120000)) << poste->attendre().texte();
+
+        // Before a save: the sale on screen, the link gone, then "Valider".
+        ASSERT_TRUE(commande(*poste, scan).fait());
+        couper();
+        Reponse r = commande(*poste, QStringLiteral("valider"));
+        EXPECT_TRUE(serveur_perdu(r.valeur("erreur"))) << r.texte();
+        EXPECT_EQ(commande(*poste, QStringLiteral("etat")).valeur("etat"), QStringLiteral("1 100.00 0 0"))
+            << "the sale stays on screen";
+        retablir();
+        Reponse reprise = commande(*poste, QStringLiteral("valider"));
+        EXPECT_TRUE(reprise.fait()) << reprise.texte();
+        ++vendus;
+        verifier();
+        mesure(QStringLiteral("before a save"), panne, r.secondes, reprise.secondes);
+
+        // During a read.
+        couper();
+        r = commande(*poste, QStringLiteral("lire"));
+        EXPECT_TRUE(serveur_perdu(r.valeur("erreur"))) << r.texte();
+        retablir();
+        reprise = commande(*poste, QStringLiteral("lire"));
+        EXPECT_TRUE(reprise.fait()) << reprise.texte();
+        mesure(QStringLiteral("during a read"), panne, r.secondes, reprise.secondes);
+
+        // After a save: stored, then the link gone at the next sale's first scan.
+        ASSERT_TRUE(commande(*poste, scan).fait());
+        ASSERT_TRUE(commande(*poste, QStringLiteral("valider")).fait());
+        ++vendus;
+        couper();
+        r = commande(*poste, scan);
+        EXPECT_TRUE(serveur_perdu(r.valeur("erreur"))) << r.texte();
+        retablir();
+        reprise = commande(*poste, scan);
+        EXPECT_TRUE(reprise.fait()) << reprise.texte();
+        EXPECT_TRUE(commande(*poste, QStringLiteral("valider")).fait());
+        ++vendus;
+        verifier();
+        mesure(QStringLiteral("after a save"), panne, r.secondes, reprise.secondes);
+        poste->ecrire("quitter\n");
+        EXPECT_EQ(poste->attendre().code, 0);
+
+        // During a save, its rows locked, the link gone just before its commit.
+        const QString jeton = QStringLiteral("pendant-%1-%2").arg(::getpid()).arg(QLatin1String(panne.nom));
+        poste->lancer(Poste::vente_une_fois(code, client, jeton) << QStringLiteral("fin"));
+        ASSERT_TRUE(poste->attendre_ligne("en_cours")) << poste->attendre().texte();
+        couper();
+        QElapsedTimer t;
+        t.start();
+        poste->ecrire("\n");
+        Issue_Poste fin = poste->attendre();
+        const double message = double(t.elapsed()) / 1000;
+        EXPECT_NE(fin.code, 0);
+        EXPECT_TRUE(serveur_perdu(fin.erreurs)) << fin.texte();
+        retablir();
+        t.restart();
+        poste->lancer(Poste::vente_une_fois(code, client, jeton));
+        poste->ecrire("\n");
+        fin = poste->attendre();
+        EXPECT_EQ(fin.code, 0) << fin.texte();
+        ++vendus;
+        verifier();
+        mesure(QStringLiteral("during a save"), panne, message, double(t.elapsed()) / 1000);
+    }
+}
+
+// A till in the middle of a save, its rows locked, whose link dies or which hangs: the other
+// till selling the same article waits for those rows only until the server has ended the dead
+// till's transaction, and its sale goes through; the dead till's sale, tried again once it is
+// back, is stored once.
+TEST_F(Deux_Postes, ATillHoldingRowsThatDiesOrHangsDoesNotStopTheOtherTill) {
+    ASSERT_NO_FATAL_FAILURE(ouvrir_le_magasin(true));
+    qint64 id = 0;
+    const auto [code, client] = article(QStringLiteral("SEMOULE"), 100, &id);
+    qint64 autre_article = 0;
+    const qint64 client_serveur = article(QStringLiteral("SEMOULE CLIENT"), 1, &autre_article).second;
+    const struct {
+        const char* nom;
+        std::function<void(bool)> panne;
+    } cas[] = {
+        {"cable pulled", [&](bool p) { p ? machines->debrancher(Autre) : machines->rebrancher(Autre); }},
+        {"frames dropped", [&](bool p) { p ? machines->bloquer(Autre) : machines->debloquer(Autre); }},
+        {"till frozen", [&](bool p) { poste->geler(p); }},
+    };
+    int vendus = 0;
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        const QString jeton = QStringLiteral("verrous-%1-%2").arg(::getpid()).arg(QLatin1String(c.nom));
+        poste->lancer(Poste::vente_une_fois(code, client, jeton) << QStringLiteral("fin"));
+        ASSERT_TRUE(poste->attendre_ligne("en_cours")) << poste->attendre().texte();
+        c.panne(true);
+        QElapsedTimer t;
+        t.start();
+        const Issue_Poste a = serveur->executer(Poste::vente(code, 1, client_serveur));
+        const double attente = double(t.elapsed()) / 1000;
+        EXPECT_EQ(a.code, 0) << a.texte();
+        ++vendus;
+        EXPECT_EQ(stock(id), QString::number(100 - vendus))
+            << "the dead till's sale went with its transaction";
+        c.panne(false);
+        poste->ecrire("\n");
+        Issue_Poste b = poste->attendre();
+        EXPECT_NE(b.code, 0) << "its transaction was ended by the server";
+        t.restart();
+        poste->lancer(Poste::vente_une_fois(code, client, jeton));
+        poste->ecrire("\n");
+        b = poste->attendre();
+        ASSERT_EQ(b.code, 0) << b.texte();
+        EXPECT_EQ(b.issue, QStringLiteral("applique"));
+        ++vendus;
+        EXPECT_EQ(stock(id), QString::number(100 - vendus));
+        std::printf("MESURE\tthe other till's save while this one holds its rows\t%s\t%.1f\t%.1f\n", c.nom,
+                    attente, double(t.elapsed()) / 1000);
+        std::fflush(stdout);
+    }
+}
+
+// A till killed while its save is in doubt (the answer to its commit lost on the way back, or
+// the link gone just before the commit), started again: the sale comes back on its counter,
+// settled with the server, and the cashier is told; it is stored once.
+TEST_F(Deux_Postes, ATillKilledWhileItsSaveIsInDoubtSettlesItWhenStartedAgain) {
+    ASSERT_NO_FATAL_FAILURE(ouvrir_le_magasin(true));
+    qint64 id = 0;
+    const auto [code, client] = article(QStringLiteral("THE VERT"), 100, &id);
+    std::unique_ptr<Mandataire_Coupure> relais;
+    ASSERT_TRUE(machines->dans(Serveur, [&] {
+        relais = std::make_unique<Mandataire_Coupure>(port, Adresse_Serveur.toLatin1().constData());
+    }));
+    Poste relaye(Adresse_Serveur, relais->port(), *machines, Autre);
+    const QStringList comptoir = {QStringLiteral("comptoir"), QStringLiteral("ADMIN"),
+                                  QStringLiteral("admin")};
+    const struct {
+        const char* nom;
+        bool abouti;
+        const char* dit;
+    } cas[] = {{"the answer lost", true, "avait bien été enregistrée"},
+               {"the commit lost", false, "n'avait pas été enregistrée"}};
+    int vendus = 0;
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        relaye.lancer(comptoir);
+        ASSERT_TRUE(relaye.attendre_ligne("pret", 120000)) << relaye.attendre().texte();
+        ASSERT_TRUE(commande(relaye, QStringLiteral("scan ") + code).fait());
+        if (c.abouti)
+            relais->perdre_reponse_au_prochain_commit();
+        else
+            relais->couper_avant_le_prochain_commit();
+        const Reponse r = commande(relaye, QStringLiteral("valider"));
+        EXPECT_TRUE(serveur_perdu(r.valeur("erreur"))) << r.texte();
+        EXPECT_EQ(commande(relaye, QStringLiteral("etat")).valeur("etat"), QStringLiteral("1 100.00 0 1"));
+        relaye.tuer();
+        relaye.attendre();
+        if (c.abouti)
+            ++vendus;
+
+        relaye.lancer(comptoir);
+        ASSERT_TRUE(relaye.attendre_ligne("pret", 120000)) << relaye.attendre().texte();
+        Reponse etat = commande(relaye, QStringLiteral("etat"));
+        EXPECT_EQ(etat.valeur("etat"),
+                  QStringLiteral("1 100.00 %1 %2").arg(int(c.abouti)).arg(int(!c.abouti)));
+        if (!c.abouti) {
+            EXPECT_TRUE(commande(relaye, QStringLiteral("valider")).fait());
+            ++vendus;
+        }
+        relaye.ecrire("quitter\n");
+        const Issue_Poste fin = relaye.attendre();
+        ASSERT_EQ(fin.code, 0) << fin.texte();
+        ASSERT_FALSE(fin.dits.isEmpty()) << fin.texte();
+        EXPECT_TRUE(fin.dits[0].contains(QString::fromUtf8(c.dit))) << fin.texte();
+        EXPECT_EQ(stock(id), QString::number(100 - vendus));
+        EXPECT_EQ(sql(QStringLiteral("SELECT COUNT(*) FROM ventearticle_table WHERE Article_ID=%1").arg(id)),
+                  QString::number(vendus));
+    }
+    relais.reset();
 }
 
 namespace {

@@ -368,6 +368,19 @@ void Poste::tuer() {
         ::kill(static_cast<pid_t>(p), SIGKILL);
 }
 
+void Poste::geler(bool gele) {
+    if (const qint64 p = pid(); p > 0)
+        ::kill(static_cast<pid_t>(p), gele ? SIGSTOP : SIGCONT);
+}
+
+QStringList Poste::commander(const QByteArray& commande, int delai_ms) {
+    const qsizetype debut = lu_.size();
+    ecrire(commande + '\n');
+    if (!attendre_ligne("ms", delai_ms))
+        return {};
+    return QString::fromUtf8(lu_.mid(debut)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
 Issue_Poste Poste::attendre() {
     Issue_Poste r;
     processus_->waitForFinished(300000);

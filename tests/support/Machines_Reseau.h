@@ -142,6 +142,11 @@ public:
     void ecrire(const QByteArray& texte);
     qint64 pid() const;
     void tuer();
+    // Frozen (SIGSTOP) or thawed (SIGCONT), as a till that hangs.
+    void geler(bool gele);
+    // For a till run with "comptoir": sends one command line and returns what the till said
+    // about it, up to its "ms=" line (empty when it ended or delai_ms passed first).
+    QStringList commander(const QByteArray& commande, int delai_ms = 120000);
     Issue_Poste attendre();
     Issue_Poste executer(const QStringList& arguments);
 

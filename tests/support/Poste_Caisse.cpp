@@ -23,6 +23,7 @@
 // "ms=<its duration>", or "erreur=<the message shown>":
 //   scan CODE    what a scan does     valider   "Enregistrer" (Enter on an empty field)
 //   lire         a look-up (the article list's count)      etat    "etat=<lines> <total> <locked> <in doubt>"
+//   quitter      the program ends
 // Exit code 0 when everything asked was done; 3 when Port_ZV is no port.
 #include "Base_Donnees.h"
 #include "Codes_Internes.h"
@@ -145,6 +146,8 @@ int comptoir() {
         const QStringList mots = QString::fromStdString(ligne).split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (mots.isEmpty())
             continue;
+        if (mots[0] == QLatin1String("quitter"))
+            break;
         QElapsedTimer duree;
         duree.start();
         try {
