@@ -5,6 +5,7 @@
 #include "Erreur_BDD.h"
 #include "Fichier_Ini.h"
 #include "Interlocuteur_Script.h"
+#include "Journal_Programme.h"
 #include "Processus.h"
 #include "Serveur_Local.h"
 #include "Serveur_Test.h"
@@ -656,7 +657,21 @@ TEST_F(Serveur_Local, Un_Serveur_Fige_En_Marche_Est_Arrete_Ou_Redemarre) {
     EXPECT_EQ(valeur(QStringLiteral("Zelvamor"),
                      QStringLiteral("SELECT COUNT(*) FROM Client_Table WHERE Nom='AVANT LE GEL'")),
               QStringLiteral("1"));
+
+    // The program's own stop at exit waits no longer than that either: a frozen server is left
+    // running (the launcher ends it at the next start), and the program's log says so.
+    pid = pid_du_fichier();
+    {
+        const Suspendu gel(pid);
+        Arreter_Serveur_Local();
+        EXPECT_TRUE(processus_en_marche(pid));
+    }
+    QFile log(Chemin_Journal());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll())
+                    .contains(QStringLiteral("(processus %1) ne s'est pas arrêté en 2 s").arg(pid)));
     Arreter_Serveur_Local();
+    EXPECT_FALSE(processus_en_marche(pid));
 }
 
 // A port already taken is said before a first start spends its time building the data folder.
