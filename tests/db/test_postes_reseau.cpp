@@ -7,6 +7,7 @@
 // machines, reaches the server through its Unix socket only.
 //
 // Making machines needs root (as CI runs the suite); otherwise the tests are skipped, and say so.
+#include "Connexion.h"
 #include "Machines_Reseau.h"
 #include "Mandataire_Coupure.h"
 #include "Serveur_Test.h"
@@ -448,6 +449,39 @@ TEST_F(Deux_Postes, ATillHoldingRowsThatDiesOrHangsDoesNotStopTheOtherTill) {
                     attente, double(t.elapsed()) / 1000);
         std::fflush(stdout);
     }
+}
+
+// Rows held by a till that is alive and busy past the other till's wait (a long save): the
+// other till is told which till holds them, by its address, in French, with nothing stored.
+TEST_F(Deux_Postes, RowsHeldPastTheWaitByABusyTillNameThatTill) {
+    ASSERT_NO_FATAL_FAILURE(ouvrir_le_magasin(true));
+    qint64 id = 0;
+    const auto [code, client] = article(QStringLiteral("LENTILLES"), 100, &id);
+    // The other till's connection, made inside its machine.
+    Connexion autre;
+    Connexion::Parametres p;
+    p.hote = Adresse_Serveur;
+    p.port = port;
+    p.base = QStringLiteral("Zelvamor");
+    autre.definir_parametres(p);
+    ASSERT_TRUE(machines->dans(Autre, [&] { autre.connecter(); }));
+    autre.executer(QStringLiteral("START TRANSACTION"));
+    autre.executer(
+        QStringLiteral("UPDATE Article_Table SET Quantite = Quantite - 1 WHERE Article_ID=%1").arg(id));
+    std::thread occupe(
+        [&] { autre.executer(QStringLiteral("DO SLEEP(%1)").arg(Delais_Connexion::Attente_Verrou_s + 4)); });
+
+    const Issue_Poste r = serveur->executer(Poste::vente(code, 1, client));
+    occupe.join();
+    autre.executer(QStringLiteral("ROLLBACK"));
+    EXPECT_EQ(r.code, 1) << r.texte();
+    EXPECT_TRUE(r.erreurs.startsWith(
+        QStringLiteral("Les mêmes articles sont en cours d'enregistrement sur le poste %1 ")
+            .arg(Adresse_Poste)))
+        << r.texte();
+    EXPECT_FALSE(r.erreurs.contains(QStringLiteral("Lock wait"))) << r.texte();
+    EXPECT_EQ(stock(id), QStringLiteral("100"));
+    EXPECT_EQ(ventes_de(client), QStringLiteral("0 0 0"));
 }
 
 // A till killed while its save is in doubt (the answer to its commit lost on the way back, or

@@ -122,6 +122,9 @@ void Mandataire_Coupure::boucle() {
             fermer_tout();
             return;
         }
+        // A pair accepted now has no entry in f yet: it waits for the next turn (reading its
+        // sockets on another pair's results would block on a socket with nothing to read).
+        const size_t suivies = paires.size();
         if (f[1].revents & POLLIN) {
             const int c = ::accept(ecoute_, nullptr, nullptr);
             const int s = c >= 0 ? connecter_serveur(port_serveur_) : -1;
@@ -131,7 +134,7 @@ void Mandataire_Coupure::boucle() {
                 ::close(c);
         }
         bool couper = false;
-        for (size_t i = 0; i < paires.size() && !couper; ++i) {
+        for (size_t i = 0; i < suivies && !couper; ++i) {
             Paire& p = paires[i];
             const pollfd& fc = f[2 + 2 * i];
             const pollfd& fs = f[3 + 2 * i];
