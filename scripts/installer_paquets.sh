@@ -13,6 +13,7 @@ PAQUETS=(
     poppler-utils zbar-tools xvfb xdotool imagemagick
     fonts-dejavu-core fonts-liberation2 xdg-utils locales qt6-translations-l10n
     file lintian desktop-file-utils
+    libcups2-dev cups cups-client cups-filters ghostscript
 )
 manquants=()
 for p in "${PAQUETS[@]}"; do

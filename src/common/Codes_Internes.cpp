@@ -8,11 +8,22 @@ bool tout_chiffres(const QString& t) {
     return true;
 }
 
+// The id's last five digits, then the digits above them on five more: up to 99 999 this is
+// the id padded then "00000", the codes every shop already holds and has printed. From
+// 100 000 on, the second group is never "00000", so no code repeats an older one, and every
+// code keeps its 13 digits and its check digit (a label could not print one without).
 QString generer(const char* prefixe, QString id) {
-    while (id.size() < 5)
-        id.prepend(QLatin1Char('0'));
-    const QString c = QLatin1String(prefixe) + id + QStringLiteral("00000");
-    // An id of six digits or more makes a code too long to carry a check digit.
+    if (id.size() > 5 && id.size() <= 10 && tout_chiffres(id)) {
+        const QString haut = id.left(id.size() - 5);
+        id = id.right(5) + QString(5 - haut.size(), QLatin1Char('0')) + haut;
+    } else {
+        while (id.size() < 5)
+            id.prepend(QLatin1Char('0'));
+        if (id.size() == 5)
+            id += QStringLiteral("00000");
+    }
+    const QString c = QLatin1String(prefixe) + id;
+    // An id past ten digits makes a code too long to carry a check digit.
     return c + Calculer_Cle_EAN13(c);
 }
 } // namespace

@@ -111,6 +111,29 @@ void Ecrire_Nom_Imprimante(Genre_Imprimante genre, const QString& nom) {
     Fichier_Ini(Config::Parametres).ecrire_texte(Config::Section_Imprimantes, cle_imprimante(genre), nom);
 }
 
+Impression_Directe Lire_Impression_Directe() {
+    const Fichier_Ini ini(Config::Parametres);
+    const QString& s = Config::Section_Imprimantes;
+    Impression_Directe r;
+    r.active = ini.lire_booleen(s, QStringLiteral("Ticket_Direct"), r.active);
+    r.peripherique = ini.lire_texte(s, QStringLiteral("Ticket_Peripherique"), r.peripherique);
+    r.rouleau_mm = ini.lire_entier(s, QStringLiteral("Ticket_Rouleau"), r.rouleau_mm) == 58 ? 58 : 80;
+    r.page_code = ini.lire_texte(s, QStringLiteral("Ticket_Page_Code"), r.page_code);
+    r.tiroir = ini.lire_booleen(s, QStringLiteral("Ticket_Tiroir"), r.tiroir);
+    return r;
+}
+
+void Ecrire_Impression_Directe(const Impression_Directe& r) {
+    Fichier_Ini ini(Config::Parametres);
+    const Fichier_Ini::Lot lot(ini);
+    const QString& s = Config::Section_Imprimantes;
+    ini.ecrire_booleen(s, QStringLiteral("Ticket_Direct"), r.active);
+    ini.ecrire_texte(s, QStringLiteral("Ticket_Peripherique"), r.peripherique);
+    ini.ecrire_entier(s, QStringLiteral("Ticket_Rouleau"), r.rouleau_mm);
+    ini.ecrire_texte(s, QStringLiteral("Ticket_Page_Code"), r.page_code);
+    ini.ecrire_booleen(s, QStringLiteral("Ticket_Tiroir"), r.tiroir);
+}
+
 std::optional<int> Lire_Port(const QString& texte) {
     const QString t = texte.trimmed();
     if (t.isEmpty() || t.size() > 5)

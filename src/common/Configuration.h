@@ -69,3 +69,16 @@ void Ecrire_Interrupteur_Impression(Interrupteur_Impression quoi, bool valeur);
 enum class Genre_Imprimante { Ticket = 1, A4 = 2, Code_Barre = 3 };
 QString Lire_Nom_Imprimante(Genre_Imprimante genre);
 void Ecrire_Nom_Imprimante(Genre_Imprimante genre, const QString& nom);
+
+// The ticket printer spoken to in its own language (ESC/POS) rather than through a driver:
+// a receipt printer on a queue without driver, or on its device file. Kept per workstation,
+// beside the ticket printer's name.
+struct Impression_Directe {
+    bool active = false;
+    QString peripherique; // a device file (/dev/usb/lp0); empty: the ticket printer's queue
+    int rouleau_mm = 80;  // 80 or 58
+    QString page_code = QStringLiteral("CP858");
+    bool tiroir = true; // the cash drawer, wired to the printer, opens on each cash payment
+};
+Impression_Directe Lire_Impression_Directe();
+void Ecrire_Impression_Directe(const Impression_Directe& reglage);

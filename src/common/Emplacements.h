@@ -7,7 +7,7 @@
 // same choice from where it lies: change both together.
 //
 // - A folder of its own (what `cmake --install build --prefix DIR` and the scripts build):
-//   everything beside the program, as it always was: the settings files, Temp/, export.xlsx,
+//   everything beside the program, as it always was: the settings files, Temp/, the exports,
 //   and the database under mysql/.
 // - Installed by the Debian package, the program in <racine>/usr/lib/zelvamor: the program and
 //   its read-only files (templates, launcher, demo shop) stay there; the workstation's settings
@@ -21,7 +21,7 @@ struct Emplacements {
     bool systeme = false;
     QString programme; // the program and its read-only files
     QString reglages;  // Parametres.ini, Parametre.ini, Structure.ini, the grid files
-    QString documents; // Temp/ and export.xlsx
+    QString documents; // Temp/ and the spreadsheet exports
     QString serveur;   // holds mysql/data and mysql/run, the database server's folders
 };
 // The layout of a program lying in `dossier_programme`; `documents_utilisateur` is the user's

@@ -376,6 +376,8 @@ bool Comptoir::Enregistrer() {
     for (const QString& m : std::as_const(alertes))
         interlocuteur_.message(m);
 
+    if (r.montant_recu > 0)
+        dialogues_.ouvrir_tiroir();
     const Drapeaux_Impression& p = session_.impression;
     if (p.ticket)
         Imprimer(Impression_Vente::Ticket);

@@ -34,6 +34,8 @@ public:
     virtual std::optional<Ouverture> ouverture() = 0;
     virtual std::optional<double> cloture() = 0;
     virtual void imprimer(Impression_Vente quoi, const Vente_Imprimable& vente) = 0;
+    // Money went into the till: the cash drawer opens.
+    virtual void ouvrir_tiroir() {}
 };
 
 // The sales counter without its window: the sales of this run and their lines, what the

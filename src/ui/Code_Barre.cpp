@@ -1,6 +1,9 @@
 #include "Code_Barre.h"
 
+#include "Codes_Internes.h"
 #include "Impression.h"
+
+#include <QDebug>
 
 #include <QPainter>
 #include <algorithm>
@@ -18,8 +21,15 @@ int Dessiner_EAN13(QPainter& peintre, const QString& code, int x, int haut, int 
             QStringLiteral("Le code « %1 » ne peut pas être imprimé en code à barres EAN-13 : %2")
                 .arg(code, raison));
     };
-    if (code.size() != 13 || !std::all_of(code.begin(), code.end(), [](QChar c) { return c.isDigit(); }))
+    if (!Est_Code_13_Chiffres(code))
         throw refus(QStringLiteral("il faut 13 chiffres."));
+    if (const QString cle = Calculer_Cle_EAN13(code.left(12)); cle != code.right(1))
+        throw refus(QStringLiteral("son dernier chiffre, la clé de contrôle, devrait être %1.").arg(cle));
+    // zint's own words are English: they go to the log, the cashier gets French.
+    const auto refus_zint = [&](const zint_symbol* s) {
+        qWarning().noquote() << "zint :" << code << QString::fromLatin1(s->errtxt);
+        return refus(QStringLiteral("le symbole n'a pas pu être dessiné."));
+    };
 
     std::unique_ptr<zint_symbol, decltype(&ZBarcode_Delete)> symbole(ZBarcode_Create(), &ZBarcode_Delete);
     if (!symbole)
@@ -30,9 +40,9 @@ int Dessiner_EAN13(QPainter& peintre, const QString& code, int x, int haut, int 
     const QByteArray chiffres = code.toLatin1();
     if (ZBarcode_Encode(symbole.get(), reinterpret_cast<const unsigned char*>(chiffres.constData()),
                         int(chiffres.size())) >= ZINT_ERROR)
-        throw refus(QString::fromLatin1(symbole->errtxt));
+        throw refus_zint(symbole.get());
     if (ZBarcode_Buffer_Vector(symbole.get(), 0) >= ZINT_ERROR || !symbole->vector)
-        throw refus(QString::fromLatin1(symbole->errtxt));
+        throw refus_zint(symbole.get());
 
     // The vector's bars are in its own units; the symbol is width modules wide.
     float gauche = 0, droite = 0;

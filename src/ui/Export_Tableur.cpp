@@ -7,6 +7,7 @@
 #include "Interlocuteur.h"
 #include "Jeu_Resultats.h"
 #include "Modele_Jeu_Resultats.h"
+#include "Session.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -20,12 +21,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <locale.h>
 #include <memory>
 #include <vector>
 #include <xlsxwriter.h>
 
 namespace {
-// The rows a sheet can hold, title row included.
+// The rows a sheet can hold, the title row and the column titles included.
 constexpr int Lignes_Max_Feuille = 1048576;
 // The longest text a cell can hold.
 constexpr int Texte_Max_Cellule = 32767;
@@ -132,7 +134,47 @@ std::function<bool(const QString&)>& ouverture() {
     static std::function<bool(const QString&)> f;
     return f;
 }
+
+// libxlsxwriter prints its numbers (cells, margins, widths) with the C library's formatting,
+// which follows the process's locale: under French the file held "1,25", which office
+// programs read as 1. The C convention is set for this thread while the workbook is written.
+class Locale_C {
+public:
+    Locale_C() : c_(newlocale(LC_ALL_MASK, "C", locale_t(nullptr))) {
+        if (c_)
+            avant_ = uselocale(c_);
+    }
+    ~Locale_C() {
+        if (c_) {
+            uselocale(avant_);
+            freelocale(c_);
+        }
+    }
+    Locale_C(const Locale_C&) = delete;
+    Locale_C& operator=(const Locale_C&) = delete;
+
+private:
+    locale_t c_;
+    locale_t avant_ = LC_GLOBAL_LOCALE;
+};
+
+// A header or footer takes "&" as its command sign.
+QByteArray texte_entete(const QString& t) {
+    return QString(t).replace(QLatin1Char('&'), QStringLiteral("&&")).toUtf8();
+}
+
+// Margins of the printed pages, in inches: room for the header and the page numbers.
+constexpr double Marge_Cote = 0.5, Marge_Haut = 0.75, Marge_Bas = 0.75;
 } // namespace
+
+QString Nom_Fichier_Export(const QString& quoi, const QDate& jour) {
+    QString nom;
+    for (const QChar c : quoi.simplified())
+        nom += c.isSpace() ? QChar(QLatin1Char('_')) : QStringLiteral("<>:\"/\\|?*").contains(c) ? QChar(QLatin1Char('-')) : c;
+    if (nom.isEmpty())
+        nom = QStringLiteral("Export");
+    return nom + QLatin1Char('_') + jour.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".xlsx");
+}
 
 bool Ouvrir_Export(const QString& chemin) {
     if (ouverture())
@@ -147,7 +189,8 @@ void Definir_Ouverture_Export(std::function<bool(const QString&)> ouvrir) {
 
 QString Chemin_Export(const Options_Export& options) {
     const QString dossier = options.dossier.isEmpty() ? Dossier_Documents() : options.dossier;
-    return QDir(dossier).filePath(options.nom_fichier);
+    return QDir(dossier).filePath(options.nom_fichier.isEmpty() ? Nom_Fichier_Export(options.quoi, QDate::currentDate())
+                                                                : options.nom_fichier);
 }
 
 std::optional<QString> Verifier_Fichier_Export(const QString& chemin) {
@@ -178,10 +221,10 @@ std::optional<QString> Ecrire_Classeur(const QString& chemin, const Jeu_Resultat
                                        const std::function<bool(int)>& progression) {
     if (!jeu.est_ouvert())
         return QStringLiteral("La liste n'est pas chargée : il n'y a rien à exporter.");
-    if (jeu.nb_lignes() >= Lignes_Max_Feuille)
+    if (jeu.nb_lignes() >= Lignes_Max_Feuille - 1)
         return QStringLiteral("La liste compte %1 lignes ; une feuille de tableur n'en contient que %2.")
             .arg(jeu.nb_lignes())
-            .arg(Lignes_Max_Feuille - 1);
+            .arg(Lignes_Max_Feuille - 2);
     std::vector<Colonne_Ecrite> ecrites;
     for (const Colonne_Export& c : colonnes) {
         Colonne_Ecrite e;
@@ -192,6 +235,7 @@ std::optional<QString> Ecrire_Classeur(const QString& chemin, const Jeu_Resultat
         ecrites.push_back(e);
     }
 
+    const Locale_C locale_c;
     // Written beside the target under another name, then put in its place in one step: the
     // previous file stays whole until the new one is complete.
     const QFileInfo cible(chemin);
@@ -254,19 +298,34 @@ std::optional<QString> Ecrire_Classeur(const QString& chemin, const Jeu_Resultat
     else
         worksheet_set_portrait(feuille);
     worksheet_fit_to_pages(feuille, 1, 0);
-    worksheet_repeat_rows(feuille, 0, 0);
-    worksheet_freeze_panes(feuille, 1, 0);
+    worksheet_set_margins(feuille, Marge_Cote, Marge_Cote, Marge_Haut, Marge_Bas);
+    // The title row and the column titles on top of every page; the page's number and the day
+    // it was printed at its foot.
+    worksheet_repeat_rows(feuille, 0, 1);
+    worksheet_freeze_panes(feuille, 2, 0);
+    QStringList titre{options.magasin, options.quoi, options.periode};
+    titre.removeAll(QString());
+    worksheet_set_header(feuille, "&C" + texte_entete(titre.join(QStringLiteral(" — "))));
+    worksheet_set_footer(feuille, "&L" + texte_entete(options.quoi) + "&CPage &P / &N&RImprimé le &D à &T");
     if (!colonnes.isEmpty())
-        worksheet_autofilter(feuille, 0, 0, lxw_row_t(jeu.nb_lignes()), lxw_col_t(colonnes.size() - 1));
+        worksheet_autofilter(feuille, 1, 0, lxw_row_t(jeu.nb_lignes() + 1), lxw_col_t(colonnes.size() - 1));
     lxw_format* format_horodatage = format_texte("dd/mm/yyyy hh:mm:ss");
+    lxw_format* format_titre = workbook_add_format(classeur.get());
+    format_set_bold(format_titre);
+    format_set_font_size(format_titre, 13);
+    const QByteArray texte_titre = titre.join(QStringLiteral(" — ")).toUtf8();
+    if (colonnes.size() > 1)
+        worksheet_merge_range(feuille, 0, 0, 0, lxw_col_t(colonnes.size() - 1), texte_titre.constData(), format_titre);
+    else
+        worksheet_write_string(feuille, 0, 0, texte_titre.constData(), format_titre);
     for (int c = 0; c < int(colonnes.size()); ++c)
-        worksheet_write_string(feuille, 0, lxw_col_t(c), colonnes[c].titre.toUtf8().constData(), gras);
+        worksheet_write_string(feuille, 1, lxw_col_t(c), colonnes[c].titre.toUtf8().constData(), gras);
 
     const Donnees_Ptr donnees = jeu.donnees();
     const Donnees& d = *donnees;
     for (int i = 0; i < jeu.nb_lignes(); ++i) {
         const int ligne = jeu.ligne_donnees(i);
-        const lxw_row_t r = lxw_row_t(i + 1);
+        const lxw_row_t r = lxw_row_t(i + 2);
         for (size_t c = 0; c < ecrites.size(); ++c) {
             const Colonne_Ecrite& e = ecrites[c];
             if (d.est_nul(ligne, e.champ))
@@ -335,7 +394,10 @@ std::optional<QString> Ecrire_Classeur(const QString& chemin, const Jeu_Resultat
 std::optional<QString> Exporter_Tableur(const Jeu_Resultats& jeu, const QList<Colonne_Export>& colonnes,
                                         Interlocuteur& interlocuteur, const Options_Export& options,
                                         QWidget* parent) {
-    const QString chemin = Chemin_Export(options);
+    Options_Export o = options;
+    if (o.magasin.isEmpty())
+        o.magasin = Session_Courante().utilisateur.raison_sociale;
+    const QString chemin = Chemin_Export(o);
     // An installed program's documents folder is made at its first use (should that fail, the
     // write below says so); a folder the caller named is never made up.
     if (options.dossier.isEmpty())
@@ -361,7 +423,7 @@ std::optional<QString> Exporter_Tableur(const Jeu_Resultats& jeu, const QList<Co
             return !arrete;
         };
     }
-    const std::optional<QString> erreur = Ecrire_Classeur(chemin, jeu, colonnes, options, progression);
+    const std::optional<QString> erreur = Ecrire_Classeur(chemin, jeu, colonnes, o, progression);
     progres.reset();
     if (arrete)
         return std::nullopt; // stopped by the user: the previous file is untouched, nothing to say

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -10,9 +11,12 @@ class Interlocuteur;
 class Jeu_Resultats;
 class QWidget;
 
-// The export of a list to a spreadsheet: a real .xlsx file (numbers as numbers with the
-// list's display pattern, dates as dates, the titles bold on a frozen first row), written
-// beside the program and opened with the desktop's spreadsheet application.
+// The export of a list to a spreadsheet: a real .xlsx file (a title row with the shop, what
+// the list holds and its period; then the column titles, bold, frozen with it; numbers as
+// numbers with the list's display pattern, dates as dates; page numbers and the date in the
+// printed footer), written in the user's documents and opened with the desktop's
+// spreadsheet application. Numbers are written with the C convention whatever the session's
+// locale: office programs read "1,25" in the file as 1.
 //
 // A window's "Export" button calls Exporter_Tableur with its list and the columns it exports
 // (or Exporter_Grille with its grid, for the columns the user sees):
@@ -33,7 +37,13 @@ struct Colonne_Export {
 
 struct Options_Export {
     QString dossier; // empty: the program's folder
-    QString nom_fichier = QStringLiteral("export.xlsx");
+    // What the list holds ("Inventaire", "Historique Ventes"): the title row says it, and the
+    // file is named after it and the day ("Inventaire_2026-12-14.xlsx"), so that one export
+    // no longer replaces another of something else.
+    QString quoi = QStringLiteral("Export");
+    QString nom_fichier;                        // empty: from quoi and the day
+    QString magasin;                            // empty: the session's shop
+    QString periode;                            // the period the list covers, when it has one
     QString feuille = QStringLiteral("Export"); // the sheet's name (shortened, cleaned)
     bool paysage = false;                       // printed in landscape
     int seuil_progression = 2000;               // rows from which progress is shown
@@ -46,6 +56,8 @@ void Definir_Ouverture_Export(std::function<bool(const QString&)> ouvrir);
 
 // The file an export with these options writes.
 QString Chemin_Export(const Options_Export& options = {});
+// "<quoi>_<yyyy-MM-dd>.xlsx", with what a file name may not hold replaced.
+QString Nom_Fichier_Export(const QString& quoi, const QDate& jour);
 
 // Why a previous export at this path cannot be replaced now (it is open in a spreadsheet
 // application, or read-only), in French; nothing when it can.

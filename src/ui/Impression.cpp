@@ -1,5 +1,6 @@
 #include "Impression.h"
 
+#include "File_Impression.h"
 #include "Fichiers_Temp.h"
 #include "Interlocuteur.h"
 
@@ -14,7 +15,9 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QUrl>
+#include <algorithm>
 
 const QString Imprimante_PDF = QStringLiteral("PDF (dossier Temp)");
 
@@ -37,11 +40,6 @@ QString premiere_installee(std::initializer_list<const char*> familles, QFontDat
             if (i.compare(QLatin1String(f), Qt::CaseInsensitive) == 0)
                 return i;
     return QFontDatabase::systemFont(repli).family();
-}
-
-// A PDF writer installed as a printer would put the file where the user cannot find it.
-bool est_imprimante_pdf(const QPrinterInfo& p) {
-    return p.makeAndModel().contains(QLatin1String("PDF"), Qt::CaseInsensitive);
 }
 
 std::function<bool(const QString&)>& ouverture() {
@@ -72,9 +70,22 @@ QFont Police_Impression(const QString& famille, qreal points, bool gras, bool it
     return p;
 }
 
-Travail_Impression::Travail_Impression(Genre_Imprimante genre, const QString& document)
+namespace {
+// A page at most this wide is a roll of receipt paper; a wider one with free sizes (an office
+// printer) must keep its sheets whatever the length of a ticket.
+constexpr double Largeur_Max_Rouleau_Mm = 120;
+} // namespace
+
+qreal Echelle_Rouleau(QPaintDevice* appareil, int largeur) {
+    const qreal mm = largeur * 25.4 / appareil->logicalDpiX();
+    return std::min<qreal>(1, mm / 72);
+}
+
+Travail_Impression::Travail_Impression(Genre_Imprimante genre, const QString& document, const Papier_PDF& papier)
+    : Travail_Impression(Lire_Nom_Imprimante(genre), document, papier) {}
+
+Travail_Impression::Travail_Impression(const QString& nom, const QString& document, const Papier_PDF& papier)
     : document_(document) {
-    const QString nom = Lire_Nom_Imprimante(genre);
     QPrinterInfo choisie;
     if (nom != Imprimante_PDF) {
         for (const QPrinterInfo& p : QPrinterInfo::availablePrinters())
@@ -83,16 +94,47 @@ Travail_Impression::Travail_Impression(Genre_Imprimante genre, const QString& do
         if (choisie.isNull())
             choisie = QPrinterInfo::defaultPrinter();
     }
-    pdf_ = choisie.isNull() || est_imprimante_pdf(choisie);
+    Etat_File_Impression etat;
+    if (!choisie.isNull())
+        etat = Lire_Etat_File(choisie.printerName());
+    pdf_ = choisie.isNull() || Est_Ecrivain_PDF(etat);
+    // Both ways the pages are a PDF: Qt's own printing does no differently, but it forgets the
+    // job once sent, and this one is watched.
+    imprimante_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    imprimante_->setOutputFormat(QPrinter::PdfFormat);
     if (pdf_) {
-        imprimante_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        imprimante_->setOutputFormat(QPrinter::PdfFormat);
         imprimante_->setFullPage(true);
-        imprimante_->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+        imprimante_->setPageLayout(QPageLayout(QPageSize(papier.millimetres, QPageSize::Millimeter, QString(),
+                                                         QPageSize::ExactMatch),
+                                               QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter));
+        longueur_libre_ = papier.rouleau;
     } else {
-        imprimante_ = std::make_unique<QPrinter>(choisie, QPrinter::HighResolution);
+        file_ = choisie.printerName();
+        if (Est_File_Brute(etat))
+            throw Erreur_Impression(
+                QStringLiteral("La file d'impression « %1 » n'a pas de pilote : l'imprimante recevrait la "
+                               "page telle quelle et imprimerait des signes sans suite.\nPour une imprimante "
+                               "de tickets, cochez « Impression directe (ESC/POS) » dans la configuration de "
+                               "l'imprimante de tickets ; sinon, donnez un pilote à cette file.")
+                    .arg(file_));
+        // The driver's paper, its printable area and its resolution: what Qt's own printer
+        // object leaves at A4 unless told.
+        QPrinter natif(choisie, QPrinter::HighResolution);
+        const QPageSize defaut = choisie.defaultPageSize();
+        if (defaut.isValid())
+            natif.setPageSize(defaut);
+        natif.setPageOrientation(QPageLayout::Portrait);
+        const QList<int> resolutions = choisie.supportedResolutions();
+        imprimante_->setResolution(resolutions.size() == 1 ? resolutions.first() : natif.resolution());
+        // The printable area and no more: Qt keeps margins of its own over the driver's.
+        QPageLayout papier_file = natif.pageLayout();
+        papier_file.setMargins(papier_file.minimumMargins());
+        imprimante_->setPageLayout(papier_file);
+        cle_papier_ = papier_file.pageSize().key();
+        longueur_libre_ = papier.rouleau && choisie.supportsCustomPageSizes() &&
+                          natif.pageLayout().pageSize().size(QPageSize::Millimeter).width() <= Largeur_Max_Rouleau_Mm;
+        couleur_ = choisie.supportedColorModes().contains(QPrinter::Color);
     }
-    imprimante_->setPageOrientation(QPageLayout::Portrait);
     imprimante_->setDocName(document);
     imprimante_->setCreator(QStringLiteral("Zelvamor"));
 }
@@ -107,15 +149,22 @@ Travail_Impression::~Travail_Impression() {
 }
 
 QString Travail_Impression::Nom_Imprimante() const {
-    return pdf_ ? Imprimante_PDF : imprimante_->printerName();
+    return pdf_ ? Imprimante_PDF : file_;
 }
 
-void Travail_Impression::Format_PDF(const QSizeF& millimetres) {
-    if (!pdf_)
+void Travail_Impression::Ajuster_Longueur(int hauteur) {
+    if (!longueur_libre_ || peintre_)
         return;
-    imprimante_->setPageSize(QPageSize(millimetres, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
-    imprimante_->setPageOrientation(QPageLayout::Portrait);
-    imprimante_->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    const QPageLayout avant = imprimante_->pageLayout();
+    const QMarginsF marges = avant.margins(QPageLayout::Millimeter);
+    const double largeur = avant.fullRect(QPageLayout::Millimeter).width();
+    // Never shorter than wide: a page wider than tall is a landscape page to Qt and to the
+    // print system, which turned the short test page a quarter round.
+    const QSizeF taille(largeur,
+                        std::max(largeur + 1, hauteur * 25.4 / Resolution() + marges.top() + marges.bottom()));
+    imprimante_->setPageLayout(QPageLayout(QPageSize(taille, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
+                                           QPageLayout::Portrait, marges, QPageLayout::Millimeter));
+    taille_personnalisee_ = true;
 }
 
 int Travail_Impression::Largeur() const {
@@ -131,7 +180,15 @@ int Travail_Impression::Resolution() const {
 }
 
 QPainter& Travail_Impression::Commencer() {
-    if (pdf_) {
+    if (!pdf_) {
+        dossier_envoi_ = std::make_unique<QTemporaryDir>();
+        if (!dossier_envoi_->isValid())
+            throw Erreur_Impression(QStringLiteral("Le dossier temporaire du système n'accepte pas de fichier : "
+                                                   "l'impression sur « %1 » ne peut pas commencer.")
+                                        .arg(file_));
+        fichier_ = dossier_envoi_->filePath(QStringLiteral("travail.pdf"));
+        imprimante_->setOutputFileName(fichier_);
+    } else {
         QString erreur;
         const std::optional<QString> chemin =
             Reserver_Fichier_Temp(document_, QStringLiteral("pdf"), &erreur);
@@ -159,9 +216,24 @@ QString Travail_Impression::Terminer(Interlocuteur& interlocuteur) {
     if (!peintre_ || !peintre_->end())
         throw Erreur_Impression(
             QStringLiteral("L'impression sur « %1 » n'a pas abouti.").arg(Nom_Imprimante()));
-    termine_ = true;
-    if (!pdf_)
+    if (!pdf_) {
+        QFile pages(fichier_);
+        if (!pages.open(QIODevice::ReadOnly))
+            throw Erreur_Impression(
+                QStringLiteral("L'impression sur « %1 » n'a pas abouti : %2").arg(file_, pages.errorString()));
+        const QSizeF taille = imprimante_->pageLayout().fullRect(QPageLayout::Millimeter).size();
+        const QByteArray papier =
+            taille_personnalisee_ ? "Custom." + QByteArray::number(taille.width(), 'f', 2) + 'x' +
+                                        QByteArray::number(taille.height(), 'f', 2) + "mm"
+                                  : cle_papier_.toUtf8();
+        Options_Travail options{{"print-scaling", "none"}};
+        if (!papier.isEmpty())
+            options.append({"media", papier});
+        Envoyer_A_La_File(file_, document_, pages.readAll(), false, options);
+        termine_ = true;
         return {};
+    }
+    termine_ = true;
     interlocuteur.avis(QStringLiteral("« %1 » a été enregistré en PDF dans le fichier :\n%2")
                                   .arg(document_, QDir::toNativeSeparators(fichier_)));
     return fichier_;

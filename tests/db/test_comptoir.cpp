@@ -49,6 +49,8 @@ struct Script_Comptoir : Interlocuteur_Script, Dialogues_Comptoir {
     std::optional<Ouverture> ouverture() override { return Ouverture{QDateTime::currentDateTime(), 5000.75}; }
     std::optional<double> cloture() override { return 12000; }
     void imprimer(Impression_Vente, const Vente_Imprimable& v) override { imprimees.push_back(v); }
+    int tiroirs = 0;
+    void ouvrir_tiroir() override { ++tiroirs; }
 };
 
 class Comptoir_Test : public ::testing::Test {
@@ -211,6 +213,7 @@ TEST_F(Comptoir_Test, ANamedClientsPaymentWritesTheLedgerDifference) {
         base.executer(QStringLiteral("DELETE FROM Credit_Table"));
         base.executer(QStringLiteral("UPDATE Article_Table SET Quantite=50 WHERE Article_ID=1"));
         script.imprimees.clear();
+        script.tiroirs = 0;
         comptoir.Traiter_Saisie(QStringLiteral("6131234567890"));
         comptoir.Traiter_Saisie(QStringLiteral("15"));
         script.clients = {Choix_Client{7, QStringLiteral("L'ÉPICIER"), c.solde}};
@@ -235,6 +238,7 @@ TEST_F(Comptoir_Test, ANamedClientsPaymentWritesTheLedgerDifference) {
                 QString::number(c.rendu));
         ASSERT_EQ(script.imprimees.size(), 1u);
         EXPECT_EQ(script.imprimees[0].montant_rendu, c.rendu) << "the ticket hands back what the row says";
+        EXPECT_EQ(script.tiroirs, c.recu > 0 ? 1 : 0) << "the drawer opens when money comes in: " << c.recu;
     }
     Session_Courante().impression.ticket = false;
 }

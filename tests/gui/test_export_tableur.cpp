@@ -7,10 +7,13 @@
 #include "Jeu_Resultats.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProgressDialog>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <clocale>
+#include <cstdio>
 #include <sys/stat.h>
 
 namespace {
@@ -79,13 +82,17 @@ TEST_F(Export, RowsTitlesNumbersAndDatesAreWrittenAsTheyAre) {
     j->trier_par(QStringLiteral("Prix")); // the list's own order: row 1 (NULL price) first
     const std::optional<QString> chemin = Exporter_Tableur(*j, Colonnes, script, options);
     ASSERT_TRUE(chemin);
-    EXPECT_EQ(*chemin, QDir(dossier.path()).filePath(QStringLiteral("export.xlsx")));
+    EXPECT_EQ(*chemin, QDir(dossier.path()).filePath(Nom_Fichier_Export(QStringLiteral("Export"), QDate::currentDate())));
     EXPECT_EQ(ouverts, QStringList{*chemin});
     EXPECT_TRUE(script.dits.isEmpty());
     EXPECT_TRUE(script.erreurs.isEmpty());
+    // Named after what it holds and the day, without what a file name may not hold.
+    EXPECT_EQ(Nom_Fichier_Export(QStringLiteral(" Historique  Rebus / Perte"), QDate(2026, 12, 14)),
+              QStringLiteral("Historique_Rebus_-_Perte_2026-12-14.xlsx"));
 
     const Classeur_Lu c(*chemin);
     ASSERT_EQ(c.lignes.size(), 4u);
+    EXPECT_EQ(c.titre, QStringLiteral("Export")) << "no shop in this session, no period";
     EXPECT_EQ(c.feuille, QStringLiteral("Export"));
     EXPECT_TRUE(c.volet_fige_sur_titres);
     const QStringList titres{"Désignation", "Prix de vente", "Jour", "Moment", "N°"};
@@ -141,8 +148,8 @@ TEST_F(Export, PageSetupStampsAsDatesAndOrdinaryPermissions) {
     EXPECT_EQ(c.papier, 9);
     EXPECT_TRUE(c.ajuste_largeur);
     EXPECT_FALSE(c.paysage) << "two columns fit a portrait page";
-    EXPECT_EQ(c.titres_imprimes, QStringLiteral("$1:$1"));
-    EXPECT_EQ(c.filtre, QStringLiteral("A1:B5"));
+    EXPECT_EQ(c.titres_imprimes, QStringLiteral("$1:$2")) << "the title row and the column titles";
+    EXPECT_EQ(c.filtre, QStringLiteral("A2:B6"));
     EXPECT_TRUE(c.volet_fige_sur_titres);
     const Cellule_Lue& moment = c.cellule(1, 0);
     EXPECT_TRUE(moment.nombre);
@@ -179,7 +186,8 @@ TEST_F(Export, APreviousFileOpenOrReadOnlyIsKeptAndTheUserTold) {
     const Cas cas[] = {
         {"ouvert dans LibreOffice",
          [&] {
-             QFile verrou(QDir(dossier.path()).filePath(QStringLiteral(".~lock.export.xlsx#")));
+             QFile verrou(QDir(dossier.path()).filePath(QStringLiteral(".~lock.") + QFileInfo(chemin).fileName() +
+                                                         QLatin1Char('#')));
              ASSERT_TRUE(verrou.open(QIODevice::WriteOnly));
          },
          QStringLiteral("Le fichier « %1 » est ouvert dans une autre application.").arg(chemin)},
@@ -254,4 +262,34 @@ TEST_F(Export, ALongListShowsItsProgressAndCanBeStopped) {
     EXPECT_TRUE(script.dits.isEmpty()) << "stopped by the user: nothing to say";
     EXPECT_TRUE(script.erreurs.isEmpty());
     EXPECT_EQ(contenu(), QByteArray("ancien export"));
+}
+
+// Under the shop's French locale, as the program's start sets it from the environment, the
+// file still holds its numbers in the notation a spreadsheet reads ("1234.5", not "1234,5"):
+// cells, margins and widths. Its printed pages have margins, their number and the day.
+TEST_F(Export, NumbersStayNumbersUnderTheFrenchLocale) {
+    const std::string avant = setlocale(LC_ALL, nullptr);
+    ASSERT_TRUE(setlocale(LC_ALL, "fr_FR.UTF-8")) << "the French locale is installed by the package script";
+    char essai[16];
+    std::snprintf(essai, sizeof essai, "%.2f", 1.25);
+    EXPECT_STREQ(essai, "1,25") << "the C library formats with a comma now";
+    options.quoi = QStringLiteral("Inventaire");
+    options.periode = QStringLiteral("du 01/12/2026 au 14/12/2026");
+    options.magasin = QStringLiteral("ÉPICERIE DU PARC & FILS");
+    const auto j = liste(3);
+    const std::optional<QString> chemin = Exporter_Tableur(*j, Colonnes, script, options);
+    setlocale(LC_ALL, avant.c_str());
+    ASSERT_TRUE(chemin);
+    const Classeur_Lu c(*chemin);
+    EXPECT_TRUE(c.nombres_lisibles);
+    EXPECT_DOUBLE_EQ(c.cellule(1, 1).valeur(), 1234.5);
+    EXPECT_DOUBLE_EQ(c.cellule(3, 1).valeur(), 1236.5);
+    EXPECT_EQ(c.titre, QStringLiteral("ÉPICERIE DU PARC & FILS — Inventaire — du 01/12/2026 au 14/12/2026"));
+    EXPECT_TRUE(c.volet_fige_sur_titres);
+    ASSERT_EQ(c.marges.size(), 4u);
+    for (double m : c.marges)
+        EXPECT_GE(m, 0.5);
+    EXPECT_TRUE(c.entete.contains(QStringLiteral("ÉPICERIE DU PARC && FILS"))) << c.entete.toStdString();
+    for (const char* code : {"&P", "&N", "&D"})
+        EXPECT_TRUE(c.pied.contains(QLatin1String(code))) << c.pied.toStdString();
 }

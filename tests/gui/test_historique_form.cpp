@@ -193,10 +193,14 @@ TEST_F(Fenetres_Historique, ExportOfTheCurrentTabIsReadBack) {
     f.Ouvrir();
     deux_jours(f);
     f.Bouton_Export()->click();
-    const QString chemin = QDir(Dossier_Programme()).filePath(QStringLiteral("export.xlsx"));
+    const QString chemin = QDir(Dossier_Programme()).filePath(Nom_Fichier_Export(QStringLiteral("Historique Ventes"), QDate::currentDate()));
     ASSERT_EQ(ouverts, QStringList{chemin});
     const Classeur_Lu c(chemin);
     EXPECT_EQ(c.feuille, QStringLiteral("Ventes"));
+    EXPECT_TRUE(c.titre.contains(QStringLiteral("Historique Ventes"))) << c.titre.toStdString();
+    EXPECT_TRUE(c.titre.contains(QStringLiteral("du "))) << "its period: " << c.titre.toStdString();
+    EXPECT_TRUE(c.pied.contains(QStringLiteral("&P"))) << c.pied.toStdString();
+    EXPECT_TRUE(c.nombres_lisibles);
     EXPECT_TRUE(c.paysage);
     EXPECT_TRUE(c.volet_fige_sur_titres);
     ASSERT_EQ(c.lignes.size(), 4u);
@@ -257,7 +261,8 @@ TEST_F(Fenetres_Historique, ExportOfTheCurrentTabIsReadBack) {
     f.Onglets()->setCurrentIndex(Historique::Rebus);
     f.Grille_Onglet(Historique::Rebus)->horizontalHeader()->moveSection(1, 0);
     f.Bouton_Export()->click();
-    const Classeur_Lu pertes(chemin);
+    const Classeur_Lu pertes(
+        QDir(Dossier_Programme()).filePath(Nom_Fichier_Export(QStringLiteral("Historique Rebus / Perte"), QDate::currentDate())));
     EXPECT_EQ(pertes.feuille, QStringLiteral("Rebus - Perte"));
     ASSERT_EQ(pertes.lignes.size(), 2u);
     const QStringList colonnes{"Article", "Quantite", "Prix_Achat", "Montant Achat"};

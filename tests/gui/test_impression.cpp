@@ -4,6 +4,7 @@
 #include "../support/Documents_Lus.h"
 #include "../support/Vente_Exemple.h"
 #include "Aide_Gui.h"
+#include "Codes_Internes.h"
 #include "Documents_Vente.h"
 #include "Etiquettes_Article.h"
 #include "Fichier_Ini.h"
@@ -18,6 +19,9 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -212,6 +216,9 @@ TEST_F(Impression_Test, LabelPrintsTheWholeDescription) {
         {"EAU MINERALE NATURELLE", "IFRI", "BOUTEILLE PLASTIQUE PACK DE 6", "1,5L"}, // 60
         {"BISCUITS FOURRES CHOCOLAT NOISETTE", "BIMO", "BOITE FAMILIALE EDITION", "1200G"},
         {"X", "", "", "0"},
+        // 118 characters: its contents, at the very end, were lost at the label's edge.
+        {"BISCUITS FOURRES CHOCOLAT NOISETTE ET CARAMEL BEURRE SALE", "BIMO",
+         "BOITE FAMILIALE EDITION LIMITEE FETES DE FIN D'ANNEE", "100G"},
     };
     for (const Cas& c : cas) {
         article.designation = QString::fromUtf8(c.designation);
@@ -270,7 +277,14 @@ TEST_F(Impression_Test, AnInvalidCodeStopsTheLabelsAndLeavesNoFile) {
     EXPECT_FALSE(issue.reussie);
     ASSERT_EQ(script.erreurs.size(), 1);
     EXPECT_TRUE(script.erreurs.first().contains(QStringLiteral("2000012000002")));
+    EXPECT_TRUE(script.erreurs.first().contains(QStringLiteral("devrait être 3"))) << "in French, the right digit";
     EXPECT_TRUE(QDir(dossier.filePath(QStringLiteral("Temp"))).isEmpty());
+
+    // An article past id 99 999 has a code that prints and scans.
+    article.code_article = Generer_Code_Article(QStringLiteral("123456"));
+    const Issue_Impression grand = Imrimer_Ticket(article, 1, false, QString(), script);
+    ASSERT_TRUE(grand.reussie) << script.erreurs.join(u'|').toStdString();
+    EXPECT_EQ(Code_Barre_Decode(grand.fichier_pdf, dossier.path()), article.code_article);
 }
 
 TEST_F(Impression_Test, CodeBarreButtonAsksTheCountThenPrints) {
@@ -428,14 +442,35 @@ TEST_F(Impression_Test, PrinterSettingsDialogInItsThreeModes) {
 
     // "Annuler" writes nothing; the button and a double-click write the mode's key.
     f.Liste()->setCurrentRow(1);
+    f.Direct_Check()->setChecked(true);
     f.Bouton_Annuler()->click();
     EXPECT_EQ(Lire_Nom_Imprimante(Genre_Imprimante::Ticket), Imprimante_PDF);
+    EXPECT_FALSE(Lire_Impression_Directe().active);
+    // The receipt printer's direct mode is set with the ticket printer, and only there.
+    f.Preparer(Genre_Imprimante::Ticket, imprimantes);
+    f.Liste()->setCurrentRow(1);
+    EXPECT_FALSE(f.Direct_Check()->isChecked());
+    EXPECT_FALSE(f.Groupe_Direct()->isHidden());
+    EXPECT_FALSE(f.Rouleau_Combo()->isEnabled()) << "its details wait for the mode";
+    f.Direct_Check()->setChecked(true);
+    EXPECT_TRUE(f.Rouleau_Combo()->isEnabled());
+    f.Rouleau_Combo()->setCurrentIndex(f.Rouleau_Combo()->findData(58));
+    f.Page_Code_Combo()->setCurrentIndex(f.Page_Code_Combo()->findData(QStringLiteral("CP850")));
+    f.Peripherique_Edit()->setText(QStringLiteral(" /dev/usb/lp0 "));
+    f.Tiroir_Check()->setChecked(false);
     f.Bouton_Valider()->click();
     EXPECT_EQ(Lire_Nom_Imprimante(Genre_Imprimante::Ticket), QStringLiteral("EPSON TM-T20"));
+    const Impression_Directe d = Lire_Impression_Directe();
+    EXPECT_TRUE(d.active);
+    EXPECT_EQ(d.rouleau_mm, 58);
+    EXPECT_EQ(d.page_code, QStringLiteral("CP850"));
+    EXPECT_EQ(d.peripherique, QStringLiteral("/dev/usb/lp0"));
+    EXPECT_FALSE(d.tiroir);
     EXPECT_EQ(Fichier_Ini(QStringLiteral("Parametres.ini"))
                   .lire_texte(QStringLiteral("Imrimantes"), QStringLiteral("Nom_Imprimante_Ticket")),
               QStringLiteral("EPSON TM-T20"));
     f.Preparer(Genre_Imprimante::A4, imprimantes);
+    EXPECT_TRUE(f.Groupe_Direct()->isHidden());
     emit f.Liste()->itemDoubleClicked(f.Liste()->item(0));
     EXPECT_EQ(Lire_Nom_Imprimante(Genre_Imprimante::A4), QStringLiteral("Zebra"));
     EXPECT_EQ(Lire_Nom_Imprimante(Genre_Imprimante::Code_Barre), QStringLiteral("Zebra"));

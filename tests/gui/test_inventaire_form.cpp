@@ -229,9 +229,12 @@ TEST_F(Fenetre_Inventaire, TheExportHoldsTheRowsWithTheirTitlesAndNumbers) {
     QTest::keyClicks(f.Search_Edit(), "100");
     QTest::keyClick(f.Search_Edit(), Qt::Key_Return);
     f.Bouton("Export")->click();
-    const QString chemin = QDir(Dossier_Programme()).filePath(QStringLiteral("export.xlsx"));
+    const QString chemin = QDir(Dossier_Programme()).filePath(Nom_Fichier_Export(QStringLiteral("Inventaire"), QDate::currentDate()));
     ASSERT_EQ(ouverts, QStringList{chemin});
     const Classeur_Lu c(chemin);
+    EXPECT_TRUE(c.titre.contains(QStringLiteral("Inventaire"))) << c.titre.toStdString();
+    EXPECT_TRUE(c.pied.contains(QStringLiteral("&P"))) << c.pied.toStdString();
+    EXPECT_TRUE(c.nombres_lisibles);
     const QStringList titres{"Désignation",        "Intitule", "Marque",     "Quantite réelle",
                              "Quantité Théorique", "écart",    "Contenance", "Pays d'origine"};
     ASSERT_EQ(c.lignes.size(), 4u) << "the three listed articles under their titles";
@@ -281,8 +284,10 @@ TEST_F(Fenetre_Inventaire, TheMainWindowOpensBothWindowsAndTheNeedsListExportsIt
     EXPECT_EQ(besoins->windowTitle(), "Besoin");
     EXPECT_EQ(besoins->Ligne_Label()->text(), "Ligne 1 sur 1 enregistrements") << "the packet is not listed";
     besoins->Bouton("Export")->click();
-    const Classeur_Lu c(QDir(Dossier_Programme()).filePath(QStringLiteral("export.xlsx")));
+    const Classeur_Lu c(QDir(Dossier_Programme()).filePath(Nom_Fichier_Export(QStringLiteral("Besoins"), QDate::currentDate())));
     ASSERT_EQ(c.lignes.size(), 2u);
+    EXPECT_TRUE(c.titre.contains(QStringLiteral("Besoins"))) << c.titre.toStdString();
+    EXPECT_TRUE(c.nombres_lisibles);
     const QStringList titres{"Code_Article", "Designation", "Intitule", "Marque",
                              "Contenance",   "Quantite",    "Stock_Min"};
     for (int k = 0; k < titres.size(); ++k)
@@ -301,6 +306,6 @@ TEST_F(Fenetre_Inventaire, TheNeedsListExportFollowsItsSortedGrid) {
     Besoin_Form besoins;
     besoins.show();
     besoins.Ouvrir();
-    const QString chemin = QDir(Dossier_Programme()).filePath(QStringLiteral("export.xlsx"));
+    const QString chemin = QDir(Dossier_Programme()).filePath(Nom_Fichier_Export(QStringLiteral("Besoins"), QDate::currentDate()));
     Verifier_Export_Trie(besoins.Besoin_Grille(), 1, 1, besoins.Bouton("Export"), chemin);
 }

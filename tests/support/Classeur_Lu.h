@@ -31,6 +31,13 @@ struct Classeur_Lu {
     bool ajuste_largeur = false;
     QString titres_imprimes;
     QString filtre;
+    // The title row above the column titles (frozen with them), kept apart from lignes.
+    QString titre;
+    QString entete, pied; // the printed pages' header and footer
+    std::vector<double> marges; // pageMargins: left, right, top, bottom
+    // Every number of the sheet (cells, margins, widths) in the C notation a spreadsheet
+    // reads: "1,25" would be read as 1.
+    bool nombres_lisibles = true;
 
     explicit Classeur_Lu(const QString& fichier) {
         std::vector<QString> partages;
@@ -76,13 +83,25 @@ struct Classeur_Lu {
                     else {
                         c.texte = v;
                         c.nombre = type.isEmpty() || type == QLatin1String("n");
+                        if (c.nombre)
+                            lisible(v);
                     }
                 } else if (n == QLatin1String("t"))
                     c.texte += r.readElementText();
-                else if (n == QLatin1String("pane"))
-                    volet_fige_sur_titres =
-                        r.attributes().value(QStringLiteral("state")) == QLatin1String("frozen") &&
-                        r.attributes().value(QStringLiteral("ySplit")) == QLatin1String("1");
+                else if (n == QLatin1String("pane")) {
+                    fige = r.attributes().value(QStringLiteral("state")) == QLatin1String("frozen");
+                    lignes_figees = r.attributes().value(QStringLiteral("ySplit")).toInt();
+                } else if (n == QLatin1String("pageMargins")) {
+                    for (const char* cote : {"left", "right", "top", "bottom"})
+                        marges.push_back(lisible(r.attributes().value(QLatin1String(cote)).toString()));
+                    for (const char* autre : {"header", "footer"})
+                        lisible(r.attributes().value(QLatin1String(autre)).toString());
+                } else if (n == QLatin1String("col")) {
+                    lisible(r.attributes().value(QStringLiteral("width")).toString());
+                } else if (n == QLatin1String("oddHeader"))
+                    entete = r.readElementText();
+                else if (n == QLatin1String("oddFooter"))
+                    pied = r.readElementText();
                 else if (n == QLatin1String("pageSetup")) {
                     paysage =
                         r.attributes().value(QStringLiteral("orientation")) == QLatin1String("landscape");
@@ -103,6 +122,12 @@ struct Classeur_Lu {
                 ligne.push_back(c);
             }
         }
+        // Two frozen rows: the title row, then the column titles.
+        if (fige && lignes_figees == 2 && !lignes.empty()) {
+            titre = cellule(0, 0).texte;
+            lignes.erase(lignes.begin());
+        }
+        volet_fige_sur_titres = fige && lignes_figees == (titre.isEmpty() ? 1 : 2);
     }
 
     const Cellule_Lue& cellule(size_t ligne, size_t colonne) const {
@@ -119,6 +144,17 @@ struct Classeur_Lu {
     }
 
 private:
+    bool fige = false;
+    int lignes_figees = 0;
+
+    double lisible(const QString& nombre) {
+        bool ok = false;
+        const double v = nombre.toDouble(&ok); // QString reads the C notation only
+        if (!ok)
+            nombres_lisibles = false;
+        return v;
+    }
+
     // "C12" -> 2
     static int numero_colonne(const QString& reference) {
         int n = 0;

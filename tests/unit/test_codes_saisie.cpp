@@ -23,8 +23,14 @@ TEST(Codes_Internes, GeneratorsPadTheIdAndAppendTheCheckDigit) {
         {Generer_Code_Vente, "1", "2100001000004"},
         {Generer_Code_Client, "123", "2200123000002"},
         {Generer_Code_Fournisseur, "99999", "2399999000008"},
-        // Six digits leave no room for the check digit.
-        {Generer_Code_Article, "123456", "2012345600000"},
+        // From 100 000 on: the id's last five digits, then the ones above them on five; never
+        // an older code, always a check digit.
+        {Generer_Code_Article, "123456", "2023456000019"},
+        {Generer_Code_Article, "100000", "2000000000015"},
+        {Generer_Code_Vente, "9999999999", "2199999999995"},
+        {Generer_Code_Article, "1234500000", "2000000123455"},
+        // Past ten digits no check digit fits.
+        {Generer_Code_Article, "12345678901", "2012345678901"},
     };
     for (const auto& c : cas)
         EXPECT_EQ(c.generer(c.id), QLatin1String(c.attendu)) << c.id;

@@ -25,13 +25,31 @@ int centre(QPaintDevice* appareil, const QFont& police, const QString& texte, in
     return std::max(0, (W - Largeur_Texte(appareil, police, texte)) / 2);
 }
 
-// Smallest size of the description: still read at arm's length on a 50 mm label.
+// Smallest size of the description on one row: still read at arm's length on a 50 mm label.
 constexpr qreal Taille_Min_Description = 5;
+// Smallest size on two rows: a long description is read close up, but read whole.
+constexpr qreal Taille_Min_Deux_Rangees = 4;
+
+// A row drawn centred, narrowed to the width when it is still wider (never cut).
+int rangee_centree(QPainter& peintre, const QString& texte, const QFont& police, int W, int place, int y) {
+    QPaintDevice* appareil = peintre.device();
+    const int largeur = Largeur_Texte(appareil, police, texte);
+    if (largeur <= place)
+        return Imprimer_Texte_Aligne(peintre, texte, police, centre(appareil, police, texte, W), QLatin1Char('G'), y);
+    peintre.save();
+    const qreal serre = qreal(place) / largeur;
+    peintre.translate((W - place) / 2.0, 0);
+    peintre.scale(serre, 1);
+    const int h = Imprimer_Texte_Aligne(peintre, texte, police, 0, QLatin1Char('G'), y);
+    peintre.restore();
+    return h;
+}
 
 // The description whole between haut and bas: on one row at 7 points, else in a smaller
 // size down to the minimum, else on two rows cut between words (in the largest size that
-// holds them). At 7 points a row holds about 37 characters, and half the catalogue lost its
-// variant ("... BOUTEILLE 2L") at the label's edge.
+// holds them), narrowed as a last resort: never a word cut, never its end lost. At 7 points a
+// row holds about 37 characters; half the catalogue lost its variant ("... BOUTEILLE 2L") at
+// the label's edge, and a long one its contents ("... 100G").
 void imprimer_description(QPainter& peintre, const QString& texte, int W, int y_normal, int haut, int bas) {
     QPaintDevice* appareil = peintre.device();
     const int place = W - W / 40;
@@ -47,32 +65,29 @@ void imprimer_description(QPainter& peintre, const QString& texte, int W, int y_
     }
     // Two rows: the cut between words that leaves the wider row narrowest.
     QStringList rangees;
-    for (qreal t = police_texte().pointSizeF(); t >= Taille_Min_Description - 0.01; t -= 0.5) {
+    int meilleure = -1;
+    for (qreal t = police_texte().pointSizeF(); t >= Taille_Min_Deux_Rangees - 0.01; t -= 0.5) {
         police.setPointSizeF(t);
-        if (2 * Hauteur_Texte(appareil, police) > bas - haut && t > Taille_Min_Description)
+        if (2 * Hauteur_Texte(appareil, police) > bas - haut && t > Taille_Min_Deux_Rangees)
             continue;
-        int meilleure = -1;
-        for (qsizetype i = texte.indexOf(QLatin1Char(' ')); i > 0;
-             i = texte.indexOf(QLatin1Char(' '), i + 1)) {
+        meilleure = -1;
+        for (qsizetype i = texte.indexOf(QLatin1Char(' ')); i > 0; i = texte.indexOf(QLatin1Char(' '), i + 1)) {
             const int large = std::max(Largeur_Texte(appareil, police, texte.left(i)),
                                        Largeur_Texte(appareil, police, texte.mid(i + 1)));
-            if (large <= place && (meilleure < 0 || large < meilleure)) {
+            if (meilleure < 0 || large < meilleure) {
                 meilleure = large;
                 rangees = {texte.left(i), texte.mid(i + 1)};
             }
         }
-        if (meilleure >= 0)
+        if (meilleure >= 0 && meilleure <= place)
             break;
     }
-    if (rangees.isEmpty()) {
-        // No cut fits even at the smallest size: as much as the two rows hold.
-        const QString premiere = Debut_Qui_Tient(appareil, police, texte, place);
-        rangees = {premiere, Debut_Qui_Tient(appareil, police, texte.mid(premiere.size()).trimmed(), place)};
-    }
+    if (rangees.isEmpty())
+        rangees = {texte}; // one word alone: narrowed on its row
     const int h = Hauteur_Texte(appareil, police);
-    int y = std::max(haut, std::min(y_normal, bas - 2 * h));
+    int y = std::max(haut, std::min(y_normal, bas - int(rangees.size()) * h));
     for (const QString& r : rangees)
-        y += Imprimer_Texte_Aligne(peintre, r, police, centre(appareil, police, r, W), QLatin1Char('G'), y);
+        y += rangee_centree(peintre, r, police, W, place, y);
 }
 } // namespace
 
@@ -122,9 +137,8 @@ void imprimer_code(QPainter& peintre, int W, int H, const Article_Etiquette& art
 Issue_Impression Imrimer_Ticket(const Article_Etiquette& article, int nombre, bool prix_achat,
                                 const QString& magasin, Interlocuteur& interlocuteur) {
     try {
-        Travail_Impression travail(Genre_Imprimante::Code_Barre,
-                                   QStringLiteral("Etiquettes ") + article.code_article);
-        travail.Format_PDF(Format_Etiquette_Mm);
+        Travail_Impression travail(Genre_Imprimante::Code_Barre, QStringLiteral("Etiquettes ") + article.code_article,
+                                   {Format_Etiquette_Mm});
         QPainter& peintre = travail.Commencer();
         for (int i = 0; i < std::max(nombre, 1); ++i) {
             if (i > 0)

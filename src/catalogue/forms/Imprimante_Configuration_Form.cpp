@@ -1,10 +1,17 @@
 #include "Imprimante_Configuration_Form.h"
 
 #include "Boutons_Dialogue.h"
+#include "Flux_EscPos.h"
 #include "Impression.h"
 #include "Interlocuteur.h"
+#include "Page_Test.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLineEdit>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -30,13 +37,45 @@ Imprimante_Configuration_Form::Imprimante_Configuration_Form(QWidget* parent) : 
     valider_ = boutons.valider;
     annuler_ = boutons.annuler;
     valider_->setObjectName(QStringLiteral("Valider_Button"));
+    page_test_ = new QPushButton(QStringLiteral("Page de &test"), this);
+    page_test_->setObjectName(QStringLiteral("Page_Test_Button"));
+    page_test_->setAutoDefault(false);
+    boutons.rangee->insertWidget(0, page_test_);
+
+    direct_ = new QGroupBox(QStringLiteral("Imprimante de tickets thermique"), this);
+    direct_actif_ = new QCheckBox(QStringLiteral("Impression &directe (ESC/POS), sans pilote"), direct_);
+    peripherique_ = new QLineEdit(direct_);
+    peripherique_->setPlaceholderText(QStringLiteral("vide : la file choisie ci-dessus, sans pilote"));
+    peripherique_->setToolTip(QStringLiteral("Le fichier de l'imprimante, par exemple /dev/usb/lp0"));
+    rouleau_ = new QComboBox(direct_);
+    rouleau_->addItem(QStringLiteral("80 mm"), 80);
+    rouleau_->addItem(QStringLiteral("58 mm"), 58);
+    page_code_ = new QComboBox(direct_);
+    for (const Page_Code_EscPos& p : Pages_Code_EscPos())
+        page_code_->addItem(QString::fromUtf8(p.libelle), QLatin1String(p.nom));
+    tiroir_ = new QCheckBox(QStringLiteral("Ouvrir le tiroir-caisse à chaque paiement en espèces"), direct_);
+    auto* grille = new QFormLayout(direct_);
+    grille->addRow(direct_actif_);
+    grille->addRow(QStringLiteral("Périphérique :"), peripherique_);
+    grille->addRow(QStringLiteral("Largeur du rouleau :"), rouleau_);
+    grille->addRow(QStringLiteral("Jeu de caractères :"), page_code_);
+    grille->addRow(tiroir_);
+    const auto suivre = [this] {
+        for (QWidget* w : {static_cast<QWidget*>(peripherique_), static_cast<QWidget*>(rouleau_),
+                           static_cast<QWidget*>(page_code_), static_cast<QWidget*>(tiroir_)})
+            w->setEnabled(direct_actif_->isChecked());
+    };
+    connect(direct_actif_, &QCheckBox::toggled, this, suivre);
+    suivre();
 
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(16, 14, 16, 12);
     l->setSpacing(10);
     l->addWidget(explication_);
     l->addWidget(liste_, 1);
+    l->addWidget(direct_);
     l->addLayout(boutons.rangee);
+    connect(page_test_, &QPushButton::clicked, this, &Imprimante_Configuration_Form::Page_Test);
 
     connect(valider_, &QPushButton::clicked, this, &Imprimante_Configuration_Form::Valider);
     connect(liste_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* imprimante) {
@@ -104,6 +143,14 @@ void Imprimante_Configuration_Form::Preparer(Genre_Imprimante mode, const QStrin
         liste_->setCurrentRow(choisie);
     else
         liste_->setCurrentRow(-1);
+    direct_->setVisible(mode == Genre_Imprimante::Ticket);
+    const Impression_Directe d = Lire_Impression_Directe();
+    direct_actif_->setChecked(d.active);
+    peripherique_->setText(d.peripherique);
+    rouleau_->setCurrentIndex(std::max(0, rouleau_->findData(d.rouleau_mm)));
+    page_code_->setCurrentIndex(std::max(0, page_code_->findData(d.page_code)));
+    tiroir_->setChecked(d.tiroir);
+    adjustSize();
     // The keyboard starts on the list (the dialog is shared, and would otherwise give the
     // focus back to whatever had it last, its button say): Up/Down then Enter choose.
     liste_->setFocus();
@@ -122,5 +169,28 @@ void Imprimante_Configuration_Form::Valider() {
         return;
     }
     Ecrire_Nom_Imprimante(mode_, choisie->text());
+    if (mode_ == Genre_Imprimante::Ticket)
+        Ecrire_Impression_Directe(Direct_Affiche());
     accept();
+}
+
+Impression_Directe Imprimante_Configuration_Form::Direct_Affiche() const {
+    Impression_Directe d;
+    d.active = direct_actif_->isChecked();
+    d.peripherique = peripherique_->text().trimmed();
+    d.rouleau_mm = rouleau_->currentData().toInt();
+    d.page_code = page_code_->currentData().toString();
+    d.tiroir = tiroir_->isChecked();
+    return d;
+}
+
+void Imprimante_Configuration_Form::Page_Test() {
+    const QListWidgetItem* choisie = liste_->currentItem();
+    const bool direct = mode_ == Genre_Imprimante::Ticket && direct_actif_->isChecked();
+    if ((!choisie || !choisie->isSelected()) && !(direct && !peripherique_->text().trimmed().isEmpty())) {
+        Afficher_Erreur(QStringLiteral("Aucune imprimante n'est sélectionnée."));
+        return;
+    }
+    Imprimer_Page_Test(mode_, choisie ? choisie->text() : QString(),
+                       direct ? std::optional<Impression_Directe>(Direct_Affiche()) : std::nullopt);
 }

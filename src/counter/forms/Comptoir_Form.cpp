@@ -10,6 +10,7 @@
 #include "Dialogues_Exercice.h"
 #include "Documents_Vente.h"
 #include "Grille.h"
+#include "Flux_EscPos.h"
 #include "Impression_Ticket.h"
 #include "Interlocuteur_Fenetres.h"
 #include "Liaison_Grille.h"
@@ -86,6 +87,7 @@ public:
             break;
         }
     }
+    void ouvrir_tiroir() override { Ouvrir_Tiroir_Caisse(); }
 
 private:
     QWidget* fenetre_;

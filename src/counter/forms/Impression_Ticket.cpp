@@ -1,14 +1,12 @@
 #include "Impression_Ticket.h"
 
+#include "Flux_EscPos.h"
 #include "Formats.h"
 
 #include <QPainter>
 #include <QPrinter>
 
 namespace {
-// Width of the paper roll when the ticket becomes a PDF; its length follows the ticket.
-constexpr double Largeur_Rouleau_Mm = 80;
-
 struct Polices {
     QFont corps;
     QFont magasin;
@@ -17,11 +15,11 @@ struct Polices {
     QFont fin;
 };
 
-Polices polices_ticket() {
+Polices polices_ticket(qreal echelle) {
     const QString courier = Famille_Courier_New();
-    return {Police_Impression(courier, 9), Police_Impression(courier, 14, true, true),
-            Police_Impression(courier, 14), Police_Impression(Famille_Tahoma(), 6),
-            Police_Impression(courier, 8)};
+    return {Police_Impression(courier, 9 * echelle), Police_Impression(courier, 14 * echelle, true, true),
+            Police_Impression(courier, 14 * echelle), Police_Impression(Famille_Tahoma(), 6 * echelle),
+            Police_Impression(courier, 8 * echelle)};
 }
 
 // Lays the ticket out row by row; without a painter it only measures, so that a PDF page
@@ -45,10 +43,11 @@ public:
         const QDateTime quand = v.Date_Heure_Impression();
         rangee_ajustee(p_.magasin, QStringLiteral("Magasin: ") + v.magasin.raison_sociale,
                        p_.corps.pointSizeF());
-        rangee(p_.corps, {{QStringLiteral("Date et heure: ") + quand.date().toString(Format_Date) +
-                               QStringLiteral(" à ") + quand.time().toString(Format_Heure),
-                           x0_, 'G'}});
-        rangee(p_.corps, {{QStringLiteral("Ticket N°: ") + v.code_vente, x0_, 'G'}});
+        rangee_ajustee(p_.corps,
+                       QStringLiteral("Date et heure: ") + quand.date().toString(Format_Date) + QStringLiteral(" à ") +
+                           quand.time().toString(Format_Heure),
+                       p_.corps.pointSizeF());
+        rangee_ajustee(p_.corps, QStringLiteral("Ticket N°: ") + v.code_vente, p_.corps.pointSizeF());
         rangee_ajustee(p_.corps, QStringLiteral("Client: ") + v.client);
         rangee_ajustee(p_.corps, QStringLiteral("Caissier: ") + v.caissier);
         tirets();
@@ -178,25 +177,102 @@ private:
     QPaintDevice* appareil_;
     Travail_Impression* travail_;
     QPainter* peintre_ = nullptr;
-    const Polices p_ = polices_ticket();
     int W_, hauteur_page_;
+    const Polices p_ = polices_ticket(Echelle_Rouleau(appareil_, W_)); // after W_
     int u_, x0_, x_designation_, x_pu_, x_montant_;
     int y_;
 };
+
+// The same ticket in the receipt printer's own font: as many characters a row as the roll
+// holds, the name cut between words, the totals twice as high and bold.
+QByteArray ticket_escpos(const Vente_Imprimable& v, const Impression_Directe& reglage) {
+    Flux_EscPos f(reglage.page_code, Colonnes_Rouleau(reglage.rouleau_mm));
+    const int n = f.Colonnes();
+    const QString tirets(n, QLatin1Char('-'));
+    const auto rangees = [&](const QString& texte, int retrait = 0) {
+        for (const QString& r : Flux_EscPos::Rangees(texte, n - retrait))
+            f.Ligne(QString(retrait, QLatin1Char(' ')) + r);
+    };
+    const QDateTime quand = v.Date_Heure_Impression();
+    f.Gras(true).Double_Hauteur(true);
+    rangees(QStringLiteral("Magasin: ") + v.magasin.raison_sociale);
+    f.Double_Hauteur(false).Gras(false);
+    rangees(QStringLiteral("Date et heure: ") + quand.date().toString(Format_Date) + QStringLiteral(" à ") +
+            quand.time().toString(Format_Heure));
+    rangees(QStringLiteral("Ticket N°: ") + v.code_vente);
+    rangees(QStringLiteral("Client: ") + v.client);
+    rangees(QStringLiteral("Caissier: ") + v.caissier);
+    f.Ligne(tirets);
+
+    // Quantity, name, price and amount side by side when the roll is wide enough for a
+    // readable name; else the price and amount go on the row under the name.
+    constexpr int Qte = 5, Pu = 10, Montant = 11;
+    const int nom = n - Qte - Pu - Montant;
+    const bool cote_a_cote = nom >= 14;
+    if (cote_a_cote)
+        f.Ligne(QStringLiteral("Qté").leftJustified(Qte) + QStringLiteral("Désignation").leftJustified(nom) +
+                QStringLiteral("PU").rightJustified(Pu) + QStringLiteral("Montant").rightJustified(Montant));
+    else
+        f.Ligne(Flux_EscPos::Deux_Cotes(QStringLiteral("Qté Désignation"), QStringLiteral("PU    Montant"), n));
+    f.Ligne(tirets);
+    for (const Ligne_Imprimable& l : v.lignes) {
+        const QString qte = Texte_Reel_Simple(l.quantite);
+        const QString pu = Formater_Montant_Ticket(2, false, l.pu);
+        const QString montant = Formater_Montant_Ticket(2, false, l.montant);
+        const QStringList noms = Flux_EscPos::Rangees(l.designation, cote_a_cote ? nom - 1 : n - Qte);
+        const QString prix = pu.rightJustified(Pu) + montant.rightJustified(Montant);
+        if (cote_a_cote && qte.size() < Qte && prix.size() == Pu + Montant) {
+            f.Ligne(qte.leftJustified(Qte) + noms.value(0).leftJustified(nom) + prix);
+            for (qsizetype i = 1; i < noms.size(); ++i)
+                f.Ligne(QString(Qte, QLatin1Char(' ')) + noms[i]);
+        } else {
+            for (qsizetype i = 0; i < noms.size(); ++i)
+                f.Ligne((i == 0 ? qte + QLatin1Char(' ') : QString(Qte, QLatin1Char(' '))) + noms[i]);
+            f.Ligne(Flux_EscPos::Deux_Cotes(QString(Qte, QLatin1Char(' ')) + pu, montant, n));
+        }
+        for (const QString& t : {l.marque, l.intitule})
+            if (!t.trimmed().isEmpty())
+                rangees(t.trimmed(), Qte);
+        f.Ligne(tirets);
+    }
+
+    const double total = v.Total();
+    if (total != 0) {
+        f.Gras(true).Double_Hauteur(true);
+        f.Ligne(Flux_EscPos::Deux_Cotes(QStringLiteral("Total:"),
+                                        Formater_Montant_Ticket(2, true, total) + QStringLiteral(" DA"), n));
+        f.Ligne(Flux_EscPos::Deux_Cotes(QStringLiteral("Versé:"),
+                                        Formater_Montant_Ticket(0, true, v.montant_recu) + QStringLiteral(" DA"), n));
+        f.Ligne(Flux_EscPos::Deux_Cotes(QStringLiteral("Rendu:"),
+                                        Formater_Montant_Ticket(0, true, v.montant_rendu) + QStringLiteral(" DA"), n));
+        f.Double_Hauteur(false).Gras(false);
+        f.Ligne(tirets);
+        rangees(QStringLiteral("Pour toute réclamation ou échange ne pas dépasser les 48H muni du ticket de "
+                               "caisse."));
+        rangees(QStringLiteral("Merci pour votre visite."));
+        f.Ligne(tirets);
+    }
+    f.Couper();
+    return f.Octets();
+}
 } // namespace
 
 Issue_Impression Imprimer_Tiket_Vente(const Vente_Imprimable& vente, Interlocuteur& interlocuteur) {
     if (vente.lignes.empty())
         return {};
+    const QString document = QStringLiteral("Ticket ") + vente.code_vente;
     try {
-        Travail_Impression travail(Genre_Imprimante::Ticket, QStringLiteral("Ticket ") + vente.code_vente);
-        if (travail.Vers_PDF()) {
-            // First the width of the roll, to measure; then the page cut to the ticket.
-            travail.Format_PDF(QSizeF(Largeur_Rouleau_Mm, 297));
+        if (const Impression_Directe direct = Lire_Impression_Directe(); direct.active) {
+            Envoyer_Direct(direct, document, ticket_escpos(vente, direct));
+            return {true, {}};
+        }
+        Travail_Impression travail(Genre_Imprimante::Ticket, QStringLiteral("Ticket ") + vente.code_vente,
+                                   Papier_Rouleau_PDF);
+        if (travail.Longueur_Libre()) {
+            // Measured on the roll's width first; then the paper is cut to the ticket.
             Ticket mesure(&travail.Imprimante(), travail.Largeur(), travail.Hauteur(), nullptr);
             mesure.Dessiner(vente);
-            const double hauteur_mm = (mesure.Y() + mesure.Marge()) * 25.4 / travail.Resolution();
-            travail.Format_PDF(QSizeF(Largeur_Rouleau_Mm, hauteur_mm));
+            travail.Ajuster_Longueur(mesure.Y() + mesure.Marge());
         }
         QPainter& peintre = travail.Commencer();
         Ticket ticket(peintre.device(), travail.Largeur(), travail.Hauteur(), &travail);
@@ -204,7 +280,9 @@ Issue_Impression Imprimer_Tiket_Vente(const Vente_Imprimable& vente, Interlocute
         ticket.Dessiner(vente);
         return {true, travail.Terminer(interlocuteur)};
     } catch (const Erreur_Impression& e) {
-        interlocuteur.erreur(e.texte());
+        // The sale is saved whatever the paper: it stays on the counter to be printed again.
+        interlocuteur.erreur(e.texte() + QStringLiteral("\nLa vente est enregistrée : son ticket peut être imprimé à "
+                                                        "nouveau avec Imprimer, Imprimer Tickets."));
         return {};
     }
 }

@@ -2,6 +2,7 @@
 
 #include "Champs_Saisie.h"
 #include "Export_Tableur.h"
+#include "Formats.h"
 #include "Liaison_Grille.h"
 #include "Interlocuteur.h"
 #include "Interlocuteur_Fenetres.h"
@@ -242,8 +243,24 @@ void Fenetre_Historique::Exporter() {
     const int i = onglets_->currentIndex();
     if (i < 0 || i >= int(grilles_.size()))
         return;
-    Options_Export options;
-    options.feuille = onglets_->tabText(i);
-    options.paysage = true;
-    Exporter_Grille(*grilles_[size_t(i)], Interlocuteur_Actif(), options, this);
+    Exporter_Grille(*grilles_[size_t(i)], Interlocuteur_Actif(), Options_Export_Onglet(onglets_->tabText(i)), this);
+}
+
+Options_Export Fenetre_Historique::Options_Export_Onglet(const QString& onglet) const {
+    Options_Export o;
+    const QString fenetre = objectName().startsWith(QLatin1String("Administration")) ? QStringLiteral("Administration")
+                                                                                     : QStringLiteral("Historique");
+    // Captions are padded with blanks on screen, and "&" marks their key.
+    const QString tab = QString(onglet).remove(QLatin1Char('&')).simplified();
+    o.quoi = fenetre + QLatin1Char(' ') + tab;
+    o.feuille = tab;
+    o.paysage = true;
+    const QDate du = date_du_->Date(), au = date_au_->Date();
+    QStringList periode{periode_->currentText()};
+    if (du.isValid())
+        periode << QStringLiteral("du ") + du.toString(Format_Date);
+    if (au.isValid())
+        periode << QStringLiteral("au ") + au.toString(Format_Date);
+    o.periode = periode.join(QLatin1Char(' ')).trimmed();
+    return o;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Export_Tableur.h"
 #include "Grille.h"
 
 #include <QList>
@@ -55,6 +56,9 @@ protected:
     virtual void Apres_Filtrage() {}
     // "Export Excel" of the current tab.
     virtual void Exporter();
+    // The export of the tab of that caption: named after the window and the tab, with the
+    // period the filter shows.
+    Options_Export Options_Export_Onglet(const QString& onglet) const;
 
     void Filterer();
 

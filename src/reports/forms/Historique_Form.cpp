@@ -309,10 +309,8 @@ void Historique_Form::Dessiner_Graphique() {
 void Historique_Form::Exporter() {
     if (Onglets()->currentIndex() > Historique::Graphique) {
         // Grids after the chart's page: the page has no grid, so they sit one place lower.
-        Options_Export options;
-        options.feuille = Onglets()->tabText(Onglets()->currentIndex());
-        options.paysage = true;
-        Exporter_Grille(*Grille_Onglet(Onglets()->currentIndex() - 1), Interlocuteur_Actif(), options, this);
+        Exporter_Grille(*Grille_Onglet(Onglets()->currentIndex() - 1), Interlocuteur_Actif(),
+                        Options_Export_Onglet(Onglets()->tabText(Onglets()->currentIndex())), this);
         return;
     }
     if (Onglets()->currentIndex() != Historique::Graphique) {
@@ -320,8 +318,8 @@ void Historique_Form::Exporter() {
         return;
     }
     // The chart's page exports the figures it draws from.
-    Options_Export options;
-    options.feuille = QStringLiteral("Graphique");
+    Options_Export options = Options_Export_Onglet(QStringLiteral("Graphique"));
+    options.paysage = false;
     Exporter_Tableur(logique_.Liste(Historique::Graphique),
                      {{QStringLiteral("Jour"), QStringLiteral("Jour")},
                       {QStringLiteral("Montant_Vente"), QStringLiteral("Ventes")},

@@ -143,6 +143,7 @@ void Besoin_Form::Export_ButtonClick() {
     for (const char* champ : Champs)
         colonnes.push_back({QLatin1String(champ), QLatin1String(champ)});
     Options_Export options;
+    options.quoi = QStringLiteral("Besoins");
     options.feuille = QStringLiteral("Besoins");
     Exporter_Tableur(logique_.Liste(), colonnes, Interlocuteur_Actif(), options, this);
 }

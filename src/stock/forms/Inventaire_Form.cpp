@@ -306,6 +306,7 @@ void Inventaire_Form::Modifier_ButtonClick() {
 
 void Inventaire_Form::Export_ButtonClick() {
     Options_Export options;
+    options.quoi = QStringLiteral("Inventaire");
     options.feuille = QStringLiteral("Inventaire");
     Exporter_Tableur(logique_.Liste(), Colonnes_Export(), Interlocuteur_Actif(), options, this);
     recherche_->setFocus();
