@@ -476,6 +476,9 @@ void Connexion::lever_erreur() {
     }
     if (code == 1205 /* ER_LOCK_WAIT_TIMEOUT */)
         throw erreur(code, message_verrou(postes_bloquants()), texte, parametres_);
+    // Raised by our own triggers and procedures (SIGNAL): their text is ours, in French.
+    if (code == 1644 /* ER_SIGNAL_EXCEPTION */)
+        throw erreur(code, texte, texte, parametres_);
     throw erreur(code, message_serveur(code), texte, parametres_);
 }
 

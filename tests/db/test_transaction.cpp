@@ -309,6 +309,7 @@ TEST_F(Transactions, ALockHeldPastTheWaitIsReportedAtOnceNamingTheTill) {
 // program's log (and stays in the error, for the caller that needs it).
 TEST_F(Transactions, TheServersOwnTextGoesToTheLogAndTheUserReadsFrench) {
     base.executer("INSERT INTO Vente_Table (Vente_ID, Code_Vente) VALUES (1, 'A')");
+    base.executer("INSERT INTO journal_actions_table (Action) VALUES ('essai')");
     Mandataire_Coupure relais(Serveur_Test::instance().port());
     const Connexion::Parametres avant = Base_Donnees::Instructions().parametres();
     Connexion::Parametres p = avant;
@@ -325,6 +326,8 @@ TEST_F(Transactions, TheServersOwnTextGoesToTheLogAndTheUserReadsFrench) {
         {"INSERT INTO Vente_Table (Vente_ID) VALUES (1)", 1062,
          "Le serveur de base de données a refusé l'opération (erreur 1062)", "Duplicate entry '1'"},
         {"SELEKT 1", 1064, "Le serveur de base de données a refusé l'opération (erreur 1064)", "SQL syntax"},
+        // Our own triggers speak French already: what they say is shown.
+        {"DELETE FROM journal_actions_table", 1644, "Le journal des actions ne se supprime pas", ""},
         {"COMMIT refused", 1180, "Le serveur de base de données n'a pas pu valider l'enregistrement",
          "Got error 1 \"Operation not permitted\" during COMMIT"},
     };
@@ -343,7 +346,8 @@ TEST_F(Transactions, TheServersOwnTextGoesToTheLogAndTheUserReadsFrench) {
         } catch (const Erreur_BDD& e) {
             EXPECT_EQ(e.code(), c.code);
             EXPECT_TRUE(e.message().startsWith(QString::fromUtf8(c.francais))) << e.message().toStdString();
-            EXPECT_FALSE(e.message().contains(QString::fromUtf8(c.anglais))) << e.message().toStdString();
+            if (*c.anglais)
+                EXPECT_FALSE(e.message().contains(QString::fromUtf8(c.anglais))) << e.message().toStdString();
             EXPECT_TRUE(e.detail().contains(QString::fromUtf8(c.anglais))) << e.detail().toStdString();
         }
         QFile journal(Chemin_Journal());
