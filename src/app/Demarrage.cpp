@@ -3,6 +3,7 @@
 #include "Apparence.h"
 #include "Base_Donnees.h"
 #include "Configuration.h"
+#include "Emplacements.h"
 #include "Erreur_BDD.h"
 #include "Fin_De_Journee.h"
 #include "Interlocuteur_Fenetres.h"
@@ -16,6 +17,7 @@
 #include "Show_Message_Form.h"
 
 #include <QDialog>
+#include <QDir>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -142,6 +144,15 @@ bool Arret_Demande() {
 int Demarrer_Zelvamor(QApplication& application) {
     Appliquer_Apparence(application);
     const Parametres_Demarrage parametres = Lire_Parametres_Demarrage();
+    // Refused before anything starts: any port would be the wrong one.
+    if (!parametres.port_refuse.isEmpty()) {
+        Afficher_Erreur(
+            QStringLiteral("Zelvamor ne peut pas démarrer : %1. Corrigez-le, puis relancez Zelvamor.")
+                .arg(Message_Port_Refuse(parametres.port_refuse,
+                                         QStringLiteral("Port_ZV de %1")
+                                             .arg(QDir(Dossier_Reglages()).filePath(Config::Parametres)))));
+        return 1;
+    }
     Definir_Mode_Developpement(parametres.en_developpement);
     const Role_Serveur_Local serveur = Role_Du_Serveur_Local(parametres);
     const bool arreter_a_la_sortie = serveur.arreter_a_la_sortie;

@@ -9,9 +9,13 @@ Parametres_Demarrage Lire_Parametres_Demarrage() {
         ini.lire_booleen(Config::Section_Parametres, QStringLiteral("En_Developpement"), false);
     p.adresse_serveur =
         ini.lire_texte(Config::Section_Parametres, Config::Cle_Adresse_Serveur, QStringLiteral("LOCALHOST"));
-    p.port = ini.lire_entier(Config::Section_Parametres, QStringLiteral("Port_ZV"), Config::Port_Par_Defaut);
-    if (p.port <= 0 || p.port > 65535)
-        p.port = Config::Port_Par_Defaut;
+    const QString port = ini.lire_texte(Config::Section_Parametres, QStringLiteral("Port_ZV"));
+    if (!port.trimmed().isEmpty()) {
+        if (const std::optional<int> n = Lire_Port(port))
+            p.port = *n;
+        else
+            p.port_refuse = port;
+    }
     p.partage_reseau = ini.lire_booleen(Config::Section_Parametres, Config::Cle_Partage_Reseau, false);
     return p;
 }
@@ -128,4 +132,22 @@ void Ecrire_Impression_Directe(const Impression_Directe& r) {
     ini.ecrire_entier(s, QStringLiteral("Ticket_Rouleau"), r.rouleau_mm);
     ini.ecrire_texte(s, QStringLiteral("Ticket_Page_Code"), r.page_code);
     ini.ecrire_booleen(s, QStringLiteral("Ticket_Tiroir"), r.tiroir);
+}
+
+std::optional<int> Lire_Port(const QString& texte) {
+    const QString t = texte.trimmed();
+    if (t.isEmpty() || t.size() > 5)
+        return std::nullopt;
+    for (const QChar c : t)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+    const int n = t.toInt();
+    if (n < 1 || n > 65535)
+        return std::nullopt;
+    return n;
+}
+
+QString Message_Port_Refuse(const QString& texte, const QString& origine) {
+    return QStringLiteral("port invalide « %1 » (%2) : un port est un nombre de 1 à 65535")
+        .arg(texte, origine);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 // Every settings file, section and key the program reads or writes, with its default.
 namespace Config {
@@ -26,9 +27,20 @@ struct Parametres_Demarrage {
     QString adresse_serveur = QStringLiteral("LOCALHOST");
     int port = Config::Port_Par_Defaut; // "Port_ZV": lets a machine whose 3306 is taken use another port
     bool partage_reseau = false;        // the local server is opened to the shop's network
+    // Port_ZV as written when it is no port (the port then stays the default, unused: the
+    // start refuses to go on with it).
+    QString port_refuse;
 };
 
 Parametres_Demarrage Lire_Parametres_Demarrage();
+
+// A port as typed in a setting, an option or the environment: a whole number from 1 to 65535
+// (spaces around it allowed); nothing otherwise. A server given 99999 would take 65535, and
+// given 0 its default, and fail only after its whole wait.
+std::optional<int> Lire_Port(const QString& texte);
+// Why a start does not go on with a port written that way, in French, as the launcher says it
+// ("port invalide « 99999 » (--port) : …"; origine names where it was written).
+QString Message_Port_Refuse(const QString& texte, const QString& origine);
 
 // Server_Adress_ZV as the server settings window shows it ("127.0.0.1" when absent), and its
 // write; the start-up reads the same key.

@@ -3,6 +3,7 @@
 #include "Codes_Internes.h"
 #include "Controle_Stock.h"
 #include "Credit.h"
+#include "Doutes_Gardes.h"
 #include "Droits_Acces.h"
 #include "Erreur_BDD.h"
 #include "Etat_Exercice.h"
@@ -20,6 +21,9 @@
 #include <cmath>
 
 namespace {
+// The kind under which a sale's validation is kept on the till's disk while in doubt.
+const QString Genre_Garde = QStringLiteral("Vente");
+const QString Deja_Enregistree = QStringLiteral("Cette vente avait déjà été enregistrée.");
 const QString Format_Montant_Vente = QStringLiteral("# ### ### ##0.00");
 const QString Format_Credit = QStringLiteral("# ### ### ##0.00 DA");
 const QString Format_Ligne = QStringLiteral("# ### ##0.0 DA");
@@ -151,14 +155,14 @@ void Comptoir::Nouveau() {
 void Comptoir::Annuler() {
     // A locked sale's lines are stored: changing them in memory only would make the screen
     // and the printed copies disagree with the stock.
-    if (Verrouillee() || !ventes_.a_des_lignes())
+    if (Verrouillee() || !ventes_.a_des_lignes() || !Modification_Permise())
         return;
     ventes_.vider_lignes();
     Stocker_Total();
 }
 
 void Comptoir::Supprimer_Ligne() {
-    if (Verrouillee() || !ventes_.a_des_lignes())
+    if (Verrouillee() || !ventes_.a_des_lignes() || !Modification_Permise())
         return;
     ventes_.supprimer_ligne();
     Stocker_Total();
@@ -234,7 +238,7 @@ void Comptoir::Traitement_Code_A_Barre(const QString& code) {
 }
 
 void Comptoir::Traitement_Nombre(const QString& texte) {
-    if (Verrouillee())
+    if (Verrouillee() || (ventes_.a_des_lignes() && !Modification_Permise()))
         return;
     if (ventes_.quantite_depuis_saisie(texte))
         Stocker_Total();
@@ -253,6 +257,8 @@ bool Comptoir::Inserer_ComptoirArticle(const Fiche_Article& a) {
         interlocuteur_.message(QStringLiteral("la quantité de cet article est égale à zero!"));
         return false;
     }
+    if (!ventes_.est_vide() && !Verrouillee() && !Modification_Permise())
+        return false;
     // A validated sale is never changed by a scan: the scan starts the next sale.
     if ((ventes_.a_des_lignes() && Verrouillee()) || ventes_.est_vide()) {
         Dernier();
@@ -281,14 +287,14 @@ bool Comptoir::Inserer_ComptoirArticle(const Fiche_Article& a) {
 }
 
 void Comptoir::Modifier_Quantite() {
-    if (Verrouillee() || !ventes_.a_des_lignes())
+    if (Verrouillee() || !ventes_.a_des_lignes() || !Modification_Permise())
         return;
     ventes_.modifier_quantite(interlocuteur_.quantite(ventes_.quantite_courante()));
     Stocker_Total();
 }
 
 void Comptoir::Modifier_Le_PU_Temporairement() {
-    if (Verrouillee() || !ventes_.a_des_lignes())
+    if (Verrouillee() || !ventes_.a_des_lignes() || !Modification_Permise())
         return;
     if (!Verifier_Acces(Droit::Changer_PU_Comptoir, true, interlocuteur_))
         return;
@@ -321,7 +327,7 @@ bool Comptoir::Enregistrer() {
     // An earlier attempt whose answer was lost may have stored the sale: checking the stock
     // again would count it twice, and storing it again would move the stock twice.
     if (ventes_.enregistrement_en_suspens_abouti()) {
-        Finir_Validation_Deja_Appliquee();
+        Finir_Validation_Deja_Appliquee(Deja_Enregistree);
         return true;
     }
     if (!Quantites_Suffisantes())
@@ -346,15 +352,17 @@ bool Comptoir::Enregistrer() {
     Reglement_Vente stocke = r;
     Issue_Enregistrement issue = Issue_Enregistrement::Applique;
     try {
-        issue = ventes_.enregistrer([&] {
-            alertes.clear();
-            credit_id = 0;
-            stocke = Ecrire_Vente(r, alertes);
-            credit_id =
-                Interroger_Transaction(QStringLiteral("SELECT Credit_ID FROM Vente_Table WHERE Vente_ID=%1")
-                                           .arg(ventes_.cle_courante()))
-                    ->entier(0, 0);
-        });
+        issue = ventes_.enregistrer(
+            [&] {
+                alertes.clear();
+                credit_id = 0;
+                stocke = Ecrire_Vente(r, alertes);
+                credit_id = Interroger_Transaction(
+                                QStringLiteral("SELECT Credit_ID FROM Vente_Table WHERE Vente_ID=%1")
+                                    .arg(ventes_.cle_courante()))
+                                ->entier(0, 0);
+            },
+            Genre_Garde);
     } catch (const Erreur_BDD& e) {
         // Another till closed the period: the counter shows it closed, the sale waits whole for
         // the next period.
@@ -363,7 +371,7 @@ bool Comptoir::Enregistrer() {
         throw;
     }
     if (issue != Issue_Enregistrement::Applique) {
-        Finir_Validation_Deja_Appliquee();
+        Finir_Validation_Deja_Appliquee(Deja_Enregistree);
         return true;
     }
     v.definir_valeur(QStringLiteral("Montant_Recu"), stocke.montant_recu);
@@ -452,7 +460,7 @@ Reglement_Vente Comptoir::Ecrire_Vente(const Reglement_Vente& paiement, QStringL
     return r;
 }
 
-void Comptoir::Finir_Validation_Deja_Appliquee() {
+void Comptoir::Finir_Validation_Deja_Appliquee(const QString& message) {
     const Donnees_Ptr d =
         Interroger_SQL(QStringLiteral("SELECT Montant_Recu, Montant_Rendu, Credit_ID FROM Vente_Table WHERE "
                                       "Vente_ID=%1")
@@ -466,7 +474,71 @@ void Comptoir::Finir_Validation_Deja_Appliquee() {
     }
     ventes_.oublier_enregistrement_abouti();
     Verrouiller(true);
-    interlocuteur_.message(QStringLiteral("Cette vente avait déjà été enregistrée."));
+    interlocuteur_.message(message);
+}
+
+bool Comptoir::Modification_Permise() {
+    // A sale whose save is in doubt may be stored already: changed first, the screen would show
+    // what was never stored (a line more, another quantity, an empty sale) while the stock has
+    // moved for what was. The server is asked before anything changes.
+    if (!ventes_.enregistrement_en_doute())
+        return true;
+    bool abouti = false;
+    try {
+        abouti = ventes_.enregistrement_en_suspens_abouti();
+    } catch (const Erreur_BDD& e) {
+        interlocuteur_.message(QStringLiteral("L'enregistrement de cette vente n'a pas pu être confirmé : "
+                                              "validez-la à nouveau quand le serveur répondra, avant de la "
+                                              "modifier ou de l'annuler.\n\n") +
+                               e.message());
+        return false;
+    }
+    if (!abouti)
+        return true;
+    Finir_Validation_Deja_Appliquee(Deja_Enregistree +
+                                    QStringLiteral(" Elle est affichée telle qu'elle a été enregistrée ; "
+                                                   "la modification demandée n'a pas été faite."));
+    return false;
+}
+
+void Comptoir::Reprendre_Ventes_En_Doute() {
+    const QList<Doute_Garde> doutes = Doutes_Gardes(Genre_Garde);
+    if (doutes.isEmpty())
+        return;
+    const qint64 courante = ventes_.cle_courante();
+    for (const Doute_Garde& d : doutes) {
+        // 0: shown already (a doubt of this run, settled before its sale changes), or unreadable.
+        const qint64 cle = ventes_.reprendre(d);
+        if (cle == 0)
+            continue;
+        emit Lignes_Changees();
+        const QString vente = QStringLiteral("La vente N° %1").arg(cle);
+        try {
+            if (ventes_.enregistrement_en_suspens_abouti()) {
+                Finir_Validation_Deja_Appliquee(
+                    vente +
+                    QStringLiteral(" était en cours d'enregistrement quand ce poste s'est arrêté : elle "
+                                   "avait bien été enregistrée. Elle est affichée telle qu'elle a été "
+                                   "enregistrée ; ne la saisissez pas à nouveau."));
+            } else {
+                interlocuteur_.message(
+                    vente +
+                    QStringLiteral(" était en cours d'enregistrement quand ce poste s'est arrêté : elle "
+                                   "n'avait pas été enregistrée. Elle est revenue à l'écran : "
+                                   "validez-la pour l'enregistrer."));
+            }
+        } catch (const Erreur_BDD&) {
+            interlocuteur_.message(
+                vente + QStringLiteral(" était en cours d'enregistrement quand ce poste s'est arrêté, et le "
+                                       "serveur ne répond pas pour dire si elle l'a été. Elle est revenue à "
+                                       "l'écran : validez-la quand il répondra, elle ne sera enregistrée "
+                                       "qu'une fois."));
+        }
+    }
+    if (courante != 0)
+        ventes_.aller_au_document(courante);
+    emit Lignes_Changees();
+    emit Changement();
 }
 
 void Comptoir::Verrouiller(bool verrou) {
@@ -522,7 +594,7 @@ void Comptoir::Appliquer_Client(const Choix_Client& c) {
 }
 
 void Comptoir::Choisir_Client() {
-    if (Etat_Comptoir() != Etat::Modifiable)
+    if (Etat_Comptoir() != Etat::Modifiable || (ventes_.a_des_lignes() && !Modification_Permise()))
         return;
     const std::optional<Choix_Client> c = dialogues_.choisir_client();
     if (!c)
@@ -604,6 +676,8 @@ void Comptoir::Ouvrir_Exercice(const QDateTime& date_heure, double montant) {
     else if (deja_ouverte)
         interlocuteur_.message(QStringLiteral(
             "Une période de caisse venait d'être ouverte sur un autre poste : elle continue ici."));
+    if (session_.exercice.ouvert)
+        Reprendre_Ventes_En_Doute();
 }
 
 QString Comptoir::Cloture_Refusee(qint64 exercice) {
@@ -665,6 +739,8 @@ void Comptoir::Activation() {
     // cashier opens and closes them.
     if (session_.utilisateur.premiere_fois && session_.exercice.exercice_id == 0)
         Ouvrir_Exercice(QDateTime::currentDateTime(), 0);
+    if (session_.exercice.ouvert)
+        Reprendre_Ventes_En_Doute();
 }
 
 void Comptoir::Commencer() {

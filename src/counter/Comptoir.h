@@ -103,7 +103,8 @@ public:
     void Charger_Etat_Exercice();
     void Ouvrir_Exercice(const QDateTime& date_heure, double montant);
     void Cloturer_Exercice(double montant);
-    // The counter became the active window.
+    // The counter became the active window. The sales this till was saving when it last
+    // stopped come back on screen, each settled with the server and the cashier told.
     void Activation();
     void Commencer(); // "Commencer": the opening dialog, then the period opened
     void Cloturer();  // "Clôturer"
@@ -126,7 +127,12 @@ private:
     void Appliquer_Client(const Choix_Client& client);
     // Returns the payment as stored: its excess split settled on the balance read under lock.
     Reglement_Vente Ecrire_Vente(const Reglement_Vente& r, QStringList& alertes);
-    void Finir_Validation_Deja_Appliquee();
+    void Finir_Validation_Deja_Appliquee(const QString& message);
+    // Whether the current sale may change: false (with a message) while its save is in doubt
+    // and the server cannot say, or when it says the sale was stored (then shown locked).
+    bool Modification_Permise();
+    // The sales this till was saving when it stopped, from its disk, shown again and settled.
+    void Reprendre_Ventes_En_Doute();
     void Verrouiller(bool verrou);
     // Inside the close's transaction, the period's row locked: why it may not be closed (another
     // till closed it: who and when), empty when it may.

@@ -1,12 +1,18 @@
 #include "Connexion.h"
 
 #include "Erreur_BDD.h"
+#include "Journal_Programme.h"
 
+#include <QElapsedTimer>
 #include <charconv>
 #include <cstring>
 #include <errmsg.h>
 #include <mutex>
 #include <mysql.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
 
 namespace {
 void initialiser_bibliotheque() {
@@ -188,7 +194,7 @@ Donnees_Ptr convertir(MYSQL_RES* res) {
     return d;
 }
 
-QString message_connexion(unsigned code, const Connexion::Parametres& p, const QString& detail) {
+QString message_connexion(unsigned code, const Connexion::Parametres& p) {
     switch (code) {
     case CR_CONNECTION_ERROR:
     case CR_CONN_HOST_ERROR:
@@ -199,22 +205,20 @@ QString message_connexion(unsigned code, const Connexion::Parametres& p, const Q
                               "Vérifiez que le serveur est démarré et que son adresse est correcte. "
                               "Quand il est sur un autre poste, ce poste doit être allumé, Zelvamor y "
                               "être lancé et « Partager ce serveur sur le réseau local » y être coché "
-                              "(Paramètres > Serveur).\n\n%3")
-            .arg(p.hote, QString::number(p.port), detail);
+                              "(Paramètres > Serveur).")
+            .arg(p.hote, QString::number(p.port));
     case 1130: // ER_HOST_NOT_PRIVILEGED
         return QStringLiteral(
                    "Le serveur de base de données (%1, port %2) refuse les connexions de ce poste : "
-                   "il n'admet que les postes des réseaux privés du magasin.\n\n%3")
-            .arg(p.hote, QString::number(p.port), detail);
+                   "il n'admet que les postes des réseaux privés du magasin.")
+            .arg(p.hote, QString::number(p.port));
     case 1045: // ER_ACCESS_DENIED_ERROR
-        return QStringLiteral(
-                   "Le serveur de base de données (%1, port %2) a refusé le compte de connexion.\n\n%3")
-            .arg(p.hote, QString::number(p.port), detail);
+        return QStringLiteral("Le serveur de base de données (%1, port %2) a refusé le compte de connexion.")
+            .arg(p.hote, QString::number(p.port));
     case 1049: // ER_BAD_DB_ERROR
-        return QStringLiteral("La base de données « %1 » n'existe pas sur le serveur.\n\n%2")
-            .arg(p.base, detail);
+        return QStringLiteral("La base de données « %1 » n'existe pas sur le serveur.").arg(p.base);
     default:
-        return detail;
+        return {};
     }
 }
 
@@ -228,13 +232,87 @@ bool connexion_a_rouvrir(unsigned code) {
     return connexion_perdue(code) || code == CR_COMMANDS_OUT_OF_SYNC;
 }
 
-QString message_reouverture(unsigned code, const Connexion::Parametres& p, const QString& detail) {
+QString message_reouverture(unsigned code, const Connexion::Parametres& p) {
     if (code == CR_COMMANDS_OUT_OF_SYNC)
         return QStringLiteral("L'échange avec le serveur de base de données s'est désordonné ; la "
                               "connexion sera rouverte. Rien n'a été enregistré de cette opération : "
-                              "réessayez.\n\n%1")
-            .arg(detail);
-    return message_connexion(code, p, detail);
+                              "réessayez.");
+    return QStringLiteral("Le serveur ne répond plus (%1, port %2) : le réseau est coupé, ou le poste qui "
+                          "garde la base de données est arrêté.\nCe qui est à l'écran est gardé : "
+                          "réessayez quand le serveur répondra de nouveau.")
+        .arg(p.hote, QString::number(p.port));
+}
+
+// What the user reads for any other refusal of the server: its own text is English, and goes
+// to the log.
+QString message_serveur(unsigned code) {
+    switch (code) {
+    case 1213: // ER_LOCK_DEADLOCK, once Executer_Transaction has tried again
+        return QStringLiteral("Un autre poste utilisait les mêmes articles au même moment : l'enregistrement "
+                              "n'a pas pu se faire et rien n'a été enregistré. Réessayez.");
+    case 1180: // ER_ERROR_DURING_COMMIT
+        return QStringLiteral("Le serveur de base de données n'a pas pu valider l'enregistrement : rien n'a "
+                              "été enregistré. Réessayez.");
+    case 1040: // ER_CON_COUNT_ERROR
+        return QStringLiteral("Le serveur de base de données a trop de connexions ouvertes : réessayez dans "
+                              "un instant.");
+    default:
+        return QStringLiteral("Le serveur de base de données a refusé l'opération (erreur %1) : elle n'a pas "
+                              "été faite. Le détail est écrit dans le journal du programme (%2).")
+            .arg(QString::number(code), Chemin_Journal());
+    }
+}
+
+// The tills named by their address as the server sees it; the server's own machine connects
+// through its loopback.
+QString nommer_postes(const QStringList& adresses) {
+    QStringList noms;
+    for (const QString& a : adresses) {
+        const QString nom =
+            a == QLatin1String("127.0.0.1") || a == QLatin1String("localhost") || a == QLatin1String("::1")
+                ? QStringLiteral("le poste du serveur")
+                : QStringLiteral("le poste ") + a;
+        if (!noms.contains(nom))
+            noms << nom;
+    }
+    return noms.join(QStringLiteral(", "));
+}
+
+QString message_verrou(const QStringList& postes) {
+    if (postes.isEmpty())
+        return QStringLiteral("Un autre poste enregistre en ce moment les mêmes articles : rien n'a été "
+                              "enregistré ici. Réessayez dans un instant.");
+    return QStringLiteral("Les mêmes articles sont en cours d'enregistrement sur %1 depuis plusieurs "
+                          "secondes : rien n'a été enregistré ici. Réessayez dans un instant ; un poste "
+                          "arrêté ou coupé du réseau au milieu d'un enregistrement est libéré par le serveur "
+                          "au bout de quelques secondes.")
+        .arg(nommer_postes(postes));
+}
+
+// The French message raised, with the server's text written to the log beside it.
+Erreur_BDD erreur(unsigned code, const QString& message, const QString& detail,
+                  const Connexion::Parametres& p) {
+    Journaliser(QStringLiteral("Serveur %1, port %2, erreur %3 : %4 — message affiché : %5")
+                    .arg(p.hote, QString::number(p.port), QString::number(code), detail, message));
+    return Erreur_BDD(code, message, detail);
+}
+
+// Bounded waits for a connection whose other end is gone without a word (a cable pulled, a
+// machine switched off): keepalive probes after 2 s of silence, and whatever stays
+// unacknowledged for 5 s (a statement sent into a dead link, or the probes) ends the
+// connection. The connection then fails as lost, within seconds rather than the system's
+// two hours.
+void borner_attentes(int prise) {
+    const int oui = 1;
+    const int repos = Delais_Connexion::Keepalive_Repos_s;
+    const int intervalle = Delais_Connexion::Keepalive_Intervalle_s;
+    const int essais = Delais_Connexion::Keepalive_Essais;
+    const unsigned silence = Delais_Connexion::Silence_Reseau_ms;
+    ::setsockopt(prise, SOL_SOCKET, SO_KEEPALIVE, &oui, sizeof oui);
+    ::setsockopt(prise, IPPROTO_TCP, TCP_KEEPIDLE, &repos, sizeof repos);
+    ::setsockopt(prise, IPPROTO_TCP, TCP_KEEPINTVL, &intervalle, sizeof intervalle);
+    ::setsockopt(prise, IPPROTO_TCP, TCP_KEEPCNT, &essais, sizeof essais);
+    ::setsockopt(prise, IPPROTO_TCP, TCP_USER_TIMEOUT, &silence, sizeof silence);
 }
 
 // A statement that only reads, which can be sent again without harm.
@@ -248,6 +326,10 @@ bool est_lecture(const QString& sql) {
     return false;
 }
 } // namespace
+
+bool Issue_Inconnue(unsigned code) {
+    return connexion_a_rouvrir(code);
+}
 
 QString Hote_Reseau(const QString& hote) {
     const QString h = hote.trimmed();
@@ -278,7 +360,9 @@ void Connexion::connecter() {
     if (!m)
         throw Erreur_BDD(CR_OUT_OF_MEMORY, QStringLiteral("Mémoire insuffisante pour ouvrir la connexion."));
     const unsigned protocole = MYSQL_PROTOCOL_TCP;
-    const unsigned delai = 5;
+    const unsigned delai = Delais_Connexion::Connexion_s;
+    const unsigned lecture = Delais_Connexion::Lecture_s;
+    const unsigned ecriture = Delais_Connexion::Ecriture_s;
     const my_bool non = 0;
     // A refused option would leave a connection that is not the one the program relies on
     // (the wrong character set, a reconnection behind a transaction's back).
@@ -293,6 +377,10 @@ void Connexion::connecter() {
     };
     regler(MYSQL_OPT_PROTOCOL, &protocole, "MYSQL_OPT_PROTOCOL");
     regler(MYSQL_OPT_CONNECT_TIMEOUT, &delai, "MYSQL_OPT_CONNECT_TIMEOUT");
+    // A server that answers nothing while its machine does (a frozen server) is given up after
+    // these; a dead link or machine is found much sooner (borner_attentes).
+    regler(MYSQL_OPT_READ_TIMEOUT, &lecture, "MYSQL_OPT_READ_TIMEOUT");
+    regler(MYSQL_OPT_WRITE_TIMEOUT, &ecriture, "MYSQL_OPT_WRITE_TIMEOUT");
     regler(MYSQL_OPT_RECONNECT, &non, "MYSQL_OPT_RECONNECT");
     regler(MYSQL_SET_CHARSET_NAME, "utf8mb4", "MYSQL_SET_CHARSET_NAME");
     // Literals are escaped by doubling apostrophes only; the server must take a backslash as
@@ -301,6 +389,15 @@ void Connexion::connecter() {
     regler(MYSQL_INIT_COMMAND,
            "SET SESSION sql_mode = CONCAT_WS(',', NULLIF(@@SESSION.sql_mode, ''), 'NO_BACKSLASH_ESCAPES')",
            "MYSQL_INIT_COMMAND");
+    // A row another till holds is waited for a few seconds, then the user is told which till it
+    // is; a transaction of this program left idle (its till frozen or cut off mid-save) is ended
+    // by the server with its locks, whatever the server's own settings.
+    static const QByteArray delais_session =
+        QStringLiteral("SET SESSION innodb_lock_wait_timeout = %1, SESSION idle_transaction_timeout = %2")
+            .arg(Delais_Connexion::Attente_Verrou_s)
+            .arg(Delais_Connexion::Transaction_Inactive_s)
+            .toUtf8();
+    regler(MYSQL_INIT_COMMAND, delais_session.constData(), "MYSQL_INIT_COMMAND");
     const QByteArray hote = Hote_Reseau(parametres_.hote).toUtf8();
     const QByteArray util = parametres_.utilisateur.toUtf8();
     const QByteArray mdp = parametres_.mot_de_passe.toUtf8();
@@ -311,8 +408,12 @@ void Connexion::connecter() {
         const unsigned code = mysql_errno(m);
         const QString detail = QString::fromUtf8(mysql_error(m));
         mysql_close(m);
-        throw Erreur_BDD(code, message_connexion(code, parametres_, detail));
+        QString message = message_connexion(code, parametres_);
+        if (message.isEmpty())
+            message = message_serveur(code);
+        throw erreur(code, message, detail, parametres_);
     }
+    borner_attentes(mysql_get_socket(m));
     if (!mode_sql_sur(m)) {
         mysql_close(m);
         throw Erreur_BDD(CR_UNKNOWN_ERROR,
@@ -369,18 +470,44 @@ void Connexion::lever_erreur() {
     const unsigned code = mysql_errno(mysql_);
     const QString texte = QString::fromUtf8(mysql_error(mysql_));
     if (connexion_a_rouvrir(code)) {
-        const QString message = message_reouverture(code, parametres_, texte);
+        const QString message = message_reouverture(code, parametres_);
         deconnecter();
-        throw Erreur_BDD(code, message);
+        throw erreur(code, message, texte, parametres_);
     }
-    if (code == 1213 /* ER_LOCK_DEADLOCK */ || code == 1205 /* ER_LOCK_WAIT_TIMEOUT */)
-        // The server has given the transaction up for another workstation's: what the cashier
-        // must read is that, not the server's English (Executer_Transaction retries it first).
-        throw Erreur_BDD(code, QStringLiteral("Un autre poste utilisait les mêmes articles au même moment : "
-                                              "l'enregistrement n'a pas pu se faire et rien n'a été "
-                                              "enregistré. Réessayez.\n\n%1")
-                                   .arg(texte));
-    throw Erreur_BDD(code, texte);
+    if (code == 1205 /* ER_LOCK_WAIT_TIMEOUT */)
+        throw erreur(code, message_verrou(postes_bloquants()), texte, parametres_);
+    // Raised by our own triggers and procedures (SIGNAL): their text is ours, in French.
+    if (code == 1644 /* ER_SIGNAL_EXCEPTION */)
+        throw erreur(code, texte, texte, parametres_);
+    throw erreur(code, message_serveur(code), texte, parametres_);
+}
+
+QStringList Connexion::postes_bloquants() {
+    // Asked of the server's own procedure (made by its launcher, which alone may read every
+    // session): the tills whose open transaction is older than the wait that just ended. A
+    // server without it (started by another launcher) names nobody.
+    QStringList adresses;
+    static const QByteArray q =
+        QByteArrayLiteral("CALL zelvamor_serveur.postes_bloquants(@@SESSION.innodb_lock_wait_timeout - 1)");
+    if (mysql_real_query(mysql_, q.constData(), static_cast<unsigned long>(q.size())) != 0)
+        return adresses;
+    do {
+        if (MYSQL_RES* r = mysql_store_result(mysql_)) {
+            while (MYSQL_ROW ligne = mysql_fetch_row(r))
+                if (ligne[0])
+                    adresses << QString::fromUtf8(ligne[0]);
+            mysql_free_result(r);
+        }
+    } while (mysql_next_result(mysql_) == 0);
+    return adresses;
+}
+
+bool Connexion::fermee_par_le_serveur() const {
+    // Nothing is owed on an idle connection: anything to read is the server's goodbye (its
+    // idle timeout's error, the end of a restarted server's connection) or an error the
+    // keepalive found.
+    pollfd p{mysql_get_socket(mysql_), POLLIN | POLLRDHUP, 0};
+    return ::poll(&p, 1, 0) > 0;
 }
 
 void Connexion::envoyer(const QString& sql) {
@@ -392,6 +519,17 @@ void Connexion::envoyer(const QString& sql) {
     if (gachee_)
         throw Erreur_BDD(0,
                          QStringLiteral("Une étape de l'enregistrement a échoué : rien n'a été enregistré."));
+    // A connection the server closed while it sat idle is opened again before anything is sent
+    // on it; inside a transaction that is a lost transaction (deconnecter() marks it).
+    if (mysql_ && fermee_par_le_serveur()) {
+        deconnecter();
+        if (perdue_)
+            throw erreur(
+                CR_SERVER_LOST,
+                QStringLiteral("La connexion au serveur a été perdue pendant l'enregistrement : rien "
+                               "n'a été enregistré de cette opération. Réessayez."),
+                QStringLiteral("connection closed by the server while idle"), parametres_);
+    }
     connecter();
     const QByteArray q = sql.toUtf8();
     if (mysql_real_query(mysql_, q.constData(), static_cast<unsigned long>(q.size())) != 0)
@@ -418,11 +556,15 @@ Donnees_Ptr Connexion::interroger(const QString& sql) {
     // while idle) is opened again and a read sent once more, without troubling the user: a
     // read changes nothing. Never inside a transaction, which the server has rolled back, and
     // never for a statement that writes, which the server may have applied.
+    // Only a failure met at once: one that came after a wait (the network or the server gone
+    // silent) would only be waited for a second time.
     const bool relancable = mysql_ != nullptr && profondeur_ == 0 && est_lecture(sql);
+    QElapsedTimer duree;
+    duree.start();
     try {
         return interroger_une_fois(sql);
     } catch (const Erreur_BDD& e) {
-        if (!relancable || !connexion_perdue(e.code()))
+        if (!relancable || !connexion_perdue(e.code()) || duree.elapsed() > 1000)
             throw;
     }
     return interroger_une_fois(sql);
@@ -450,11 +592,11 @@ Donnees_Ptr Connexion::interroger_une_fois(const QString& sql) {
                 const QString texte = QString::fromUtf8(mysql_error(mysql_));
                 mysql_free_result(r);
                 if (connexion_a_rouvrir(code)) {
-                    const QString message = message_reouverture(code, parametres_, texte);
+                    const QString message = message_reouverture(code, parametres_);
                     deconnecter();
-                    throw Erreur_BDD(code, message);
+                    throw erreur(code, message, texte, parametres_);
                 }
-                throw Erreur_BDD(code, texte);
+                throw erreur(code, message_serveur(code), texte, parametres_);
             }
             mysql_free_result(r);
         } else if (mysql_field_count(mysql_) != 0) {

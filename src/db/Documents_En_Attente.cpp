@@ -135,9 +135,12 @@ void Documents_En_Attente::pour_chaque_ligne(const std::function<void(const Jeu_
     }
 }
 
-Issue_Enregistrement Documents_En_Attente::enregistrer(const std::function<void()>& ecrire) {
+Issue_Enregistrement Documents_En_Attente::enregistrer(const std::function<void()>& ecrire,
+                                                       const QString& garder) {
     const qint64 cle = cle_courante();
     Enregistrement_En_Cours& e = jetons_[cle];
+    if (!garder.isEmpty())
+        e.garder_sur_disque(garder, instantane());
     const Issue_Enregistrement issue = e.enregistrer(contenu_courant(), ecrire);
     jetons_.remove(cle);
     return issue;
@@ -154,8 +157,7 @@ bool Documents_En_Attente::enregistrement_en_suspens_abouti() {
         return false;
     // Asked without settling: a save that had not committed keeps its token, and the retry
     // that follows reuses it.
-    Enregistrement_En_Cours copie = *it;
-    return copie.lever_doute();
+    return it->a_abouti();
 }
 
 bool Documents_En_Attente::lever_doute() {
@@ -169,7 +171,11 @@ bool Documents_En_Attente::lever_doute() {
 }
 
 void Documents_En_Attente::oublier_enregistrement_abouti() {
-    jetons_.remove(cle_courante());
+    const auto it = jetons_.find(cle_courante());
+    if (it == jetons_.end())
+        return;
+    it->oublier();
+    jetons_.erase(it);
 }
 
 QByteArray Documents_En_Attente::contenu_courant() const {
@@ -184,4 +190,64 @@ QByteArray Documents_En_Attente::contenu_courant() const {
     for (int i = 0; i < lignes_.nb_lignes(); ++i)
         ecrire_ligne(lignes_, i);
     return octets;
+}
+
+namespace {
+constexpr qint32 Version_Instantane = 1;
+
+QVariantMap champs_de(const Jeu_Resultats& j, int indice, const std::vector<Champ>& champs) {
+    QVariantMap m;
+    for (const Champ& c : champs)
+        m.insert(c.nom, j.valeur(indice, c.nom));
+    return m;
+}
+
+void remplir(Jeu_Resultats& j, const QVariantMap& m, const std::vector<Champ>& champs) {
+    for (const Champ& c : champs)
+        if (const QVariant v = m.value(c.nom); v.isValid() && !v.isNull())
+            j.definir_valeur(c.nom, v);
+}
+} // namespace
+
+QByteArray Documents_En_Attente::instantane() const {
+    QByteArray octets;
+    if (documents_.est_vide())
+        return octets;
+    QDataStream flux(&octets, QIODevice::WriteOnly);
+    flux.setVersion(QDataStream::Qt_6_0);
+    flux << Version_Instantane << champs_de(documents_, documents_.numero() - 1, definition_.champs_document);
+    flux << qint32(lignes_.nb_lignes());
+    for (int i = 0; i < lignes_.nb_lignes(); ++i)
+        flux << champs_de(lignes_, i, definition_.champs_ligne);
+    return octets;
+}
+
+qint64 Documents_En_Attente::reprendre(const Doute_Garde& doute) {
+    QDataStream flux(doute.donnees);
+    flux.setVersion(QDataStream::Qt_6_0);
+    qint32 version = 0, nb = 0;
+    QVariantMap document;
+    flux >> version >> document >> nb;
+    QList<QVariantMap> lignes;
+    for (qint32 i = 0; i < nb && flux.status() == QDataStream::Ok; ++i) {
+        QVariantMap l;
+        flux >> l;
+        lignes << l;
+    }
+    const qint64 cle = document.value(definition_.cle).toLongLong();
+    if (version != Version_Instantane || flux.status() != QDataStream::Ok || cle == 0)
+        return 0;
+    const qint64 courante = cle_courante();
+    if (aller_au_document(cle)) {
+        aller_au_document(courante);
+        return 0;
+    }
+    creer(cle);
+    remplir(documents_, document, definition_.champs_document);
+    for (const QVariantMap& l : std::as_const(lignes)) {
+        lignes_.ajouter_ligne();
+        remplir(lignes_, l, definition_.champs_ligne);
+    }
+    jetons_[cle].reprendre(doute.jeton, contenu_courant(), doute.genre, doute.donnees);
+    return cle;
 }

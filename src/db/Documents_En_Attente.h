@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Doutes_Gardes.h"
 #include "Enregistrement_Unique.h"
 #include "Jeu_Resultats.h"
 
@@ -83,7 +84,11 @@ public:
     // retry of changed content is stored as a new save when the failed attempt had not
     // committed, and refused (Autre_Contenu_Deja_Applique) when it had. A database error goes
     // to the caller with nothing stored; the document stays as it is, ready to be saved again.
-    Issue_Enregistrement enregistrer(const std::function<void()>& ecrire);
+    //
+    // With garder (a kind, "Vente"), each attempt is kept on this till's disk until its outcome
+    // is known, with the document as it is (instantane()), so that a till that dies meanwhile
+    // settles it at its next start (reprendre()).
+    Issue_Enregistrement enregistrer(const std::function<void()>& ecrire, const QString& garder = {});
     // An attempt to store the current document failed and whether it committed is not known:
     // the document must not change before that is settled.
     bool enregistrement_en_doute() const;
@@ -99,6 +104,13 @@ public:
     void oublier_enregistrement_abouti();
     // The current document's row and lines, as bytes that change whenever any value does.
     QByteArray contenu_courant() const;
+    // The current document's row and lines by field name, for a later run of the same program
+    // to show again (reprendre()).
+    QByteArray instantane() const;
+    // A document kept on the disk by an earlier run whose save was in doubt: shown again as it
+    // was (appended, made current) with its save in doubt under the kept token. Its key when
+    // done; 0 when the kept bytes cannot be read or a document with that key is already here.
+    qint64 reprendre(const Doute_Garde& doute);
 
 private:
     static Donnees_Ptr structure(const std::vector<Champ>& champs);

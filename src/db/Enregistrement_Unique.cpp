@@ -1,5 +1,7 @@
 #include "Enregistrement_Unique.h"
 
+#include "Connexion.h"
+#include "Doutes_Gardes.h"
 #include "Erreur_BDD.h"
 #include "Literaux.h"
 #include "Sql.h"
@@ -56,12 +58,47 @@ Enregistrement_En_Cours::enregistrer_avec_resultat(const QByteArray& contenu,
         jeton_ = Nouveau_Jeton();
         contenu_ = contenu;
     }
-    const Issue_Enregistrement issue = Enregistrer_Une_Fois(jeton_, [&] {
-        QVariant r = ecrire();
-        resultat_ = std::move(r);
-    });
+    // On the disk before anything is sent: the program may die before it hears the outcome.
+    if (!genre_.isEmpty())
+        Garder_Doute({jeton_, genre_, Base_Garde(), donnees_});
+    Issue_Enregistrement issue;
+    try {
+        issue = Enregistrer_Une_Fois(jeton_, [&] {
+            QVariant r = ecrire();
+            resultat_ = std::move(r);
+        });
+    } catch (const Erreur_BDD& e) {
+        // Refused by the server itself: rolled back, nothing in doubt.
+        if (!Issue_Inconnue(e.code()))
+            oublier();
+        throw;
+    }
     oublier();
     return issue_ = issue;
+}
+
+void Enregistrement_En_Cours::oublier() {
+    if (!genre_.isEmpty() && !jeton_.isEmpty())
+        Effacer_Doute(jeton_);
+    jeton_.clear();
+    contenu_.clear();
+}
+
+void Enregistrement_En_Cours::garder_sur_disque(const QString& genre, const QByteArray& donnees) {
+    genre_ = genre;
+    donnees_ = donnees;
+}
+
+void Enregistrement_En_Cours::reprendre(const QString& jeton, const QByteArray& contenu, const QString& genre,
+                                        const QByteArray& donnees) {
+    jeton_ = jeton;
+    contenu_ = contenu;
+    genre_ = genre;
+    donnees_ = donnees;
+}
+
+bool Enregistrement_En_Cours::a_abouti() const {
+    return en_doute() && Jeton_Enregistre(jeton_);
 }
 
 bool Enregistrement_En_Cours::lever_doute() {

@@ -44,7 +44,8 @@ public:
     // ecrire, once. A retry of the same content reuses the token of the failed attempt. A
     // retry of changed content first asks the server about that attempt: when it had not
     // committed, the new content is saved under a new token; when it had, nothing is written
-    // and Autre_Contenu_Deja_Applique says so. Erreur_BDD leaves the save in doubt.
+    // and Autre_Contenu_Deja_Applique says so. Erreur_BDD leaves the save in doubt when the
+    // connection died after sending (Issue_Inconnue); the server's own refusal does not.
     Issue_Enregistrement enregistrer(const QByteArray& contenu, const std::function<void()>& ecrire);
     // Same, ecrire returning what the caller needs back (ids it created): kept from the last
     // attempt whose ecrire ran to its end, which is the committed one when the issue is not
@@ -61,12 +62,25 @@ public:
     // doubt is over (the token is forgotten): the next save is a new one. Erreur_BDD when the
     // server cannot be reached; the doubt stays.
     bool lever_doute();
-    // Forgets the attempt in doubt (the caller knows its outcome).
-    void oublier() { jeton_.clear(), contenu_.clear(); }
+    // Asks the same without settling: a save that had not committed keeps its token, so that a
+    // retry of the same content reuses it.
+    bool a_abouti() const;
+    // Forgets the attempt in doubt (the caller knows its outcome), on the disk too.
+    void oublier();
+
+    // Keeps each attempt's token on this till's disk until its outcome is known (Doutes_Gardes.h),
+    // with donnees, what the caller needs to show the document again after a restart.
+    void garder_sur_disque(const QString& genre, const QByteArray& donnees);
+    // An attempt in doubt found on the disk at start, for content contenu: the next save of the
+    // same content reuses its token, and lever_doute() asks the server about it.
+    void reprendre(const QString& jeton, const QByteArray& contenu, const QString& genre,
+                   const QByteArray& donnees);
 
 private:
     QString jeton_;
     QByteArray contenu_;
+    QString genre_; // kept on the disk under this kind, when not empty
+    QByteArray donnees_;
     QVariant resultat_;
     Issue_Enregistrement issue_ = Issue_Enregistrement::Applique;
 };

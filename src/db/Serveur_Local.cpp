@@ -3,6 +3,7 @@
 #include "Emplacements.h"
 #include "Fichier_Ini.h"
 #include "Interlocuteur.h"
+#include "Journal_Programme.h"
 #include "Processus.h"
 
 #include <QDeadlineTimer>
@@ -42,13 +43,20 @@ QString raison_du_lanceur(const QByteArray& erreurs) {
 // The launcher returns once the server answers or has failed; each of its waits is bounded by
 // ZELVAMOR_ATTENTE (120 s), and a start may hold three of them (a frozen server found, ended,
 // a new one started). This only bounds a launcher that hangs beyond that.
-int attente_demarrage_ms() {
+int attente_s() {
     bool ok = false;
     const int secondes = qEnvironmentVariableIntValue("ZELVAMOR_ATTENTE", &ok);
-    return ((ok && secondes >= 0 ? secondes : 120) * 3 + 30) * 1000;
+    return ok && secondes >= 0 ? secondes : 120;
 }
-// A server flushes its buffers before it ends; a large one needs time.
-constexpr int Attente_Arret_Ms = 120000;
+int attente_demarrage_ms() {
+    return (attente_s() * 3 + 30) * 1000;
+}
+// A server flushes its buffers before it ends; a large one needs time, but the program's exit
+// waits no longer than the launcher's own waits. A server still there then is left running:
+// the launcher ends it at the next start if it no longer answers.
+int attente_arret_ms() {
+    return attente_s() * 1000;
+}
 constexpr int Intervalle_Ms = 50;
 
 QString lanceur(const QString& installation) {
@@ -269,5 +277,9 @@ void Arreter_Serveur_Local() {
                     QFileInfo(argument.mid(10)).canonicalFilePath() == donnees && !serveurs.contains(pid))
                     serveurs.append(pid);
     for (qint64 pid : serveurs)
-        Arreter_Processus(pid, Attente_Arret_Ms);
+        if (!Arreter_Processus(pid, attente_arret_ms()))
+            Journaliser(
+                QStringLiteral("Le serveur de base de données (processus %1) ne s'est pas arrêté en %2 s ; "
+                               "il est laissé en marche")
+                    .arg(QString::number(pid), QString::number(attente_s())));
 }

@@ -18,7 +18,8 @@ QString Echec_Serveur_Local();
 void Signaler_Echec_Serveur_Local();
 // Development mode keeps the server running at exit.
 void Definir_Mode_Developpement(bool actif);
-// Stops the local server gracefully (SIGTERM, then waits for it to end), unless "Dorvela" or
+// Stops the local server gracefully (SIGTERM, then waits for it to end, no longer than
+// ZELVAMOR_ATTENTE seconds, 120 by default), unless "Dorvela" or
 // "Dorvela_Gros" runs, or another Zelvamor of this installation, or development mode is on. Only the server
 // of this installation's data folder is stopped, never another server of the machine.
 void Arreter_Serveur_Local();

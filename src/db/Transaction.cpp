@@ -112,7 +112,7 @@ void Executer_Transaction(Connexion& connexion, const std::function<void()>& tra
             t.valider();
             return;
         } catch (const Erreur_BDD& e) {
-            if (!Conflit_Verrous(e.code()))
+            if (e.code() != 1213 /* ER_LOCK_DEADLOCK */)
                 throw;
             if (essai >= Essais_Conflit)
                 throw; // already in French (Connexion)

@@ -49,11 +49,16 @@ private:
 };
 
 // One unit of work as one transaction, run again from its start when the server gave the
-// transaction up because another workstation held the same rows: a deadlock (1213) or a lock
-// wait timeout (1205). travail must be safe to run more than once: everything it writes to
-// the database goes with the rollback, but what it changes in memory does not, so it starts
-// by resetting whatever it fills in. After Essais_Conflit attempts the user gets a French
-// message saying another till was busy, with nothing stored.
+// transaction up for a deadlock with another workstation's (1213). travail must be safe to run
+// more than once: everything it writes to the database goes with the rollback, but what it
+// changes in memory does not, so it starts by resetting whatever it fills in. After
+// Essais_Conflit attempts the user gets a French message saying another till was busy, with
+// nothing stored.
+//
+// A lock wait that ran out (1205) is not tried again: the till holding the rows has held them
+// for the whole wait (a few seconds, Delais_Connexion::Attente_Verrou_s) and is likely frozen or
+// cut off; the user is told at once which till it is (Connexion), nothing stored, and may try
+// again.
 //
 // Inside a transaction already open on that connection, travail simply joins it and a
 // conflict goes up to the outermost unit, the only one that can start again.

@@ -523,3 +523,193 @@ TEST_F(Comptoir_Test, APriceChangedAndASaleReopenedAreRecordedWithTheirStatement
                              "Modification d'une vente validée|Vente %1|validée, 120,25|rouverte|%2")
                   .arg(code, admin));
 }
+
+namespace {
+// The statement connection through a relay that can lose the answer to a COMMIT.
+struct Par_Le_Relais {
+    std::unique_ptr<Mandataire_Coupure> relais =
+        std::make_unique<Mandataire_Coupure>(Serveur_Test::instance().port());
+    Connexion::Parametres avant = Base_Donnees::Instructions().parametres();
+    Par_Le_Relais() {
+        Connexion::Parametres p = avant;
+        p.port = relais->port();
+        Base_Donnees::Instructions().definir_parametres(p);
+    }
+    ~Par_Le_Relais() { Base_Donnees::Instructions().definir_parametres(avant); }
+};
+} // namespace
+
+// After a lost answer the counter does not know whether the sale is stored. Anything that
+// would change it asks the server first: stored, the sale is shown locked as it was stored,
+// the cashier told, and the change not made (it would show what was never stored while the
+// stock moved for what was).
+TEST_F(Comptoir_Test, AfterALostAnswerTheServerIsAskedBeforeTheSaleChanges) {
+    Par_Le_Relais r;
+    const struct {
+        const char* nom;
+        std::function<void()> action;
+    } cas[] = {
+        {"a scan", [&] { comptoir.Traiter_Saisie(QStringLiteral("2000002000005")); }},
+        {"a quantity typed", [&] { comptoir.Traiter_Saisie(QStringLiteral("5")); }},
+        {"the quantity dialog",
+         [&] {
+             script.quantites = {3.0};
+             comptoir.Modifier_Quantite();
+         }},
+        {"a price",
+         [&] {
+             script.prix = {90.0};
+             comptoir.Modifier_Le_PU_Temporairement();
+         }},
+        {"a client",
+         [&] {
+             script.clients = {Choix_Client{7, QStringLiteral("L'ÉPICIER"), 0}};
+             comptoir.Choisir_Client();
+         }},
+        {"a line deleted", [&] { comptoir.Supprimer_Ligne(); }},
+        {"Annuler", [&] { comptoir.Annuler(); }},
+    };
+    int vendus = 0;
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        comptoir.Traiter_Saisie(QStringLiteral("6131234567890"));
+        const qint64 vente = comptoir.Ventes().cle_courante();
+        script.recus = {100.0};
+        r.relais->perdre_reponse_au_prochain_commit();
+        EXPECT_THROW(comptoir.Enregistrer(), Erreur_BDD);
+        ++vendus;
+        script.dits.clear();
+        c.action();
+        EXPECT_EQ(comptoir.Ventes().cle_courante(), vente);
+        EXPECT_TRUE(comptoir.Verrouillee());
+        EXPECT_EQ(comptoir.Ventes().nb_lignes(), 1);
+        EXPECT_EQ(ligne("Quantite"), 1);
+        EXPECT_EQ(comptoir.Texte_Total(), QStringLiteral("100.00"));
+        ASSERT_EQ(script.dits.size(), 1);
+        EXPECT_TRUE(script.dits[0].startsWith(QStringLiteral("Cette vente avait déjà été enregistrée.")))
+            << script.dits[0].toStdString();
+        EXPECT_EQ(stock(1), 50 - vendus);
+        EXPECT_EQ(nb("SELECT COUNT(*) FROM ventearticle_table"), vendus);
+    }
+    EXPECT_EQ(stock(2), 20);
+}
+
+// The same when the save had not gone through: the change is made, and the sale, validated,
+// is stored once with it. While the server cannot say, nothing changes. A save the server
+// itself refused leaves no doubt at all.
+TEST_F(Comptoir_Test, AfterALostSaveThatDidNotGoThroughTheChangeIsMadeAndStoredOnce) {
+    Par_Le_Relais r;
+    comptoir.Traiter_Saisie(QStringLiteral("6131234567890"));
+    script.recus = {100.0};
+    r.relais->refuser_prochain_commit();
+    EXPECT_THROW(comptoir.Enregistrer(), Erreur_BDD);
+    EXPECT_FALSE(comptoir.Ventes().enregistrement_en_doute()) << "the server's own refusal";
+
+    script.recus = {100.0};
+    r.relais->couper_avant_le_prochain_commit();
+    EXPECT_THROW(comptoir.Enregistrer(), Erreur_BDD);
+    ASSERT_TRUE(comptoir.Ventes().enregistrement_en_doute());
+    EXPECT_EQ(stock(1), 50);
+
+    r.relais.reset(); // the server out of reach: nobody listens where the till looks
+    script.dits.clear();
+    comptoir.Traiter_Saisie(QStringLiteral("2000002000005"));
+    ASSERT_EQ(script.dits.size(), 1);
+    EXPECT_TRUE(
+        script.dits[0].startsWith(QStringLiteral("L'enregistrement de cette vente n'a pas pu être confirmé")))
+        << script.dits[0].toStdString();
+    EXPECT_EQ(comptoir.Ventes().nb_lignes(), 1) << "unchanged";
+
+    Base_Donnees::Instructions().definir_parametres(r.avant); // back
+    script.dits.clear();
+    comptoir.Traiter_Saisie(QStringLiteral("2000002000005"));
+    EXPECT_TRUE(script.dits.isEmpty());
+    EXPECT_EQ(comptoir.Ventes().nb_lignes(), 2);
+    script.recus = {131.0};
+    ASSERT_TRUE(comptoir.Enregistrer());
+    EXPECT_EQ(lignes_stockees(), "1x1@100,2x1@30.25");
+    EXPECT_EQ(stock(1), 49);
+    EXPECT_EQ(stock(2), 19);
+}
+
+// A till killed or switched off while its sale is in doubt: the sale was kept on its disk
+// before it was sent, and the next run of the counter brings it back and settles it, telling
+// the cashier: stored, it is shown locked as stored (not to be scanned again); not stored, it
+// is back to be validated, and is then stored once; the server out of reach, it comes back in
+// doubt and stays on the disk.
+TEST_F(Comptoir_Test, ASaleInDoubtWhenTheTillStopsIsSettledAtTheNextStart) {
+    const struct {
+        const char* nom;
+        bool abouti; // the commit reached the server, its answer lost
+        bool serveur_joignable;
+        const char* dit;
+    } cas[] = {
+        {"stored", true, true, "avait bien été enregistrée"},
+        {"not stored", false, true, "n'avait pas été enregistrée"},
+        {"server out of reach", false, false, "le serveur ne répond pas"},
+    };
+    int vendus = 0;
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        Par_Le_Relais r;
+        comptoir.Nouveau();
+        comptoir.Traiter_Saisie(QStringLiteral("6131234567890"));
+        comptoir.Traiter_Saisie(QStringLiteral("2"));
+        const qint64 vente = comptoir.Ventes().cle_courante();
+        script.recus = {200.0};
+        if (c.abouti)
+            r.relais->perdre_reponse_au_prochain_commit();
+        else
+            r.relais->couper_avant_le_prochain_commit();
+        EXPECT_THROW(comptoir.Enregistrer(), Erreur_BDD);
+        if (c.abouti)
+            vendus += 2;
+        if (!c.serveur_joignable)
+            r.relais.reset();
+
+        // The next run of the program on this till.
+        Script_Comptoir apres_script;
+        Comptoir apres(apres_script, apres_script);
+        apres.Charger_Etat_Exercice();
+        apres.Activation();
+        ASSERT_EQ(apres_script.dits.size(), 1);
+        EXPECT_TRUE(apres_script.dits[0].startsWith(
+            QStringLiteral("La vente N° %1 était en cours d'enregistrement quand ce poste s'est arrêté")
+                .arg(vente)))
+            << apres_script.dits[0].toStdString();
+        EXPECT_TRUE(apres_script.dits[0].contains(QString::fromUtf8(c.dit)))
+            << apres_script.dits[0].toStdString();
+        ASSERT_TRUE(apres.Ventes().aller_au_document(vente));
+        EXPECT_EQ(apres.Ventes().nb_lignes(), 1);
+        EXPECT_EQ(apres.Lignes().reel(QStringLiteral("Quantite")), 2);
+        EXPECT_EQ(apres.Texte_Total(), QStringLiteral("200.00"));
+        EXPECT_EQ(apres.Verrouillee(), c.abouti);
+        // Not stored, it keeps its token (on the disk too) until it is: the same content saved
+        // again reuses it.
+        EXPECT_EQ(apres.Ventes().enregistrement_en_doute(), !c.abouti);
+        if (!c.serveur_joignable) {
+            Base_Donnees::Instructions().definir_parametres(r.avant); // back
+            apres_script.dits.clear();
+            apres.Traiter_Saisie(QStringLiteral("3"));
+            EXPECT_TRUE(apres_script.dits.isEmpty()) << "settled first: it had not gone through";
+        }
+        if (!c.abouti) {
+            apres_script.recus = {300.0};
+            ASSERT_TRUE(apres.Enregistrer());
+            vendus += c.serveur_joignable ? 2 : 3;
+        }
+        EXPECT_EQ(stock(1), 50 - vendus);
+        EXPECT_EQ(base.entier(
+                      QStringLiteral("SELECT COUNT(*) FROM ventearticle_table WHERE Vente_ID=%1").arg(vente)),
+                  1);
+
+        // Settled: a third run finds nothing to bring back.
+        Script_Comptoir encore;
+        Comptoir troisieme(encore, encore);
+        troisieme.Charger_Etat_Exercice();
+        troisieme.Activation();
+        EXPECT_TRUE(encore.dits.isEmpty());
+        EXPECT_TRUE(troisieme.Ventes().est_vide());
+    }
+    EXPECT_EQ(nb("SELECT COUNT(*) FROM ventearticle_table"), 3);
+}

@@ -140,8 +140,8 @@ TEST_F(Jeux_Base, OuvrirTriesTheLoadOnceMore) {
         Ouvrir_Jeu_Resultats(clients, nullptr);
         ADD_FAILURE() << "a second failure must reach the caller";
     } catch (const Erreur_BDD& e) {
-        EXPECT_TRUE(e.message().contains(QLatin1String("table_absente"), Qt::CaseInsensitive))
-            << e.message().toStdString();
+        EXPECT_TRUE(e.detail().contains(QLatin1String("table_absente"), Qt::CaseInsensitive))
+            << e.detail().toStdString();
     }
     EXPECT_EQ(essais, 2);
     EXPECT_FALSE(clients.est_ouvert());

@@ -1,258 +1,59 @@
-// Two tills on two machines, made on this one: two network namespaces joined by one veth pair,
-// the server till at 10.77.0.10, the other till at 10.77.0.20, no default route. Each till is a
-// process of its own with its own installation, started inside its machine; the server till's
-// database server is started by the real launcher through the program's own start step, so it
-// lives in the server's machine and listens on its addresses only. Nothing here sends traffic
-// to any address but the loopback of those machines and the two addresses above. The test
-// itself, outside both machines, reaches the server through its Unix socket only.
+// Two tills on two machines, made on this one (tests/support/Machines_Reseau): the server till
+// at 10.77.0.10, the other till at 10.77.0.20. Each till is a process of its own with its own
+// installation, started inside its machine; the server till's database server is started by
+// the real launcher through the program's own start step, so it lives in the server's machine
+// and listens on its addresses only. Nothing here sends traffic to any address but the
+// loopback of those machines and the two addresses above. The test itself, outside both
+// machines, reaches the server through its Unix socket only.
 //
-// Making namespaces needs root (as CI runs the suite); otherwise the tests are skipped, and say so.
-#include "Fichier_Ini.h"
+// Making machines needs root (as CI runs the suite); otherwise the tests are skipped, and say so.
+#include "Connexion.h"
+#include "Machines_Reseau.h"
+#include "Mandataire_Coupure.h"
 #include "Serveur_Test.h"
 
-#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRegularExpression>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QThread>
+#include <arpa/inet.h>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
-
-#ifndef ZV_POSTE_CAISSE
-#error "ZV_POSTE_CAISSE must name the till program"
-#endif
 
 namespace {
 const QString Adresse_Serveur = QStringLiteral("10.77.0.10");
 const QString Adresse_Poste = QStringLiteral("10.77.0.20");
-
-int ip(const QStringList& arguments, QString* sortie = nullptr) {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral("ip"), arguments);
-    if (!p.waitForStarted(10000))
-        return -1;
-    p.waitForFinished(60000);
-    if (sortie)
-        *sortie = QString::fromUtf8(p.readAll());
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-}
-
-// The two machines and their link, named after this process so that two runs never meet;
-// removed when this goes, whatever happened meanwhile.
-class Deux_Machines {
-public:
-    // Why they cannot be made here ("" when they can).
-    static QString indisponibles() {
-        if (::geteuid() != 0)
-            return QStringLiteral("network namespaces need root (CI runs the suite as root)");
-        if (QStandardPaths::findExecutable(QStringLiteral("ip")).isEmpty() &&
-            !QFileInfo::exists(QStringLiteral("/usr/sbin/ip")) &&
-            !QFileInfo::exists(QStringLiteral("/sbin/ip")))
-            return QStringLiteral("ip (iproute2) is missing: scripts/installer_paquets.sh installs it");
-        return {};
-    }
-
-    Deux_Machines() {
-        const QString n = QStringLiteral("zvt%1").arg(::getpid());
-        serveur_ = n + QLatin1Char('s');
-        poste_ = n + QLatin1Char('p');
-        lien_serveur_ = n + QStringLiteral("ls");
-        lien_poste_ = n + QStringLiteral("lp");
-        nettoyer_restes();
-        const QList<QStringList> etapes = {
-            {QStringLiteral("netns"), QStringLiteral("add"), serveur_},
-            {QStringLiteral("netns"), QStringLiteral("add"), poste_},
-            {QStringLiteral("link"), QStringLiteral("add"), lien_serveur_, QStringLiteral("netns"), serveur_,
-             QStringLiteral("type"), QStringLiteral("veth"), QStringLiteral("peer"), QStringLiteral("name"),
-             lien_poste_, QStringLiteral("netns"), poste_},
-            {QStringLiteral("-n"), serveur_, QStringLiteral("addr"), QStringLiteral("add"),
-             Adresse_Serveur + QStringLiteral("/24"), QStringLiteral("dev"), lien_serveur_},
-            {QStringLiteral("-n"), poste_, QStringLiteral("addr"), QStringLiteral("add"),
-             Adresse_Poste + QStringLiteral("/24"), QStringLiteral("dev"), lien_poste_},
-            {QStringLiteral("-n"), serveur_, QStringLiteral("link"), QStringLiteral("set"),
-             QStringLiteral("lo"), QStringLiteral("up")},
-            {QStringLiteral("-n"), poste_, QStringLiteral("link"), QStringLiteral("set"),
-             QStringLiteral("lo"), QStringLiteral("up")},
-            {QStringLiteral("-n"), serveur_, QStringLiteral("link"), QStringLiteral("set"), lien_serveur_,
-             QStringLiteral("up")},
-            {QStringLiteral("-n"), poste_, QStringLiteral("link"), QStringLiteral("set"), lien_poste_,
-             QStringLiteral("up")},
-        };
-        for (const QStringList& e : etapes) {
-            QString sortie;
-            if (ip(e, &sortie) != 0) {
-                erreur_ = QStringLiteral("ip %1: %2").arg(e.join(QLatin1Char(' ')), sortie);
-                return;
-            }
-        }
-    }
-    ~Deux_Machines() {
-        // Deleting a namespace deletes the veth pair with it.
-        ip({QStringLiteral("netns"), QStringLiteral("delete"), serveur_});
-        ip({QStringLiteral("netns"), QStringLiteral("delete"), poste_});
-    }
-    Deux_Machines(const Deux_Machines&) = delete;
-    Deux_Machines& operator=(const Deux_Machines&) = delete;
-
-    const QString& erreur() const { return erreur_; }
-    // A command run inside the server's or the other till's machine.
-    QStringList chez_serveur(const QStringList& commande) const { return dans(serveur_, commande); }
-    QStringList chez_poste(const QStringList& commande) const { return dans(poste_, commande); }
-    // The other till's cable, pulled out and plugged in again.
-    int couper() const {
-        return ip({QStringLiteral("-n"), poste_, QStringLiteral("link"), QStringLiteral("set"), lien_poste_,
-                   QStringLiteral("down")});
-    }
-    int retablir() const {
-        return ip({QStringLiteral("-n"), poste_, QStringLiteral("link"), QStringLiteral("set"), lien_poste_,
-                   QStringLiteral("up")});
-    }
-
-private:
-    static QStringList dans(const QString& espace, const QStringList& commande) {
-        return QStringList{QStringLiteral("ip"), QStringLiteral("netns"), QStringLiteral("exec"), espace} +
-               commande;
-    }
-    // Namespaces of an earlier run of this test that was killed before it could remove them.
-    static void nettoyer_restes() {
-        QString liste;
-        ip({QStringLiteral("netns"), QStringLiteral("list")}, &liste);
-        static const QRegularExpression nom(QStringLiteral("^zvt(\\d+)[sp]\\b"));
-        for (const QString& ligne : liste.split(QLatin1Char('\n'))) {
-            const QRegularExpressionMatch m = nom.match(ligne);
-            if (m.hasMatch() && !QFileInfo::exists(QStringLiteral("/proc/") + m.captured(1)))
-                ip({QStringLiteral("netns"), QStringLiteral("delete"),
-                    ligne.section(QLatin1Char(' '), 0, 0)});
-        }
-    }
-
-    QString serveur_, poste_, lien_serveur_, lien_poste_, erreur_;
-};
-
-struct Issue_Poste {
-    int code = -1;
-    QString serveur;
-    QStringList dits;
-    QString ventes;
-    QString issue;
-    QString erreurs;
-};
-
-// One till: its own installation folder (launcher included, as every till is installed) and
-// its settings, run inside its machine.
-class Poste {
-public:
-    Poste(const QString& adresse, int port, std::function<QStringList(const QStringList&)> machine)
-        : machine_(std::move(machine)) {
-        Preparer_Installation(dossier_.path());
-        reglage(QStringLiteral("Server_Adress_ZV"), adresse);
-        reglage(QStringLiteral("Port_ZV"), QString::number(port));
-    }
-    QString dossier() const { return dossier_.path(); }
-    void reglage(const QString& cle, const QString& valeur) {
-        Definir_Dossier_Programme(dossier());
-        Fichier_Ini(QStringLiteral("Parametres.ini")).ecrire_texte(QStringLiteral("Parametres"), cle, valeur);
-        Definir_Dossier_Programme(QString());
-    }
-
-    void lancer(const QStringList& arguments) {
-        processus_ = std::make_unique<QProcess>();
-        const QStringList c = machine_(QStringList{QStringLiteral(ZV_POSTE_CAISSE), dossier()} + arguments);
-        processus_->start(c[0], c.mid(1));
-        processus_->waitForStarted(10000);
-    }
-    // Waits for the line "<cle>=..." of the running till (false when it ended first).
-    bool attendre_ligne(const char* cle) {
-        const QByteArray debut = QByteArray(cle) + '=';
-        for (;;) {
-            while (processus_->canReadLine()) {
-                const QByteArray ligne = processus_->readLine();
-                lu_ += ligne;
-                if (ligne.startsWith(debut))
-                    return true;
-            }
-            if (processus_->state() == QProcess::NotRunning)
-                return false;
-            processus_->waitForReadyRead(1000);
-        }
-    }
-    void ecrire(const QByteArray& texte) { processus_->write(texte); }
-    void tuer() { ::kill(static_cast<pid_t>(processus_->processId()), SIGKILL); }
-    Issue_Poste attendre() {
-        Issue_Poste r;
-        processus_->waitForFinished(300000);
-        r.erreurs = QString::fromUtf8(processus_->readAllStandardError());
-        for (const QString& ligne :
-             QString::fromUtf8(lu_ + processus_->readAllStandardOutput()).split(QLatin1Char('\n'))) {
-            const QString valeur = ligne.section(QLatin1Char('='), 1);
-            if (ligne.startsWith(QLatin1String("dit=")))
-                r.dits << QString(valeur).replace(QLatin1String("\\n"), QLatin1String("\n"));
-            else if (ligne.startsWith(QLatin1String("ventes=")))
-                r.ventes = valeur;
-            else if (ligne.startsWith(QLatin1String("serveur=")))
-                r.serveur = valeur;
-            else if (ligne.startsWith(QLatin1String("issue=")))
-                r.issue = valeur;
-        }
-        lu_.clear();
-        r.code = processus_->exitStatus() == QProcess::NormalExit ? processus_->exitCode() : -1;
-        return r;
-    }
-    Issue_Poste executer(const QStringList& arguments) {
-        lancer(arguments);
-        return attendre();
-    }
-
-private:
-    QTemporaryDir dossier_{QStringLiteral("/tmp/zvpr-XXXXXX")};
-    std::function<QStringList(const QStringList&)> machine_;
-    std::unique_ptr<QProcess> processus_;
-    QByteArray lu_;
-};
-
-std::string texte(const Issue_Poste& r) {
-    return (QStringLiteral("code %1, serveur %2\n").arg(r.code).arg(r.serveur) +
-            r.dits.join(QLatin1Char('\n')) + QLatin1Char('\n') + r.erreurs)
-        .toStdString();
-}
-
-QStringList vente(const QString& code, int nombre, qint64 client) {
-    return {QStringLiteral("vendre"), QStringLiteral("ADMIN"), QStringLiteral("admin"), code,
-            QString::number(nombre),  QString::number(client)};
-}
-QStringList vente_une_fois(const QString& code, qint64 client, const QString& jeton) {
-    return {QStringLiteral("vendre_une_fois"), QStringLiteral("ADMIN"),
-            QStringLiteral("admin"),           code,
-            QString::number(client),           jeton};
-}
+const QString Serveur = QStringLiteral("serveur");
+const QString Autre = QStringLiteral("poste");
 
 // The shop: the server till's installation in its machine, the other till in the other one.
 // Made once for the tests of this file, each of them working on rows of its own.
 class Deux_Postes : public ::testing::Test {
 protected:
-    static inline std::unique_ptr<Deux_Machines> machines;
+    static inline std::unique_ptr<Machines_Reseau> machines;
     static inline std::unique_ptr<Poste> serveur;
     static inline std::unique_ptr<Poste> poste;
     static inline int port = 0;
 
     static void SetUpTestSuite() {
-        const QString raison = Deux_Machines::indisponibles();
+        const QString raison = Machines_Reseau::indisponibles();
         if (!raison.isEmpty())
             GTEST_SKIP() << raison.toStdString();
-        machines = std::make_unique<Deux_Machines>();
-        ASSERT_TRUE(machines->erreur().isEmpty()) << machines->erreur().toStdString();
+        machines = std::make_unique<Machines_Reseau>();
+        ASSERT_TRUE(machines->ajouter(Serveur, Adresse_Serveur) && machines->ajouter(Autre, Adresse_Poste))
+            << machines->erreur().toStdString();
         port = Serveur_Test::port_libre();
-        const auto chez_serveur = [](const QStringList& c) { return machines->chez_serveur(c); };
-        const auto chez_poste = [](const QStringList& c) { return machines->chez_poste(c); };
-        serveur = std::make_unique<Poste>(QStringLiteral("127.0.0.1"), port, chez_serveur);
-        poste = std::make_unique<Poste>(Adresse_Serveur, port, chez_poste);
+        serveur = std::make_unique<Poste>(QStringLiteral("127.0.0.1"), port, *machines, Serveur);
+        poste = std::make_unique<Poste>(Adresse_Serveur, port, *machines, Autre);
     }
     static void TearDownTestSuite() {
         // The server first: a namespace removed under a running server would leave it behind.
@@ -264,7 +65,7 @@ protected:
     }
     void SetUp() override {
         if (!machines)
-            GTEST_SKIP() << Deux_Machines::indisponibles().toStdString();
+            GTEST_SKIP() << Machines_Reseau::indisponibles().toStdString();
     }
 
     // The server till's program starts (and so its server, with the sharing asked for), logs
@@ -272,10 +73,9 @@ protected:
     void ouvrir_le_magasin(bool partage) {
         serveur->reglage(QStringLiteral("Partage_Reseau_ZV"),
                          partage ? QStringLiteral("1") : QStringLiteral("0"));
-        const Issue_Poste r =
-            serveur->executer({QStringLiteral("login"), QStringLiteral("ADMIN"), QStringLiteral("admin")});
-        ASSERT_EQ(r.code, 0) << texte(r);
-        ASSERT_EQ(r.serveur, QStringLiteral("demarre")) << texte(r);
+        const Issue_Poste r = serveur->executer(Poste::login());
+        ASSERT_EQ(r.code, 0) << r.texte();
+        ASSERT_EQ(r.serveur, QStringLiteral("demarre")) << r.texte();
     }
 
     // The shop's database seen by its administrator, through the server's Unix socket.
@@ -324,7 +124,7 @@ protected:
     QStringList ecoute() {
         QProcess p;
         const QStringList c =
-            machines->chez_serveur({QStringLiteral("cat"), QStringLiteral("/proc/net/tcp")});
+            machines->commande(Serveur, {QStringLiteral("cat"), QStringLiteral("/proc/net/tcp")});
         p.start(c[0], c.mid(1));
         p.waitForFinished(10000);
         const QString voulu = QStringLiteral(":%1").arg(port, 4, 16, QLatin1Char('0')).toUpper();
@@ -349,8 +149,8 @@ TEST_F(Deux_Postes, SharingOnTheOtherTillSellsThroughTheServerTillsServer) {
 
     qint64 id = 0;
     const auto [code, client] = article(QStringLiteral("CAFE MOULU"), 200, &id);
-    Issue_Poste r = poste->executer(vente(code, 3, client));
-    ASSERT_EQ(r.code, 0) << texte(r);
+    Issue_Poste r = poste->executer(Poste::vente(code, 3, client));
+    ASSERT_EQ(r.code, 0) << r.texte();
     EXPECT_EQ(r.serveur, QStringLiteral("aucun"));
     EXPECT_FALSE(QFileInfo::exists(poste->dossier() + QStringLiteral("/mysql/data")))
         << "a till pointed at another machine builds no database of its own";
@@ -364,12 +164,12 @@ TEST_F(Deux_Postes, SharingOnTheOtherTillSellsThroughTheServerTillsServer) {
 
     // Both at once, the server till in its machine, the other one across the link.
     const int ventes = 40;
-    serveur->lancer(vente(code, ventes, client));
-    poste->lancer(vente(code, ventes, client));
+    serveur->lancer(Poste::vente(code, ventes, client));
+    poste->lancer(Poste::vente(code, ventes, client));
     const Issue_Poste a = serveur->attendre();
     const Issue_Poste b = poste->attendre();
-    ASSERT_EQ(a.code, 0) << texte(a);
-    ASSERT_EQ(b.code, 0) << texte(b);
+    ASSERT_EQ(a.code, 0) << a.texte();
+    ASSERT_EQ(b.code, 0) << b.texte();
     EXPECT_EQ(a.serveur, QStringLiteral("demarre")) << "the server till reuses its running server";
     EXPECT_EQ(stock(id), QString::number(197 - 2 * ventes));
     EXPECT_EQ(ventes_de(client), QStringLiteral("%1 %1 %1").arg(3 + 2 * ventes));
@@ -392,19 +192,19 @@ TEST_F(Deux_Postes, SharingOffTheOtherTillIsRefusedWithTheAddressItTried) {
     // Started again for the other till to try it.
     QString sortie;
     QProcess p;
-    const QStringList c = machines->chez_serveur(
-        {serveur->dossier() + QStringLiteral("/mysql/bin/mysqld"), QStringLiteral("--port=%1").arg(port)});
+    const QStringList c =
+        machines->commande(Serveur, {serveur->dossier() + QStringLiteral("/mysql/bin/mysqld"),
+                                     QStringLiteral("--port=%1").arg(port)});
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(c[0], c.mid(1));
     p.waitForFinished(300000);
     ASSERT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
     EXPECT_EQ(ecoute(), QStringList{QStringLiteral("0100007F")});
 
-    const Issue_Poste r =
-        poste->executer({QStringLiteral("login"), QStringLiteral("ADMIN"), QStringLiteral("admin")});
+    const Issue_Poste r = poste->executer(Poste::login());
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.serveur, QStringLiteral("aucun"));
-    ASSERT_EQ(r.dits.size(), 1) << texte(r);
+    ASSERT_EQ(r.dits.size(), 1) << r.texte();
     EXPECT_TRUE(r.dits[0].startsWith(
         QStringLiteral("Impossible de joindre le serveur de base de données (%1, port %2).")
             .arg(Adresse_Serveur)
@@ -428,9 +228,9 @@ TEST_F(Deux_Postes, ALinkCutInTheMiddleOfASaleStoresItWholeOnce) {
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);
         const QString jeton = QStringLiteral("coupure-%1-%2").arg(::getpid()).arg(c.poste_eteint);
-        poste->lancer(vente_une_fois(code, client, jeton));
-        ASSERT_TRUE(poste->attendre_ligne("en_cours")) << texte(poste->attendre());
-        ASSERT_EQ(machines->couper(), 0);
+        poste->lancer(Poste::vente_une_fois(code, client, jeton));
+        ASSERT_TRUE(poste->attendre_ligne("en_cours")) << poste->attendre().texte();
+        ASSERT_TRUE(machines->debrancher(Autre)) << machines->erreur().toStdString();
         poste->ecrire("\n");
         // The till is sending the rest of its sale into a dead link: nothing of it is visible.
         QThread::msleep(1500);
@@ -438,22 +238,423 @@ TEST_F(Deux_Postes, ALinkCutInTheMiddleOfASaleStoresItWholeOnce) {
         EXPECT_EQ(ventes_de(client), QStringLiteral("%1 %1 %1").arg(vendues));
         if (c.poste_eteint)
             poste->tuer();
-        ASSERT_EQ(machines->retablir(), 0);
+        ASSERT_TRUE(machines->rebrancher(Autre)) << machines->erreur().toStdString();
         Issue_Poste r = poste->attendre();
         if (c.poste_eteint) {
             EXPECT_NE(r.code, 0);
         } else {
-            EXPECT_EQ(r.code, 0) << texte(r);
+            EXPECT_EQ(r.code, 0) << r.texte();
             EXPECT_EQ(r.issue, QStringLiteral("applique"));
         }
         // Tried again with the same save token, as the counter does with its pending sale.
-        poste->lancer(vente_une_fois(code, client, jeton));
+        poste->lancer(Poste::vente_une_fois(code, client, jeton));
         poste->ecrire("\n");
         r = poste->attendre();
-        ASSERT_EQ(r.code, 0) << texte(r);
+        ASSERT_EQ(r.code, 0) << r.texte();
         EXPECT_EQ(r.issue, c.poste_eteint ? QStringLiteral("applique") : QStringLiteral("deja_applique"));
         ++vendues;
         EXPECT_EQ(stock(id), QString::number(50 - vendues));
         EXPECT_EQ(ventes_de(client), QStringLiteral("%1 %1 %1").arg(vendues));
     }
+}
+
+namespace {
+// The faults of a shop's network, on the other till's side.
+struct Panne {
+    const char* nom;
+    bool (Machines_Reseau::*couper)(const QString&);
+    bool (Machines_Reseau::*retablir)(const QString&);
+};
+const Panne Pannes[] = {
+    {"cable pulled", &Machines_Reseau::debrancher, &Machines_Reseau::rebrancher},
+    {"frames dropped", &Machines_Reseau::bloquer, &Machines_Reseau::debloquer},
+};
+
+// What a till running its counter said about one command, and how long it took.
+struct Reponse {
+    QStringList lignes;
+    double secondes = 0;
+    QString valeur(const char* cle) const {
+        const QString debut = QLatin1String(cle) + QLatin1Char('=');
+        for (const QString& l : lignes)
+            if (l.startsWith(debut))
+                return l.mid(debut.size()).replace(QLatin1String("\\n"), QLatin1String("\n"));
+        return {};
+    }
+    bool fait() const { return !valeur("fait").isEmpty(); }
+    std::string texte() const { return lignes.join(QLatin1Char('\n')).toStdString(); }
+};
+
+Reponse commande(Poste& p, const QString& c) {
+    QElapsedTimer t;
+    t.start();
+    Reponse r;
+    r.lignes = p.commander(c.toUtf8());
+    r.secondes = double(t.elapsed()) / 1000;
+    return r;
+}
+
+// The message a till shows when its server is gone, whether its connection was open (it stops
+// answering) or has to be made again (it cannot be reached).
+bool serveur_perdu(const QString& message) {
+    return message.startsWith(QStringLiteral("Le serveur ne répond plus (%1, port ").arg(Adresse_Serveur)) ||
+           message.startsWith(QStringLiteral("Impossible de joindre le serveur de base de données (%1, port ")
+                                  .arg(Adresse_Serveur));
+}
+
+// The measured times, for the README's table (never checked against a clock: the tests only
+// check that the message comes while the fault lasts).
+void mesure(const QString& cas, const Panne& panne, double message, double reprise) {
+    std::printf("MESURE\t%s\t%s\t%.1f\t%.1f\n", qPrintable(cas), panne.nom, message, reprise);
+    std::fflush(stdout);
+}
+} // namespace
+
+// The other till's link cut or silenced before a save, during a save, after a save and during
+// a read: each time the cashier is told within seconds, while the fault lasts, that the server
+// no longer answers; the sale stays on screen; once the link is back the next try goes
+// through, and every sale is stored once, whole.
+TEST_F(Deux_Postes, ALinkCutOrSilencedIsReportedInSecondsAndNothingIsLostOrDoubled) {
+    ASSERT_NO_FATAL_FAILURE(ouvrir_le_magasin(true));
+    qint64 id = 0;
+    const auto [code, client] = article(QStringLiteral("RIZ 5KG"), 100, &id);
+    const QString scan = QStringLiteral("scan ") + code;
+    int vendus = 0;
+    const auto verifier = [&] {
+        EXPECT_EQ(stock(id), QString::number(100 - vendus));
+        EXPECT_EQ(sql(QStringLiteral("SELECT COUNT(*) FROM ventearticle_table WHERE Article_ID=%1").arg(id)),
+                  QString::number(vendus));
+    };
+    for (const Panne& panne : Pannes) {
+        SCOPED_TRACE(panne.nom);
+        const auto couper = [&] {
+            ASSERT_TRUE((machines.get()->*panne.couper)(Autre)) << machines->erreur().toStdString();
+        };
+        const auto retablir = [&] {
+            ASSERT_TRUE((machines.get()->*panne.retablir)(Autre)) << machines->erreur().toStdString();
+        };
+        poste->lancer({QStringLiteral("comptoir"), QStringLiteral("ADMIN"), QStringLiteral("admin")});
+        ASSERT_TRUE(poste->attendre_ligne("pret", 120000)) << poste->attendre().texte();
+
+        // Before a save: the sale on screen, the link gone, then "Valider".
+        ASSERT_TRUE(commande(*poste, scan).fait());
+        couper();
+        Reponse r = commande(*poste, QStringLiteral("valider"));
+        EXPECT_TRUE(serveur_perdu(r.valeur("erreur"))) << r.texte();
+        EXPECT_EQ(commande(*poste, QStringLiteral("etat")).valeur("etat"), QStringLiteral("1 100.00 0 0"))
+            << "the sale stays on screen";
+        retablir();
+        Reponse reprise = commande(*poste, QStringLiteral("valider"));
+        EXPECT_TRUE(reprise.fait()) << reprise.texte();
+        ++vendus;
+        verifier();
+        mesure(QStringLiteral("before a save"), panne, r.secondes, reprise.secondes);
+
+        // During a read.
+        couper();
+        r = commande(*poste, QStringLiteral("lire"));
+        EXPECT_TRUE(serveur_perdu(r.valeur("erreur"))) << r.texte();
+        retablir();
+        reprise = commande(*poste, QStringLiteral("lire"));
+        EXPECT_TRUE(reprise.fait()) << reprise.texte();
+        mesure(QStringLiteral("during a read"), panne, r.secondes, reprise.secondes);
+
+        // After a save: stored, then the link gone at the next sale's first scan.
+        ASSERT_TRUE(commande(*poste, scan).fait());
+        ASSERT_TRUE(commande(*poste, QStringLiteral("valider")).fait());
+        ++vendus;
+        couper();
+        r = commande(*poste, scan);
+        EXPECT_TRUE(serveur_perdu(r.valeur("erreur"))) << r.texte();
+        retablir();
+        reprise = commande(*poste, scan);
+        EXPECT_TRUE(reprise.fait()) << reprise.texte();
+        EXPECT_TRUE(commande(*poste, QStringLiteral("valider")).fait());
+        ++vendus;
+        verifier();
+        mesure(QStringLiteral("after a save"), panne, r.secondes, reprise.secondes);
+        poste->ecrire("quitter\n");
+        EXPECT_EQ(poste->attendre().code, 0);
+
+        // During a save, its rows locked, the link gone just before its commit.
+        const QString jeton = QStringLiteral("pendant-%1-%2").arg(::getpid()).arg(QLatin1String(panne.nom));
+        poste->lancer(Poste::vente_une_fois(code, client, jeton) << QStringLiteral("fin"));
+        ASSERT_TRUE(poste->attendre_ligne("en_cours")) << poste->attendre().texte();
+        couper();
+        QElapsedTimer t;
+        t.start();
+        poste->ecrire("\n");
+        Issue_Poste fin = poste->attendre();
+        const double message = double(t.elapsed()) / 1000;
+        EXPECT_NE(fin.code, 0);
+        EXPECT_TRUE(serveur_perdu(fin.erreurs)) << fin.texte();
+        retablir();
+        t.restart();
+        poste->lancer(Poste::vente_une_fois(code, client, jeton));
+        poste->ecrire("\n");
+        fin = poste->attendre();
+        EXPECT_EQ(fin.code, 0) << fin.texte();
+        ++vendus;
+        verifier();
+        mesure(QStringLiteral("during a save"), panne, message, double(t.elapsed()) / 1000);
+    }
+}
+
+// A till in the middle of a save, its rows locked, whose link dies or which hangs: the other
+// till selling the same article waits for those rows only until the server has ended the dead
+// till's transaction, and its sale goes through; the dead till's sale, tried again once it is
+// back, is stored once.
+TEST_F(Deux_Postes, ATillHoldingRowsThatDiesOrHangsDoesNotStopTheOtherTill) {
+    ASSERT_NO_FATAL_FAILURE(ouvrir_le_magasin(true));
+    qint64 id = 0;
+    const auto [code, client] = article(QStringLiteral("SEMOULE"), 100, &id);
+    qint64 autre_article = 0;
+    const qint64 client_serveur = article(QStringLiteral("SEMOULE CLIENT"), 1, &autre_article).second;
+    const struct {
+        const char* nom;
+        std::function<void(bool)> panne;
+    } cas[] = {
+        {"cable pulled", [&](bool p) { p ? machines->debrancher(Autre) : machines->rebrancher(Autre); }},
+        {"frames dropped", [&](bool p) { p ? machines->bloquer(Autre) : machines->debloquer(Autre); }},
+        {"till frozen", [&](bool p) { poste->geler(p); }},
+    };
+    int vendus = 0;
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        const QString jeton = QStringLiteral("verrous-%1-%2").arg(::getpid()).arg(QLatin1String(c.nom));
+        poste->lancer(Poste::vente_une_fois(code, client, jeton) << QStringLiteral("fin"));
+        ASSERT_TRUE(poste->attendre_ligne("en_cours")) << poste->attendre().texte();
+        c.panne(true);
+        QElapsedTimer t;
+        t.start();
+        const Issue_Poste a = serveur->executer(Poste::vente(code, 1, client_serveur));
+        const double attente = double(t.elapsed()) / 1000;
+        EXPECT_EQ(a.code, 0) << a.texte();
+        ++vendus;
+        EXPECT_EQ(stock(id), QString::number(100 - vendus))
+            << "the dead till's sale went with its transaction";
+        c.panne(false);
+        poste->ecrire("\n");
+        Issue_Poste b = poste->attendre();
+        EXPECT_NE(b.code, 0) << "its transaction was ended by the server";
+        t.restart();
+        poste->lancer(Poste::vente_une_fois(code, client, jeton));
+        poste->ecrire("\n");
+        b = poste->attendre();
+        ASSERT_EQ(b.code, 0) << b.texte();
+        EXPECT_EQ(b.issue, QStringLiteral("applique"));
+        ++vendus;
+        EXPECT_EQ(stock(id), QString::number(100 - vendus));
+        std::printf("MESURE\tthe other till's save while this one holds its rows\t%s\t%.1f\t%.1f\n", c.nom,
+                    attente, double(t.elapsed()) / 1000);
+        std::fflush(stdout);
+    }
+}
+
+// Rows held by a till that is alive and busy past the other till's wait (a long save): the
+// other till is told which till holds them, by its address, in French, with nothing stored.
+TEST_F(Deux_Postes, RowsHeldPastTheWaitByABusyTillNameThatTill) {
+    ASSERT_NO_FATAL_FAILURE(ouvrir_le_magasin(true));
+    qint64 id = 0;
+    const auto [code, client] = article(QStringLiteral("LENTILLES"), 100, &id);
+    // The other till's connection, made inside its machine.
+    Connexion autre;
+    Connexion::Parametres p;
+    p.hote = Adresse_Serveur;
+    p.port = port;
+    p.base = QStringLiteral("Zelvamor");
+    autre.definir_parametres(p);
+    ASSERT_TRUE(machines->dans(Autre, [&] { autre.connecter(); }));
+    autre.executer(QStringLiteral("START TRANSACTION"));
+    autre.executer(
+        QStringLiteral("UPDATE Article_Table SET Quantite = Quantite - 1 WHERE Article_ID=%1").arg(id));
+    std::thread occupe(
+        [&] { autre.executer(QStringLiteral("DO SLEEP(%1)").arg(Delais_Connexion::Attente_Verrou_s + 4)); });
+
+    const Issue_Poste r = serveur->executer(Poste::vente(code, 1, client));
+    occupe.join();
+    autre.executer(QStringLiteral("ROLLBACK"));
+    EXPECT_EQ(r.code, 1) << r.texte();
+    EXPECT_TRUE(r.erreurs.startsWith(
+        QStringLiteral("Les mêmes articles sont en cours d'enregistrement sur le poste %1 ")
+            .arg(Adresse_Poste)))
+        << r.texte();
+    EXPECT_FALSE(r.erreurs.contains(QStringLiteral("Lock wait"))) << r.texte();
+    EXPECT_EQ(stock(id), QStringLiteral("100"));
+    EXPECT_EQ(ventes_de(client), QStringLiteral("0 0 0"));
+}
+
+// A till killed while its save is in doubt (the answer to its commit lost on the way back, or
+// the link gone just before the commit), started again: the sale comes back on its counter,
+// settled with the server, and the cashier is told; it is stored once.
+TEST_F(Deux_Postes, ATillKilledWhileItsSaveIsInDoubtSettlesItWhenStartedAgain) {
+    ASSERT_NO_FATAL_FAILURE(ouvrir_le_magasin(true));
+    qint64 id = 0;
+    const auto [code, client] = article(QStringLiteral("THE VERT"), 100, &id);
+    std::unique_ptr<Mandataire_Coupure> relais;
+    ASSERT_TRUE(machines->dans(Serveur, [&] {
+        relais = std::make_unique<Mandataire_Coupure>(port, Adresse_Serveur.toLatin1().constData());
+    }));
+    Poste relaye(Adresse_Serveur, relais->port(), *machines, Autre);
+    const QStringList comptoir = {QStringLiteral("comptoir"), QStringLiteral("ADMIN"),
+                                  QStringLiteral("admin")};
+    const struct {
+        const char* nom;
+        bool abouti;
+        const char* dit;
+    } cas[] = {{"the answer lost", true, "avait bien été enregistrée"},
+               {"the commit lost", false, "n'avait pas été enregistrée"}};
+    int vendus = 0;
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        relaye.lancer(comptoir);
+        ASSERT_TRUE(relaye.attendre_ligne("pret", 120000)) << relaye.attendre().texte();
+        ASSERT_TRUE(commande(relaye, QStringLiteral("scan ") + code).fait());
+        if (c.abouti)
+            relais->perdre_reponse_au_prochain_commit();
+        else
+            relais->couper_avant_le_prochain_commit();
+        const Reponse r = commande(relaye, QStringLiteral("valider"));
+        EXPECT_TRUE(serveur_perdu(r.valeur("erreur"))) << r.texte();
+        EXPECT_EQ(commande(relaye, QStringLiteral("etat")).valeur("etat"), QStringLiteral("1 100.00 0 1"));
+        relaye.tuer();
+        relaye.attendre();
+        if (c.abouti)
+            ++vendus;
+
+        relaye.lancer(comptoir);
+        ASSERT_TRUE(relaye.attendre_ligne("pret", 120000)) << relaye.attendre().texte();
+        Reponse etat = commande(relaye, QStringLiteral("etat"));
+        EXPECT_EQ(etat.valeur("etat"),
+                  QStringLiteral("1 100.00 %1 %2").arg(int(c.abouti)).arg(int(!c.abouti)));
+        if (!c.abouti) {
+            EXPECT_TRUE(commande(relaye, QStringLiteral("valider")).fait());
+            ++vendus;
+        }
+        relaye.ecrire("quitter\n");
+        const Issue_Poste fin = relaye.attendre();
+        ASSERT_EQ(fin.code, 0) << fin.texte();
+        ASSERT_FALSE(fin.dits.isEmpty()) << fin.texte();
+        EXPECT_TRUE(fin.dits[0].contains(QString::fromUtf8(c.dit))) << fin.texte();
+        EXPECT_EQ(stock(id), QString::number(100 - vendus));
+        EXPECT_EQ(sql(QStringLiteral("SELECT COUNT(*) FROM ventearticle_table WHERE Article_ID=%1").arg(id)),
+                  QString::number(vendus));
+    }
+    relais.reset();
+}
+
+namespace {
+// A TCP socket of the test, opened inside a machine.
+int prise_dans(Machines_Reseau& machines, const QString& machine) {
+    int s = -1;
+    machines.dans(machine, [&] { s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0); });
+    return s;
+}
+
+sockaddr_in adresse_ip(const QString& adresse, int port) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    ::inet_pton(AF_INET, adresse.toLatin1().constData(), &a.sin_addr);
+    return a;
+}
+
+// A machine that answers every connection on a port with its own name, until it goes.
+class Repondeur {
+public:
+    Repondeur(Machines_Reseau& machines, const QString& machine, const QString& adresse, int port)
+        : nom_(machine.toUtf8()) {
+        ecoute_ = prise_dans(machines, machine);
+        const int oui = 1;
+        ::setsockopt(ecoute_, SOL_SOCKET, SO_REUSEADDR, &oui, sizeof oui);
+        const sockaddr_in a = adresse_ip(adresse, port);
+        if (::bind(ecoute_, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0 ||
+            ::listen(ecoute_, 8) != 0)
+            return;
+        fil_ = std::thread([this] {
+            for (;;) {
+                const int c = ::accept(ecoute_, nullptr, nullptr);
+                if (c < 0)
+                    return;
+                [[maybe_unused]] const auto n = ::write(c, nom_.constData(), size_t(nom_.size()));
+                ::close(c);
+            }
+        });
+    }
+    ~Repondeur() {
+        ::shutdown(ecoute_, SHUT_RDWR);
+        if (fil_.joinable())
+            fil_.join();
+        ::close(ecoute_);
+    }
+
+private:
+    QByteArray nom_;
+    int ecoute_ = -1;
+    std::thread fil_;
+};
+
+// From machine de, what answers at adresse:port: its name, "silence" when nothing came back
+// within two seconds (no error either), else the error met.
+std::string joindre(Machines_Reseau& machines, const QString& de, const QString& adresse, int port) {
+    const int s = prise_dans(machines, de);
+    const timeval delai{2, 0};
+    ::setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, &delai, sizeof delai);
+    ::setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &delai, sizeof delai);
+    const sockaddr_in a = adresse_ip(adresse, port);
+    std::string r;
+    if (::connect(s, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0) {
+        r = errno == EINPROGRESS || errno == EAGAIN ? "silence" : std::strerror(errno);
+    } else {
+        char tampon[64];
+        const ssize_t n = ::read(s, tampon, sizeof tampon);
+        r = n > 0 ? std::string(tampon, size_t(n)) : n == 0 ? "closed" : "silence";
+    }
+    ::close(s);
+    return r;
+}
+} // namespace
+
+// The shop's network as the tests make it: a machine whose frames the switch drops meets
+// silence, not an error; a cable pulled and plugged back; a stranger given the server's
+// address answers for it once the server's cable is out; a capture reads back what crossed.
+TEST(Machines_Reseau, BlockedCutImpostorAndCaptureBehaveAsOnAShopsNetwork) {
+    const QString raison = Machines_Reseau::indisponibles();
+    if (!raison.isEmpty())
+        GTEST_SKIP() << raison.toStdString();
+    Machines_Reseau machines;
+    ASSERT_TRUE(machines.ajouter(Serveur, Adresse_Serveur) && machines.ajouter(Autre, Adresse_Poste))
+        << machines.erreur().toStdString();
+    const int port = 4242;
+    Repondeur serveur(machines, Serveur, Adresse_Serveur, port);
+
+    Capture_Reseau capture(machines, Autre, QStringLiteral("tcp port 4242"));
+    ASSERT_TRUE(capture.erreur().isEmpty()) << capture.erreur().toStdString();
+    EXPECT_EQ(joindre(machines, Autre, Adresse_Serveur, port), "serveur");
+    const QString vu = capture.arreter();
+    EXPECT_TRUE(vu.contains(QStringLiteral("10.77.0.10.4242 > 10.77.0.20"))) << vu.toStdString();
+    EXPECT_TRUE(vu.contains(QStringLiteral("serveur"))) << "the payload is read back";
+
+    struct Cas {
+        const char* nom;
+        bool (Machines_Reseau::*panne)(const QString&);
+        bool (Machines_Reseau::*reparation)(const QString&);
+    } const cas[] = {{"frames dropped at the switch", &Machines_Reseau::bloquer, &Machines_Reseau::debloquer},
+                     {"cable pulled", &Machines_Reseau::debrancher, &Machines_Reseau::rebrancher}};
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        ASSERT_TRUE((machines.*c.panne)(Autre)) << machines.erreur().toStdString();
+        EXPECT_EQ(joindre(machines, Autre, Adresse_Serveur, port), "silence");
+        EXPECT_EQ(joindre(machines, Serveur, Adresse_Serveur, port), "serveur") << "the server works on";
+        ASSERT_TRUE((machines.*c.reparation)(Autre)) << machines.erreur().toStdString();
+        EXPECT_EQ(joindre(machines, Autre, Adresse_Serveur, port), "serveur");
+    }
+
+    ASSERT_TRUE(machines.ajouter(QStringLiteral("intrus"), Adresse_Serveur))
+        << machines.erreur().toStdString();
+    Repondeur intrus(machines, QStringLiteral("intrus"), Adresse_Serveur, port);
+    ASSERT_TRUE(machines.debrancher(Serveur));
+    machines.oublier_voisins();
+    EXPECT_EQ(joindre(machines, Autre, Adresse_Serveur, port), "intrus");
+    ASSERT_TRUE(machines.rebrancher(Serveur));
 }

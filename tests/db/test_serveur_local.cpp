@@ -5,6 +5,7 @@
 #include "Erreur_BDD.h"
 #include "Fichier_Ini.h"
 #include "Interlocuteur_Script.h"
+#include "Journal_Programme.h"
 #include "Processus.h"
 #include "Serveur_Local.h"
 #include "Serveur_Test.h"
@@ -345,12 +346,15 @@ TEST_F(Serveur_Local, Un_Demarrage_Rate_N_Oublie_Aucun_Serveur_Et_Dit_Pourquoi) 
     ASSERT_TRUE(Demarrer_Serveur_Local(port)) << journal().toStdString();
     EXPECT_EQ(valeur(QStringLiteral("Zelvamor"), QStringLiteral("SELECT 1")), QStringLiteral("1"));
 
-    // Running, but not on the port asked for: no success.
+    // Running, but not on the port asked for: no success, and at once, naming the port it runs on
+    // (it serves the tills that use that port: neither waited for nor stopped).
     const int autre_port = Serveur_Test::port_libre();
     EXPECT_NE(Serveur_Test::lancer(dossier.path(), {QStringLiteral("--port=%1").arg(autre_port)}, &sortie),
               0);
-    EXPECT_TRUE(sortie.contains(QStringLiteral("ne répond pas sur le port %1").arg(autre_port)))
+    EXPECT_TRUE(sortie.contains(QStringLiteral("un serveur tourne déjà sur le dossier de données")) &&
+                sortie.contains(QStringLiteral("avec le port %1, et non %2").arg(port).arg(autre_port)))
         << sortie.toStdString();
+    EXPECT_FALSE(serveurs_sur_donnees().isEmpty());
     Arreter_Serveur_Local();
     ASSERT_TRUE(serveurs_sur_donnees().isEmpty());
 
@@ -498,7 +502,10 @@ public:
         const QStringList reseaux = {QStringLiteral("10.0.0.0/255.0.0.0"),
                                      QStringLiteral("172.16.0.0/255.240.0.0"),
                                      QStringLiteral("192.168.0.0/255.255.0.0")};
-        QStringList attendus = {QStringLiteral("kadorune\t127.0.0.1\tmysql_native_password"),
+        // PUBLIC is the role that may ask which till holds rows (a procedure of the launcher's),
+        // not an account: nobody logs in as it.
+        QStringList attendus = {QStringLiteral("PUBLIC\t\t"),
+                                QStringLiteral("kadorune\t127.0.0.1\tmysql_native_password"),
                                 QStringLiteral("kadorune\tlocalhost\tmysql_native_password"),
                                 QStringLiteral("mariadb.sys\tlocalhost\tmysql_native_password"),
                                 QStringLiteral("root\tlocalhost\tunix_socket")};
@@ -650,7 +657,21 @@ TEST_F(Serveur_Local, Un_Serveur_Fige_En_Marche_Est_Arrete_Ou_Redemarre) {
     EXPECT_EQ(valeur(QStringLiteral("Zelvamor"),
                      QStringLiteral("SELECT COUNT(*) FROM Client_Table WHERE Nom='AVANT LE GEL'")),
               QStringLiteral("1"));
+
+    // The program's own stop at exit waits no longer than that either: a frozen server is left
+    // running (the launcher ends it at the next start), and the program's log says so.
+    pid = pid_du_fichier();
+    {
+        const Suspendu gel(pid);
+        Arreter_Serveur_Local();
+        EXPECT_TRUE(processus_en_marche(pid));
+    }
+    QFile log(Chemin_Journal());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll())
+                    .contains(QStringLiteral("(processus %1) ne s'est pas arrêté en 2 s").arg(pid)));
     Arreter_Serveur_Local();
+    EXPECT_FALSE(processus_en_marche(pid));
 }
 
 // A port already taken is said before a first start spends its time building the data folder.
@@ -663,6 +684,55 @@ TEST_F(Serveur_Local, Le_Port_Est_Verifie_Avant_De_Construire_Les_Donnees) {
               QStringLiteral("Le port %1 est déjà utilisé par un autre programme").arg(port));
     EXPECT_FALSE(QFileInfo::exists(donnees()));
     EXPECT_FALSE(QFileInfo::exists(donnees() + QStringLiteral(".creation")));
+}
+
+// A port that is no port, from wherever it comes, is refused at once, in French, naming where
+// it was written, before anything starts or is built (a server given 99999 took 65535, given 0
+// its default, and failed only after the whole wait; a backup given ZELVAMOR_PORT=abc used
+// port 0).
+TEST_F(Serveur_Local, Un_Port_Qui_N_En_Est_Pas_Un_Est_Refuse_Tout_De_Suite) {
+    installer();
+    const struct {
+        QStringList arguments;
+        const char* environnement; // ZELVAMOR_PORT
+        const char* reglage;       // Port_ZV
+        const char* raison;
+    } cas[] = {
+        {{QStringLiteral("--port=99999")}, nullptr, nullptr, "port invalide « 99999 » (--port)"},
+        {{QStringLiteral("--port=0")}, nullptr, nullptr, "port invalide « 0 » (--port)"},
+        {{QStringLiteral("--port=-5")}, nullptr, nullptr, "port invalide « -5 » (--port)"},
+        {{}, "abc", nullptr, "port invalide « abc » (ZELVAMOR_PORT)"},
+        {{QStringLiteral("--sauvegarder")}, "abc", nullptr, "port invalide « abc » (ZELVAMOR_PORT)"},
+        {{QStringLiteral("--sauvegarder"), QStringLiteral("--port=70000")},
+         nullptr,
+         nullptr,
+         "port invalide « 70000 » (--port)"},
+        {{QStringLiteral("--port=99999"), QStringLiteral("--sauvegarder")},
+         nullptr,
+         nullptr,
+         "port invalide « 99999 » (--port)"},
+        {{QStringLiteral("--sauvegarder")},
+         nullptr,
+         "abc",
+         "port invalide « abc » (Port_ZV de Parametres.ini)"},
+        {{QStringLiteral("--premier-plan")}, nullptr, "3306x", "port invalide « 3306x » (Port_ZV de "},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.raison);
+        QFile ini(dossier.filePath(QStringLiteral("Parametres.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        if (c.reglage)
+            ini.write(QByteArray("[Parametres]\r\nPort_ZV=") + c.reglage + "\r\n");
+        ini.close();
+        if (c.environnement)
+            qputenv("ZELVAMOR_PORT", c.environnement);
+        QString sortie;
+        const int code = Serveur_Test::lancer(dossier.path(), c.arguments, &sortie);
+        qunsetenv("ZELVAMOR_PORT");
+        EXPECT_EQ(code, 2) << sortie.toStdString();
+        EXPECT_TRUE(sortie.contains(QString::fromUtf8(c.raison))) << sortie.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(donnees())) << "nothing started, nothing built";
+    }
 }
 
 // A stop asked for (SIGTERM) while the program is still starting its server: the program

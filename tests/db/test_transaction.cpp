@@ -5,12 +5,15 @@
 #include "Credit.h"
 #include "Enregistrement_Unique.h"
 #include "Erreur_BDD.h"
+#include "Journal_Programme.h"
 #include "Mandataire_Coupure.h"
 #include "Serveur_Test.h"
 #include "Sql.h"
 #include "Transaction.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <mysql.h>
@@ -234,18 +237,24 @@ TEST_F(Transactions, AConnectionWhoseSessionKeepsBackslashEscapesIsRefused) {
     EXPECT_EQ(ventes(), 1);
 }
 
-TEST_F(Transactions, AfterAServerRestartTheFirstReadReconnectsQuietly) {
+TEST_F(Transactions, AfterAServerRestartTheNextStatementGoesOnAFreshConnection) {
     vente("A");
     EXPECT_EQ(Interroger_SQL("SELECT COUNT(*) FROM Vente_Table")->entier(0, 0), 1);
     Serveur_Test::instance().redemarrer();
     EXPECT_EQ(Interroger_SQL("SELECT COUNT(*) FROM Vente_Table")->entier(0, 0), 1);
     EXPECT_EQ(Interroger_Transaction(" select Code_Vente FROM Vente_Table")->texte(0, 0), "A");
 
-    // A write is never sent twice by itself: the server may have applied it.
+    // A write too: the connection is found closed before anything is sent on it, so the write
+    // goes once, on a fresh one (a write whose answer is lost is never sent again by itself:
+    // test_comptoir, the relay).
     Serveur_Test::instance().redemarrer();
-    EXPECT_THROW(vente("B"), Erreur_BDD);
-    vente("C");
+    vente("B");
     EXPECT_EQ(ventes(), 2);
+    // So is one the server closed for having sat idle too long.
+    Executer_SQL("SET SESSION wait_timeout = 1");
+    QThread::msleep(2500);
+    vente("C");
+    EXPECT_EQ(ventes(), 3);
     // Nor a read inside a transaction, which the server has rolled back.
     {
         Transaction t;
@@ -253,10 +262,13 @@ TEST_F(Transactions, AfterAServerRestartTheFirstReadReconnectsQuietly) {
         Serveur_Test::instance().redemarrer();
         EXPECT_THROW(Interroger_Transaction("SELECT COUNT(*) FROM Vente_Table"), Erreur_BDD);
     }
-    EXPECT_EQ(ventes(), 2);
+    EXPECT_EQ(ventes(), 3);
 }
 
-TEST_F(Transactions, ALockWaitIsRetriedFromTheStartOfTheUnitOfWork) {
+// Rows another till holds past the wait are not waited for again: that till has held them the
+// whole wait (frozen, or cut off in the middle of a save). The user is told at once, in French,
+// which till it is, with nothing stored; the save goes through once the rows are free.
+TEST_F(Transactions, ALockHeldPastTheWaitIsReportedAtOnceNamingTheTill) {
     base.executer("INSERT INTO Article_Table (Article_ID, Quantite) VALUES (1, 10)");
     Executer_SQL("SET SESSION innodb_lock_wait_timeout = 1");
     std::unique_ptr<Connexion> autre = autre_poste();
@@ -264,35 +276,86 @@ TEST_F(Transactions, ALockWaitIsRetriedFromTheStartOfTheUnitOfWork) {
     autre->executer("UPDATE Article_Table SET Quantite = Quantite - 1 WHERE Article_ID = 1");
 
     int essais = 0;
-    Executer_Transaction([&] {
+    const QString jeton = Nouveau_Jeton();
+    const auto vendre = [&] {
         ++essais;
-        vente("A");
-        if (essais == 2)
-            autre->executer("COMMIT"); // the other till is done
+        vente("B");
         Executer_SQL("UPDATE Article_Table SET Quantite = Quantite - 2 WHERE Article_ID = 1");
-    });
-    EXPECT_EQ(essais, 2);
-    EXPECT_EQ(ventes(), 1) << "the first attempt's sale went with its rollback";
-    EXPECT_EQ(base.entier("SELECT Quantite FROM Article_Table WHERE Article_ID = 1"), 7);
-
-    // A till that stays busy: a French message after a few attempts, nothing stored.
-    autre->executer("START TRANSACTION");
-    autre->executer("UPDATE Article_Table SET Quantite = Quantite - 1 WHERE Article_ID = 1");
-    essais = 0;
+    };
     try {
-        Enregistrer_Une_Fois(Nouveau_Jeton(), [&] {
-            ++essais;
-            vente("B");
-            Executer_SQL("UPDATE Article_Table SET Quantite = Quantite - 2 WHERE Article_ID = 1");
-        });
+        Enregistrer_Une_Fois(jeton, vendre);
         ADD_FAILURE() << "the save went through a held lock";
     } catch (const Erreur_BDD& e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("Un autre poste"))) << e.message().toStdString();
+        EXPECT_EQ(e.code(), 1205u);
+        // The other connection comes from this machine's loopback, as the server till's do.
+        EXPECT_TRUE(e.message().startsWith(
+            QStringLiteral("Les mêmes articles sont en cours d'enregistrement sur le poste du serveur")))
+            << e.message().toStdString();
+        EXPECT_FALSE(e.message().contains(QStringLiteral("Lock wait"))) << e.message().toStdString();
+        EXPECT_TRUE(e.detail().startsWith(QStringLiteral("Lock wait timeout exceeded")))
+            << e.detail().toStdString();
     }
-    EXPECT_EQ(essais, Essais_Conflit);
-    autre->executer("ROLLBACK");
-    EXPECT_EQ(ventes(), 1);
+    EXPECT_EQ(essais, 1) << "not tried again by itself";
+    EXPECT_EQ(ventes(), 0);
     EXPECT_EQ(base.entier("SELECT COUNT(*) FROM jeton_table"), 0);
+
+    autre->executer("COMMIT"); // the other till is done
+    EXPECT_EQ(Enregistrer_Une_Fois(jeton, vendre), Issue_Enregistrement::Applique);
+    EXPECT_EQ(ventes(), 1);
+    EXPECT_EQ(base.entier("SELECT Quantite FROM Article_Table WHERE Article_ID = 1"), 7);
+}
+
+// What the server says is English: the user reads French, and the server's text goes to the
+// program's log (and stays in the error, for the caller that needs it).
+TEST_F(Transactions, TheServersOwnTextGoesToTheLogAndTheUserReadsFrench) {
+    base.executer("INSERT INTO Vente_Table (Vente_ID, Code_Vente) VALUES (1, 'A')");
+    base.executer("INSERT INTO journal_actions_table (Action) VALUES ('essai')");
+    Mandataire_Coupure relais(Serveur_Test::instance().port());
+    const Connexion::Parametres avant = Base_Donnees::Instructions().parametres();
+    Connexion::Parametres p = avant;
+    p.port = relais.port();
+    Base_Donnees::Instructions().definir_parametres(p);
+    const struct {
+        const char* sql; // sent in one transaction; "COMMIT refused" has the relay refuse its commit
+        unsigned code;
+        const char* francais;
+        const char* anglais;
+    } cas[] = {
+        {"SELECT * FROM table_absente", 1146,
+         "Le serveur de base de données a refusé l'opération (erreur 1146)", "table_absente' doesn't exist"},
+        {"INSERT INTO Vente_Table (Vente_ID) VALUES (1)", 1062,
+         "Le serveur de base de données a refusé l'opération (erreur 1062)", "Duplicate entry '1'"},
+        {"SELEKT 1", 1064, "Le serveur de base de données a refusé l'opération (erreur 1064)", "SQL syntax"},
+        // Our own triggers speak French already: what they say is shown.
+        {"DELETE FROM journal_actions_table", 1644, "Le journal des actions ne se supprime pas", ""},
+        {"COMMIT refused", 1180, "Le serveur de base de données n'a pas pu valider l'enregistrement",
+         "Got error 1 \"Operation not permitted\" during COMMIT"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.sql);
+        try {
+            Transaction t;
+            if (QByteArray(c.sql) == "COMMIT refused") {
+                vente("C");
+                relais.refuser_prochain_commit();
+            } else {
+                Executer_SQL(QString::fromUtf8(c.sql));
+            }
+            t.valider();
+            ADD_FAILURE() << "no error";
+        } catch (const Erreur_BDD& e) {
+            EXPECT_EQ(e.code(), c.code);
+            EXPECT_TRUE(e.message().startsWith(QString::fromUtf8(c.francais))) << e.message().toStdString();
+            if (*c.anglais)
+                EXPECT_FALSE(e.message().contains(QString::fromUtf8(c.anglais))) << e.message().toStdString();
+            EXPECT_TRUE(e.detail().contains(QString::fromUtf8(c.anglais))) << e.detail().toStdString();
+        }
+        QFile journal(Chemin_Journal());
+        ASSERT_TRUE(journal.open(QIODevice::ReadOnly)) << Chemin_Journal().toStdString();
+        EXPECT_TRUE(QString::fromUtf8(journal.readAll()).contains(QString::fromUtf8(c.anglais)));
+    }
+    EXPECT_EQ(ventes(), 1);
+    Base_Donnees::Instructions().definir_parametres(avant);
 }
 
 TEST_F(Transactions, ADeadlockBetweenTwoTillsIsRetriedAndBothSalesAreStored) {

@@ -68,14 +68,18 @@ struct Paire {
 };
 } // namespace
 
-Mandataire_Coupure::Mandataire_Coupure(int port_serveur) : port_serveur_(port_serveur) {
+Mandataire_Coupure::Mandataire_Coupure(int port_serveur) : Mandataire_Coupure(port_serveur, "127.0.0.1") {}
+
+Mandataire_Coupure::Mandataire_Coupure(int port_serveur, const char* adresse_ecoute)
+    : port_serveur_(port_serveur) {
     ecoute_ = ::socket(AF_INET, SOCK_STREAM, 0);
     const int oui = 1;
     ::setsockopt(ecoute_, SOL_SOCKET, SO_REUSEADDR, &oui, sizeof oui);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_port = 0;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::inet_pton(AF_INET, adresse_ecoute, &a.sin_addr) != 1)
+        throw std::runtime_error("relais : adresse d'écoute invalide");
     if (::bind(ecoute_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(ecoute_, 8) != 0)
         throw std::runtime_error("relais : écoute impossible");
     socklen_t l = sizeof a;
@@ -118,6 +122,9 @@ void Mandataire_Coupure::boucle() {
             fermer_tout();
             return;
         }
+        // A pair accepted now has no entry in f yet: it waits for the next turn (reading its
+        // sockets on another pair's results would block on a socket with nothing to read).
+        const size_t suivies = paires.size();
         if (f[1].revents & POLLIN) {
             const int c = ::accept(ecoute_, nullptr, nullptr);
             const int s = c >= 0 ? connecter_serveur(port_serveur_) : -1;
@@ -127,7 +134,7 @@ void Mandataire_Coupure::boucle() {
                 ::close(c);
         }
         bool couper = false;
-        for (size_t i = 0; i < paires.size() && !couper; ++i) {
+        for (size_t i = 0; i < suivies && !couper; ++i) {
             Paire& p = paires[i];
             const pollfd& fc = f[2 + 2 * i];
             const pollfd& fs = f[3 + 2 * i];
@@ -137,6 +144,12 @@ void Mandataire_Coupure::boucle() {
                     ::close(p.client);
                     ::close(p.serveur);
                     paires.erase(paires.begin() + long(i));
+                    break;
+                }
+                if (couper_avant_ && est_commit(tampon, n)) {
+                    couper_avant_ = false;
+                    ++coupures_;
+                    couper = true;
                     break;
                 }
                 const bool refuser = refuser_ && est_commit(tampon, n);

@@ -10,6 +10,10 @@
 class Mandataire_Coupure {
 public:
     explicit Mandataire_Coupure(int port_serveur);
+    // Listening on another address of this machine (10.77.0.10 in a machine of
+    // Machines_Reseau: made inside it with Machines_Reseau::dans), the server still reached on
+    // its loopback.
+    Mandataire_Coupure(int port_serveur, const char* adresse_ecoute);
     ~Mandataire_Coupure();
     Mandataire_Coupure(const Mandataire_Coupure&) = delete;
     Mandataire_Coupure& operator=(const Mandataire_Coupure&) = delete;
@@ -18,6 +22,10 @@ public:
     // The next COMMIT goes through to the server; its answer never comes back and every
     // connection through the relay is closed.
     void perdre_reponse_au_prochain_commit() { armer_ = true; }
+    // The next COMMIT never reaches the server, and every connection through the relay is
+    // closed (a link that died just before it): the server rolls the transaction back once it
+    // finds the connection gone; the program only sees its connection die, as after a commit.
+    void couper_avant_le_prochain_commit() { couper_avant_ = true; }
     // The next COMMIT never reaches the server: the relay answers it with the server's error
     // for a failed commit (1180), and the transaction stays open on the server.
     void refuser_prochain_commit() { refuser_ = true; }
@@ -36,6 +44,7 @@ private:
     int reveil_[2] = {-1, -1};
     std::atomic<bool> armer_{false};
     std::atomic<bool> refuser_{false};
+    std::atomic<bool> couper_avant_{false};
     std::atomic<bool> ignorer_mode_{false};
     std::atomic<int> coupures_{0};
     std::thread fil_;

@@ -4,7 +4,8 @@
 //
 //   zv_poste_caisse DOSSIER login UTILISATEUR MOT_DE_PASSE
 //   zv_poste_caisse DOSSIER vendre UTILISATEUR MOT_DE_PASSE CODE_ARTICLE NOMBRE CLIENT_ID
-//   zv_poste_caisse DOSSIER vendre_une_fois UTILISATEUR MOT_DE_PASSE CODE_ARTICLE CLIENT_ID JETON
+//   zv_poste_caisse DOSSIER vendre_une_fois UTILISATEUR MOT_DE_PASSE CODE_ARTICLE CLIENT_ID JETON [fin]
+//   zv_poste_caisse DOSSIER comptoir UTILISATEUR MOT_DE_PASSE
 //
 // It first does what the program does with its database server at start (when DOSSIER is an
 // installation whose settings name this machine, it starts the server there) and at exit.
@@ -12,10 +13,21 @@
 // user, one "dit=" line each (line breaks as "\n"), then "ventes=N" for a sale run. A
 // "vendre_une_fois" run saves one sale under the save token JETON, as a retried document does;
 // it prints "en_cours" once the sale is under way and waits for a line on its input before
-// going on, then "issue=applique" or "issue=deja_applique". Exit code 0 when everything asked
-// was done.
+// going on, then "issue=applique" or "issue=deja_applique"; with "fin" it pauses at the end of
+// the sale instead, its rows locked, just before the commit.
+//
+// A "comptoir" run is the program's counter (its own logic, with scripted dialogs: the change
+// dialog takes the exact amount): it opens as after a login (a period opened when none is,
+// the sales it was saving when it last stopped brought back and settled), then reads commands
+// on its input, one a line, and answers each with its "dit=" lines, then "fait=<command>" and
+// "ms=<its duration>", or "erreur=<the message shown>":
+//   scan CODE    what a scan does     valider   "Enregistrer" (Enter on an empty field)
+//   lire         a look-up (the article list's count)      etat    "etat=<lines> <total> <locked> <in doubt>"
+//   quitter      the program ends
+// Exit code 0 when everything asked was done; 3 when Port_ZV is no port.
 #include "Base_Donnees.h"
 #include "Codes_Internes.h"
+#include "Comptoir.h"
 #include "Configuration.h"
 #include "Credit.h"
 #include "Enregistrement_Unique.h"
@@ -34,7 +46,9 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -50,7 +64,7 @@ void dire(const QString& cle, const QString& valeur) {
 // One walk-in sale of one unit, left on the client's credit: the sale row, its line, the
 // ledger row and the stock, all or nothing. pendant runs once the sale row exists.
 void vendre_une_unite(const Fiche_Article& article, qint64 client_id,
-                      const std::function<void()>& pendant = {}) {
+                      const std::function<void()>& pendant = {}, const std::function<void()>& a_la_fin = {}) {
     const Session& s = Session_Courante();
     Transaction t;
     const qint64 vente_id = Nouvel_ID(QStringLiteral("Vente_Table"));
@@ -82,7 +96,81 @@ void vendre_une_unite(const Fiche_Article& article, qint64 client_id,
             .arg(article.parent_id)
             .arg(article.unites_par_paquet));
     Executer_SQL(QStringLiteral("call Validation_Vente(%1)").arg(vente_id));
+    if (a_la_fin)
+        a_la_fin();
     t.valider();
+}
+
+void attendre_une_ligne() {
+    dire(QStringLiteral("en_cours"), QStringLiteral("1"));
+    std::string ligne;
+    std::getline(std::cin, ligne);
+}
+
+// The counter's dialogs as a cashier answers them: the exact amount taken, nothing printed.
+struct Caissier : Interlocuteur_Script, Dialogues_Comptoir {
+    Reglement_Vente monnaie(const Vente_A_Payer& v) override {
+        Paiement_Vente p(v);
+        p.Definir_Montant_Recu(std::ceil(v.total));
+        p.Valider(*this);
+        return p.Resultat();
+    }
+    std::optional<Choix_Client> choisir_client() override { return std::nullopt; }
+    std::optional<qint64> choisir_article(const QString&) override { return std::nullopt; }
+    std::optional<double> prix_unitaire(double, double) override { return std::nullopt; }
+    std::optional<Ouverture> ouverture() override { return Ouverture{QDateTime::currentDateTime(), 0}; }
+    std::optional<double> cloture() override { return std::nullopt; }
+    void imprimer(Impression_Vente, const Vente_Imprimable&) override {}
+    void dire_tout() {
+        for (const QString& d : std::as_const(dits))
+            dire(QStringLiteral("dit"), d);
+        dits.clear();
+    }
+};
+
+int comptoir() {
+    Caissier caissier;
+    Comptoir c(caissier, caissier);
+    try {
+        c.Charger_Etat_Exercice();
+        if (!c.Periode_Ouverte())
+            c.Ouvrir_Exercice(QDateTime::currentDateTime(), 0);
+        c.Activation();
+    } catch (const Erreur_BDD& e) {
+        dire(QStringLiteral("erreur"), e.message());
+        return 1;
+    }
+    caissier.dire_tout();
+    dire(QStringLiteral("pret"), QStringLiteral("1"));
+    for (std::string ligne; std::getline(std::cin, ligne);) {
+        const QStringList mots = QString::fromStdString(ligne).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (mots.isEmpty())
+            continue;
+        if (mots[0] == QLatin1String("quitter"))
+            break;
+        QElapsedTimer duree;
+        duree.start();
+        try {
+            if (mots[0] == QLatin1String("scan") && mots.size() > 1)
+                c.Traiter_Saisie(mots[1]);
+            else if (mots[0] == QLatin1String("valider"))
+                c.Traiter_Saisie(QString());
+            else if (mots[0] == QLatin1String("lire"))
+                Interroger_SQL(QStringLiteral("SELECT COUNT(*) FROM Article_Table"));
+            else if (mots[0] == QLatin1String("etat"))
+                dire(QStringLiteral("etat"), QStringLiteral("%1 %2 %3 %4")
+                                                 .arg(QString::number(c.Ventes().nb_lignes()),
+                                                      c.Texte_Total(), QString::number(c.Verrouillee()),
+                                                      QString::number(c.Ventes().enregistrement_en_doute())));
+            caissier.dire_tout();
+            dire(QStringLiteral("fait"), mots[0]);
+        } catch (const Erreur_BDD& e) {
+            caissier.dire_tout();
+            dire(QStringLiteral("erreur"), e.message());
+        }
+        dire(QStringLiteral("ms"), QString::number(duree.elapsed()));
+    }
+    return 0;
 }
 } // namespace
 
@@ -97,6 +185,10 @@ int main(int argc, char** argv) {
     Definir_Dossier_Programme(a[1]);
     QDir::setCurrent(a[1]);
     const Parametres_Demarrage parametres = Lire_Parametres_Demarrage();
+    if (!parametres.port_refuse.isEmpty()) {
+        dire(QStringLiteral("dit"), Message_Port_Refuse(parametres.port_refuse, QStringLiteral("Port_ZV")));
+        return 3;
+    }
     const Role_Serveur_Local role = Role_Du_Serveur_Local(parametres);
     if (role.demarrer && QFileInfo::exists(QDir(a[1]).filePath(QStringLiteral("mysql/bin/mysqld"))))
         dire(QStringLiteral("serveur"),
@@ -123,18 +215,19 @@ int main(int argc, char** argv) {
     verification.Entrer(a[3]);
     if (a[2] == QLatin1String("login"))
         return 0;
+    if (a[2] == QLatin1String("comptoir"))
+        return comptoir();
 
     if (a[2] == QLatin1String("vendre_une_fois") && a.size() >= 8) {
         try {
             const std::optional<Fiche_Article> article = Chercher_Article_Par_Code(a[5]);
             if (!article)
                 return 1;
+            const bool a_la_fin = a.size() > 8 && a[8] == QLatin1String("fin");
             const Issue_Enregistrement issue = Enregistrer_Une_Fois(a[7], [&] {
-                vendre_une_unite(*article, a[6].toLongLong(), [] {
-                    dire(QStringLiteral("en_cours"), QStringLiteral("1"));
-                    std::string ligne;
-                    std::getline(std::cin, ligne);
-                });
+                vendre_une_unite(*article, a[6].toLongLong(),
+                                 a_la_fin ? std::function<void()>() : attendre_une_ligne,
+                                 a_la_fin ? attendre_une_ligne : std::function<void()>());
             });
             dire(QStringLiteral("issue"), issue == Issue_Enregistrement::Applique
                                               ? QStringLiteral("applique")

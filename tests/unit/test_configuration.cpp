@@ -287,3 +287,31 @@ TEST(Emplacements, AForcedFolderFollowsTheSameRule) {
     EXPECT_EQ(parametres, racine.filePath(QStringLiteral("var/lib/zelvamor/Parametres.ini")));
     EXPECT_EQ(a_cote, racine.filePath(QStringLiteral("Parametres.ini")));
 }
+
+// Port_ZV that is no port is kept as written, for the start to refuse it by name, rather than
+// silently becoming 3306.
+TEST_F(Configuration, APortThatIsNoPortIsKeptToBeRefused) {
+    const struct {
+        const char* ecrit;
+        int port;
+        const char* refuse;
+    } cas[] = {{"3307", 3307, ""},
+               {" 3307 ", 3307, ""},
+               {"65535", 65535, ""},
+               {"1", 1, ""},
+               {"abc", 3306, "abc"},
+               {"0", 3306, "0"},
+               {"65536", 3306, "65536"},
+               {"99999", 3306, "99999"},
+               {"-1", 3306, "-1"},
+               {"3306x", 3306, "3306x"},
+               {"", 3306, ""}};
+    for (const auto& c : cas) {
+        ecrire("Parametres.ini", QByteArray("[Parametres]\nPort_ZV=") + c.ecrit + "\n");
+        const Parametres_Demarrage p = Lire_Parametres_Demarrage();
+        EXPECT_EQ(p.port, c.port) << c.ecrit;
+        EXPECT_EQ(p.port_refuse, QString::fromUtf8(c.refuse).trimmed()) << c.ecrit;
+    }
+    EXPECT_EQ(Message_Port_Refuse(QStringLiteral("abc"), QStringLiteral("Port_ZV")),
+              QStringLiteral("port invalide « abc » (Port_ZV) : un port est un nombre de 1 à 65535"));
+}

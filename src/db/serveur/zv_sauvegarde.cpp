@@ -78,17 +78,12 @@ int main(int argc, char** argv) {
     Definir_Dossier_Programme(QDir(bin + QStringLiteral("/../..")).absolutePath());
 
     Sauvegardes::Acces acces;
-    acces.port = Lire_Parametres_Demarrage().port;
-    if (const QByteArray p = qgetenv("ZELVAMOR_PORT"); !p.isEmpty())
-        acces.port = p.toInt();
     QStringList bases;
     QString cible;
+    std::optional<QString> port_donne;
     for (const QString& a : args) {
         if (a.startsWith(QLatin1String("--port="))) {
-            bool ok = false;
-            acces.port = a.mid(7).toInt(&ok);
-            if (!ok || acces.port <= 0 || acces.port > 65535)
-                return echouer(QStringLiteral("port invalide « %1 »").arg(a.mid(7)), 2);
+            port_donne = a.mid(7);
         } else if (a.startsWith(QLatin1String("--bases="))) {
             bases = a.mid(8).split(QLatin1Char(','), Qt::SkipEmptyParts);
         } else if (a.startsWith(QLatin1String("--")) || !cible.isEmpty()) {
@@ -96,6 +91,25 @@ int main(int argc, char** argv) {
         } else {
             cible = a;
         }
+    }
+    // The port from --port, else ZELVAMOR_PORT, else Port_ZV: the one taken is checked, and one
+    // that is no port is refused before anything starts.
+    const Parametres_Demarrage reglages = Lire_Parametres_Demarrage();
+    QString origine = QStringLiteral("--port");
+    if (!port_donne && !qEnvironmentVariableIsEmpty("ZELVAMOR_PORT")) {
+        port_donne = qEnvironmentVariable("ZELVAMOR_PORT");
+        origine = QStringLiteral("ZELVAMOR_PORT");
+    }
+    if (!port_donne && !reglages.port_refuse.isEmpty()) {
+        port_donne = reglages.port_refuse;
+        origine = QStringLiteral("Port_ZV de Parametres.ini");
+    }
+    acces.port = reglages.port;
+    if (port_donne) {
+        const std::optional<int> port = Lire_Port(*port_donne);
+        if (!port)
+            return echouer(Message_Port_Refuse(*port_donne, origine), 2);
+        acces.port = *port;
     }
     if (action == QLatin1String("restaurer") && cible.isEmpty())
         return echouer(QStringLiteral("indiquez le fichier de sauvegarde à restaurer"), 2);
