@@ -1,258 +1,54 @@
-// Two tills on two machines, made on this one: two network namespaces joined by one veth pair,
-// the server till at 10.77.0.10, the other till at 10.77.0.20, no default route. Each till is a
-// process of its own with its own installation, started inside its machine; the server till's
-// database server is started by the real launcher through the program's own start step, so it
-// lives in the server's machine and listens on its addresses only. Nothing here sends traffic
-// to any address but the loopback of those machines and the two addresses above. The test
-// itself, outside both machines, reaches the server through its Unix socket only.
+// Two tills on two machines, made on this one (tests/support/Machines_Reseau): the server till
+// at 10.77.0.10, the other till at 10.77.0.20. Each till is a process of its own with its own
+// installation, started inside its machine; the server till's database server is started by
+// the real launcher through the program's own start step, so it lives in the server's machine
+// and listens on its addresses only. Nothing here sends traffic to any address but the
+// loopback of those machines and the two addresses above. The test itself, outside both
+// machines, reaches the server through its Unix socket only.
 //
-// Making namespaces needs root (as CI runs the suite); otherwise the tests are skipped, and say so.
-#include "Fichier_Ini.h"
+// Making machines needs root (as CI runs the suite); otherwise the tests are skipped, and say so.
+#include "Machines_Reseau.h"
 #include "Serveur_Test.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRegularExpression>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QThread>
+#include <arpa/inet.h>
 #include <csignal>
-#include <functional>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
-
-#ifndef ZV_POSTE_CAISSE
-#error "ZV_POSTE_CAISSE must name the till program"
-#endif
 
 namespace {
 const QString Adresse_Serveur = QStringLiteral("10.77.0.10");
 const QString Adresse_Poste = QStringLiteral("10.77.0.20");
-
-int ip(const QStringList& arguments, QString* sortie = nullptr) {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral("ip"), arguments);
-    if (!p.waitForStarted(10000))
-        return -1;
-    p.waitForFinished(60000);
-    if (sortie)
-        *sortie = QString::fromUtf8(p.readAll());
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-}
-
-// The two machines and their link, named after this process so that two runs never meet;
-// removed when this goes, whatever happened meanwhile.
-class Deux_Machines {
-public:
-    // Why they cannot be made here ("" when they can).
-    static QString indisponibles() {
-        if (::geteuid() != 0)
-            return QStringLiteral("network namespaces need root (CI runs the suite as root)");
-        if (QStandardPaths::findExecutable(QStringLiteral("ip")).isEmpty() &&
-            !QFileInfo::exists(QStringLiteral("/usr/sbin/ip")) &&
-            !QFileInfo::exists(QStringLiteral("/sbin/ip")))
-            return QStringLiteral("ip (iproute2) is missing: scripts/installer_paquets.sh installs it");
-        return {};
-    }
-
-    Deux_Machines() {
-        const QString n = QStringLiteral("zvt%1").arg(::getpid());
-        serveur_ = n + QLatin1Char('s');
-        poste_ = n + QLatin1Char('p');
-        lien_serveur_ = n + QStringLiteral("ls");
-        lien_poste_ = n + QStringLiteral("lp");
-        nettoyer_restes();
-        const QList<QStringList> etapes = {
-            {QStringLiteral("netns"), QStringLiteral("add"), serveur_},
-            {QStringLiteral("netns"), QStringLiteral("add"), poste_},
-            {QStringLiteral("link"), QStringLiteral("add"), lien_serveur_, QStringLiteral("netns"), serveur_,
-             QStringLiteral("type"), QStringLiteral("veth"), QStringLiteral("peer"), QStringLiteral("name"),
-             lien_poste_, QStringLiteral("netns"), poste_},
-            {QStringLiteral("-n"), serveur_, QStringLiteral("addr"), QStringLiteral("add"),
-             Adresse_Serveur + QStringLiteral("/24"), QStringLiteral("dev"), lien_serveur_},
-            {QStringLiteral("-n"), poste_, QStringLiteral("addr"), QStringLiteral("add"),
-             Adresse_Poste + QStringLiteral("/24"), QStringLiteral("dev"), lien_poste_},
-            {QStringLiteral("-n"), serveur_, QStringLiteral("link"), QStringLiteral("set"),
-             QStringLiteral("lo"), QStringLiteral("up")},
-            {QStringLiteral("-n"), poste_, QStringLiteral("link"), QStringLiteral("set"),
-             QStringLiteral("lo"), QStringLiteral("up")},
-            {QStringLiteral("-n"), serveur_, QStringLiteral("link"), QStringLiteral("set"), lien_serveur_,
-             QStringLiteral("up")},
-            {QStringLiteral("-n"), poste_, QStringLiteral("link"), QStringLiteral("set"), lien_poste_,
-             QStringLiteral("up")},
-        };
-        for (const QStringList& e : etapes) {
-            QString sortie;
-            if (ip(e, &sortie) != 0) {
-                erreur_ = QStringLiteral("ip %1: %2").arg(e.join(QLatin1Char(' ')), sortie);
-                return;
-            }
-        }
-    }
-    ~Deux_Machines() {
-        // Deleting a namespace deletes the veth pair with it.
-        ip({QStringLiteral("netns"), QStringLiteral("delete"), serveur_});
-        ip({QStringLiteral("netns"), QStringLiteral("delete"), poste_});
-    }
-    Deux_Machines(const Deux_Machines&) = delete;
-    Deux_Machines& operator=(const Deux_Machines&) = delete;
-
-    const QString& erreur() const { return erreur_; }
-    // A command run inside the server's or the other till's machine.
-    QStringList chez_serveur(const QStringList& commande) const { return dans(serveur_, commande); }
-    QStringList chez_poste(const QStringList& commande) const { return dans(poste_, commande); }
-    // The other till's cable, pulled out and plugged in again.
-    int couper() const {
-        return ip({QStringLiteral("-n"), poste_, QStringLiteral("link"), QStringLiteral("set"), lien_poste_,
-                   QStringLiteral("down")});
-    }
-    int retablir() const {
-        return ip({QStringLiteral("-n"), poste_, QStringLiteral("link"), QStringLiteral("set"), lien_poste_,
-                   QStringLiteral("up")});
-    }
-
-private:
-    static QStringList dans(const QString& espace, const QStringList& commande) {
-        return QStringList{QStringLiteral("ip"), QStringLiteral("netns"), QStringLiteral("exec"), espace} +
-               commande;
-    }
-    // Namespaces of an earlier run of this test that was killed before it could remove them.
-    static void nettoyer_restes() {
-        QString liste;
-        ip({QStringLiteral("netns"), QStringLiteral("list")}, &liste);
-        static const QRegularExpression nom(QStringLiteral("^zvt(\\d+)[sp]\\b"));
-        for (const QString& ligne : liste.split(QLatin1Char('\n'))) {
-            const QRegularExpressionMatch m = nom.match(ligne);
-            if (m.hasMatch() && !QFileInfo::exists(QStringLiteral("/proc/") + m.captured(1)))
-                ip({QStringLiteral("netns"), QStringLiteral("delete"),
-                    ligne.section(QLatin1Char(' '), 0, 0)});
-        }
-    }
-
-    QString serveur_, poste_, lien_serveur_, lien_poste_, erreur_;
-};
-
-struct Issue_Poste {
-    int code = -1;
-    QString serveur;
-    QStringList dits;
-    QString ventes;
-    QString issue;
-    QString erreurs;
-};
-
-// One till: its own installation folder (launcher included, as every till is installed) and
-// its settings, run inside its machine.
-class Poste {
-public:
-    Poste(const QString& adresse, int port, std::function<QStringList(const QStringList&)> machine)
-        : machine_(std::move(machine)) {
-        Preparer_Installation(dossier_.path());
-        reglage(QStringLiteral("Server_Adress_ZV"), adresse);
-        reglage(QStringLiteral("Port_ZV"), QString::number(port));
-    }
-    QString dossier() const { return dossier_.path(); }
-    void reglage(const QString& cle, const QString& valeur) {
-        Definir_Dossier_Programme(dossier());
-        Fichier_Ini(QStringLiteral("Parametres.ini")).ecrire_texte(QStringLiteral("Parametres"), cle, valeur);
-        Definir_Dossier_Programme(QString());
-    }
-
-    void lancer(const QStringList& arguments) {
-        processus_ = std::make_unique<QProcess>();
-        const QStringList c = machine_(QStringList{QStringLiteral(ZV_POSTE_CAISSE), dossier()} + arguments);
-        processus_->start(c[0], c.mid(1));
-        processus_->waitForStarted(10000);
-    }
-    // Waits for the line "<cle>=..." of the running till (false when it ended first).
-    bool attendre_ligne(const char* cle) {
-        const QByteArray debut = QByteArray(cle) + '=';
-        for (;;) {
-            while (processus_->canReadLine()) {
-                const QByteArray ligne = processus_->readLine();
-                lu_ += ligne;
-                if (ligne.startsWith(debut))
-                    return true;
-            }
-            if (processus_->state() == QProcess::NotRunning)
-                return false;
-            processus_->waitForReadyRead(1000);
-        }
-    }
-    void ecrire(const QByteArray& texte) { processus_->write(texte); }
-    void tuer() { ::kill(static_cast<pid_t>(processus_->processId()), SIGKILL); }
-    Issue_Poste attendre() {
-        Issue_Poste r;
-        processus_->waitForFinished(300000);
-        r.erreurs = QString::fromUtf8(processus_->readAllStandardError());
-        for (const QString& ligne :
-             QString::fromUtf8(lu_ + processus_->readAllStandardOutput()).split(QLatin1Char('\n'))) {
-            const QString valeur = ligne.section(QLatin1Char('='), 1);
-            if (ligne.startsWith(QLatin1String("dit=")))
-                r.dits << QString(valeur).replace(QLatin1String("\\n"), QLatin1String("\n"));
-            else if (ligne.startsWith(QLatin1String("ventes=")))
-                r.ventes = valeur;
-            else if (ligne.startsWith(QLatin1String("serveur=")))
-                r.serveur = valeur;
-            else if (ligne.startsWith(QLatin1String("issue=")))
-                r.issue = valeur;
-        }
-        lu_.clear();
-        r.code = processus_->exitStatus() == QProcess::NormalExit ? processus_->exitCode() : -1;
-        return r;
-    }
-    Issue_Poste executer(const QStringList& arguments) {
-        lancer(arguments);
-        return attendre();
-    }
-
-private:
-    QTemporaryDir dossier_{QStringLiteral("/tmp/zvpr-XXXXXX")};
-    std::function<QStringList(const QStringList&)> machine_;
-    std::unique_ptr<QProcess> processus_;
-    QByteArray lu_;
-};
-
-std::string texte(const Issue_Poste& r) {
-    return (QStringLiteral("code %1, serveur %2\n").arg(r.code).arg(r.serveur) +
-            r.dits.join(QLatin1Char('\n')) + QLatin1Char('\n') + r.erreurs)
-        .toStdString();
-}
-
-QStringList vente(const QString& code, int nombre, qint64 client) {
-    return {QStringLiteral("vendre"), QStringLiteral("ADMIN"), QStringLiteral("admin"), code,
-            QString::number(nombre),  QString::number(client)};
-}
-QStringList vente_une_fois(const QString& code, qint64 client, const QString& jeton) {
-    return {QStringLiteral("vendre_une_fois"), QStringLiteral("ADMIN"),
-            QStringLiteral("admin"),           code,
-            QString::number(client),           jeton};
-}
+const QString Serveur = QStringLiteral("serveur");
+const QString Autre = QStringLiteral("poste");
 
 // The shop: the server till's installation in its machine, the other till in the other one.
 // Made once for the tests of this file, each of them working on rows of its own.
 class Deux_Postes : public ::testing::Test {
 protected:
-    static inline std::unique_ptr<Deux_Machines> machines;
+    static inline std::unique_ptr<Machines_Reseau> machines;
     static inline std::unique_ptr<Poste> serveur;
     static inline std::unique_ptr<Poste> poste;
     static inline int port = 0;
 
     static void SetUpTestSuite() {
-        const QString raison = Deux_Machines::indisponibles();
+        const QString raison = Machines_Reseau::indisponibles();
         if (!raison.isEmpty())
             GTEST_SKIP() << raison.toStdString();
-        machines = std::make_unique<Deux_Machines>();
-        ASSERT_TRUE(machines->erreur().isEmpty()) << machines->erreur().toStdString();
+        machines = std::make_unique<Machines_Reseau>();
+        ASSERT_TRUE(machines->ajouter(Serveur, Adresse_Serveur) && machines->ajouter(Autre, Adresse_Poste))
+            << machines->erreur().toStdString();
         port = Serveur_Test::port_libre();
-        const auto chez_serveur = [](const QStringList& c) { return machines->chez_serveur(c); };
-        const auto chez_poste = [](const QStringList& c) { return machines->chez_poste(c); };
-        serveur = std::make_unique<Poste>(QStringLiteral("127.0.0.1"), port, chez_serveur);
-        poste = std::make_unique<Poste>(Adresse_Serveur, port, chez_poste);
+        serveur = std::make_unique<Poste>(QStringLiteral("127.0.0.1"), port, *machines, Serveur);
+        poste = std::make_unique<Poste>(Adresse_Serveur, port, *machines, Autre);
     }
     static void TearDownTestSuite() {
         // The server first: a namespace removed under a running server would leave it behind.
@@ -264,7 +60,7 @@ protected:
     }
     void SetUp() override {
         if (!machines)
-            GTEST_SKIP() << Deux_Machines::indisponibles().toStdString();
+            GTEST_SKIP() << Machines_Reseau::indisponibles().toStdString();
     }
 
     // The server till's program starts (and so its server, with the sharing asked for), logs
@@ -272,10 +68,9 @@ protected:
     void ouvrir_le_magasin(bool partage) {
         serveur->reglage(QStringLiteral("Partage_Reseau_ZV"),
                          partage ? QStringLiteral("1") : QStringLiteral("0"));
-        const Issue_Poste r =
-            serveur->executer({QStringLiteral("login"), QStringLiteral("ADMIN"), QStringLiteral("admin")});
-        ASSERT_EQ(r.code, 0) << texte(r);
-        ASSERT_EQ(r.serveur, QStringLiteral("demarre")) << texte(r);
+        const Issue_Poste r = serveur->executer(Poste::login());
+        ASSERT_EQ(r.code, 0) << r.texte();
+        ASSERT_EQ(r.serveur, QStringLiteral("demarre")) << r.texte();
     }
 
     // The shop's database seen by its administrator, through the server's Unix socket.
@@ -324,7 +119,7 @@ protected:
     QStringList ecoute() {
         QProcess p;
         const QStringList c =
-            machines->chez_serveur({QStringLiteral("cat"), QStringLiteral("/proc/net/tcp")});
+            machines->commande(Serveur, {QStringLiteral("cat"), QStringLiteral("/proc/net/tcp")});
         p.start(c[0], c.mid(1));
         p.waitForFinished(10000);
         const QString voulu = QStringLiteral(":%1").arg(port, 4, 16, QLatin1Char('0')).toUpper();
@@ -349,8 +144,8 @@ TEST_F(Deux_Postes, SharingOnTheOtherTillSellsThroughTheServerTillsServer) {
 
     qint64 id = 0;
     const auto [code, client] = article(QStringLiteral("CAFE MOULU"), 200, &id);
-    Issue_Poste r = poste->executer(vente(code, 3, client));
-    ASSERT_EQ(r.code, 0) << texte(r);
+    Issue_Poste r = poste->executer(Poste::vente(code, 3, client));
+    ASSERT_EQ(r.code, 0) << r.texte();
     EXPECT_EQ(r.serveur, QStringLiteral("aucun"));
     EXPECT_FALSE(QFileInfo::exists(poste->dossier() + QStringLiteral("/mysql/data")))
         << "a till pointed at another machine builds no database of its own";
@@ -364,12 +159,12 @@ TEST_F(Deux_Postes, SharingOnTheOtherTillSellsThroughTheServerTillsServer) {
 
     // Both at once, the server till in its machine, the other one across the link.
     const int ventes = 40;
-    serveur->lancer(vente(code, ventes, client));
-    poste->lancer(vente(code, ventes, client));
+    serveur->lancer(Poste::vente(code, ventes, client));
+    poste->lancer(Poste::vente(code, ventes, client));
     const Issue_Poste a = serveur->attendre();
     const Issue_Poste b = poste->attendre();
-    ASSERT_EQ(a.code, 0) << texte(a);
-    ASSERT_EQ(b.code, 0) << texte(b);
+    ASSERT_EQ(a.code, 0) << a.texte();
+    ASSERT_EQ(b.code, 0) << b.texte();
     EXPECT_EQ(a.serveur, QStringLiteral("demarre")) << "the server till reuses its running server";
     EXPECT_EQ(stock(id), QString::number(197 - 2 * ventes));
     EXPECT_EQ(ventes_de(client), QStringLiteral("%1 %1 %1").arg(3 + 2 * ventes));
@@ -392,19 +187,19 @@ TEST_F(Deux_Postes, SharingOffTheOtherTillIsRefusedWithTheAddressItTried) {
     // Started again for the other till to try it.
     QString sortie;
     QProcess p;
-    const QStringList c = machines->chez_serveur(
-        {serveur->dossier() + QStringLiteral("/mysql/bin/mysqld"), QStringLiteral("--port=%1").arg(port)});
+    const QStringList c =
+        machines->commande(Serveur, {serveur->dossier() + QStringLiteral("/mysql/bin/mysqld"),
+                                     QStringLiteral("--port=%1").arg(port)});
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(c[0], c.mid(1));
     p.waitForFinished(300000);
     ASSERT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
     EXPECT_EQ(ecoute(), QStringList{QStringLiteral("0100007F")});
 
-    const Issue_Poste r =
-        poste->executer({QStringLiteral("login"), QStringLiteral("ADMIN"), QStringLiteral("admin")});
+    const Issue_Poste r = poste->executer(Poste::login());
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.serveur, QStringLiteral("aucun"));
-    ASSERT_EQ(r.dits.size(), 1) << texte(r);
+    ASSERT_EQ(r.dits.size(), 1) << r.texte();
     EXPECT_TRUE(r.dits[0].startsWith(
         QStringLiteral("Impossible de joindre le serveur de base de données (%1, port %2).")
             .arg(Adresse_Serveur)
@@ -428,9 +223,9 @@ TEST_F(Deux_Postes, ALinkCutInTheMiddleOfASaleStoresItWholeOnce) {
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);
         const QString jeton = QStringLiteral("coupure-%1-%2").arg(::getpid()).arg(c.poste_eteint);
-        poste->lancer(vente_une_fois(code, client, jeton));
-        ASSERT_TRUE(poste->attendre_ligne("en_cours")) << texte(poste->attendre());
-        ASSERT_EQ(machines->couper(), 0);
+        poste->lancer(Poste::vente_une_fois(code, client, jeton));
+        ASSERT_TRUE(poste->attendre_ligne("en_cours")) << poste->attendre().texte();
+        ASSERT_TRUE(machines->debrancher(Autre)) << machines->erreur().toStdString();
         poste->ecrire("\n");
         // The till is sending the rest of its sale into a dead link: nothing of it is visible.
         QThread::msleep(1500);
@@ -438,22 +233,138 @@ TEST_F(Deux_Postes, ALinkCutInTheMiddleOfASaleStoresItWholeOnce) {
         EXPECT_EQ(ventes_de(client), QStringLiteral("%1 %1 %1").arg(vendues));
         if (c.poste_eteint)
             poste->tuer();
-        ASSERT_EQ(machines->retablir(), 0);
+        ASSERT_TRUE(machines->rebrancher(Autre)) << machines->erreur().toStdString();
         Issue_Poste r = poste->attendre();
         if (c.poste_eteint) {
             EXPECT_NE(r.code, 0);
         } else {
-            EXPECT_EQ(r.code, 0) << texte(r);
+            EXPECT_EQ(r.code, 0) << r.texte();
             EXPECT_EQ(r.issue, QStringLiteral("applique"));
         }
         // Tried again with the same save token, as the counter does with its pending sale.
-        poste->lancer(vente_une_fois(code, client, jeton));
+        poste->lancer(Poste::vente_une_fois(code, client, jeton));
         poste->ecrire("\n");
         r = poste->attendre();
-        ASSERT_EQ(r.code, 0) << texte(r);
+        ASSERT_EQ(r.code, 0) << r.texte();
         EXPECT_EQ(r.issue, c.poste_eteint ? QStringLiteral("applique") : QStringLiteral("deja_applique"));
         ++vendues;
         EXPECT_EQ(stock(id), QString::number(50 - vendues));
         EXPECT_EQ(ventes_de(client), QStringLiteral("%1 %1 %1").arg(vendues));
     }
+}
+
+namespace {
+// A TCP socket of the test, opened inside a machine.
+int prise_dans(Machines_Reseau& machines, const QString& machine) {
+    int s = -1;
+    machines.dans(machine, [&] { s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0); });
+    return s;
+}
+
+sockaddr_in adresse_ip(const QString& adresse, int port) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    ::inet_pton(AF_INET, adresse.toLatin1().constData(), &a.sin_addr);
+    return a;
+}
+
+// A machine that answers every connection on a port with its own name, until it goes.
+class Repondeur {
+public:
+    Repondeur(Machines_Reseau& machines, const QString& machine, const QString& adresse, int port)
+        : nom_(machine.toUtf8()) {
+        ecoute_ = prise_dans(machines, machine);
+        const int oui = 1;
+        ::setsockopt(ecoute_, SOL_SOCKET, SO_REUSEADDR, &oui, sizeof oui);
+        const sockaddr_in a = adresse_ip(adresse, port);
+        if (::bind(ecoute_, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0 ||
+            ::listen(ecoute_, 8) != 0)
+            return;
+        fil_ = std::thread([this] {
+            for (;;) {
+                const int c = ::accept(ecoute_, nullptr, nullptr);
+                if (c < 0)
+                    return;
+                [[maybe_unused]] const auto n = ::write(c, nom_.constData(), size_t(nom_.size()));
+                ::close(c);
+            }
+        });
+    }
+    ~Repondeur() {
+        ::shutdown(ecoute_, SHUT_RDWR);
+        if (fil_.joinable())
+            fil_.join();
+        ::close(ecoute_);
+    }
+
+private:
+    QByteArray nom_;
+    int ecoute_ = -1;
+    std::thread fil_;
+};
+
+// From machine de, what answers at adresse:port: its name, "silence" when nothing came back
+// within two seconds (no error either), else the error met.
+std::string joindre(Machines_Reseau& machines, const QString& de, const QString& adresse, int port) {
+    const int s = prise_dans(machines, de);
+    const timeval delai{2, 0};
+    ::setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, &delai, sizeof delai);
+    ::setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &delai, sizeof delai);
+    const sockaddr_in a = adresse_ip(adresse, port);
+    std::string r;
+    if (::connect(s, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0) {
+        r = errno == EINPROGRESS || errno == EAGAIN ? "silence" : std::strerror(errno);
+    } else {
+        char tampon[64];
+        const ssize_t n = ::read(s, tampon, sizeof tampon);
+        r = n > 0 ? std::string(tampon, size_t(n)) : n == 0 ? "closed" : "silence";
+    }
+    ::close(s);
+    return r;
+}
+} // namespace
+
+// The shop's network as the tests make it: a machine whose frames the switch drops meets
+// silence, not an error; a cable pulled and plugged back; a stranger given the server's
+// address answers for it once the server's cable is out; a capture reads back what crossed.
+TEST(Machines_Reseau, BlockedCutImpostorAndCaptureBehaveAsOnAShopsNetwork) {
+    const QString raison = Machines_Reseau::indisponibles();
+    if (!raison.isEmpty())
+        GTEST_SKIP() << raison.toStdString();
+    Machines_Reseau machines;
+    ASSERT_TRUE(machines.ajouter(Serveur, Adresse_Serveur) && machines.ajouter(Autre, Adresse_Poste))
+        << machines.erreur().toStdString();
+    const int port = 4242;
+    Repondeur serveur(machines, Serveur, Adresse_Serveur, port);
+
+    Capture_Reseau capture(machines, Autre, QStringLiteral("tcp port 4242"));
+    ASSERT_TRUE(capture.erreur().isEmpty()) << capture.erreur().toStdString();
+    EXPECT_EQ(joindre(machines, Autre, Adresse_Serveur, port), "serveur");
+    const QString vu = capture.arreter();
+    EXPECT_TRUE(vu.contains(QStringLiteral("10.77.0.10.4242 > 10.77.0.20"))) << vu.toStdString();
+    EXPECT_TRUE(vu.contains(QStringLiteral("serveur"))) << "the payload is read back";
+
+    struct Cas {
+        const char* nom;
+        bool (Machines_Reseau::*panne)(const QString&);
+        bool (Machines_Reseau::*reparation)(const QString&);
+    } const cas[] = {{"frames dropped at the switch", &Machines_Reseau::bloquer, &Machines_Reseau::debloquer},
+                     {"cable pulled", &Machines_Reseau::debrancher, &Machines_Reseau::rebrancher}};
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        ASSERT_TRUE((machines.*c.panne)(Autre)) << machines.erreur().toStdString();
+        EXPECT_EQ(joindre(machines, Autre, Adresse_Serveur, port), "silence");
+        EXPECT_EQ(joindre(machines, Serveur, Adresse_Serveur, port), "serveur") << "the server works on";
+        ASSERT_TRUE((machines.*c.reparation)(Autre)) << machines.erreur().toStdString();
+        EXPECT_EQ(joindre(machines, Autre, Adresse_Serveur, port), "serveur");
+    }
+
+    ASSERT_TRUE(machines.ajouter(QStringLiteral("intrus"), Adresse_Serveur))
+        << machines.erreur().toStdString();
+    Repondeur intrus(machines, QStringLiteral("intrus"), Adresse_Serveur, port);
+    ASSERT_TRUE(machines.debrancher(Serveur));
+    machines.oublier_voisins();
+    EXPECT_EQ(joindre(machines, Autre, Adresse_Serveur, port), "intrus");
+    ASSERT_TRUE(machines.rebrancher(Serveur));
 }
