@@ -1,5 +1,7 @@
 #include "Login_Form.h"
 
+#include "Appairage_Poste_Form.h"
+#include "Base_Donnees.h"
 #include "Champs_Saisie.h"
 #include "Configuration.h"
 #include "Demarrage.h"
@@ -72,9 +74,14 @@ Login_Form::Login_Form(QWidget* parent, Verification_Login::Nom_Base_Fn nom_base
     annuler_ = new QPushButton(QStringLiteral("Annuler"), this);
     valider_->setDefault(true);
     annuler_->setAutoDefault(false);
+    appairer_ = new QPushButton(QStringLiteral("Appairer ce poste…"), this);
+    appairer_->setObjectName(QStringLiteral("Appairer_Button"));
+    appairer_->setAutoDefault(false);
+    appairer_->setVisible(false);
     auto* boutons = new QHBoxLayout;
     boutons->addWidget(version_, 0, Qt::AlignBottom);
     boutons->addStretch();
+    boutons->addWidget(appairer_);
     boutons->addWidget(valider_);
     boutons->addWidget(annuler_);
 
@@ -97,6 +104,11 @@ Login_Form::Login_Form(QWidget* parent, Verification_Login::Nom_Base_Fn nom_base
 
     connect(valider_, &QPushButton::clicked, this, &Login_Form::Valider_Click);
     connect(annuler_, &QPushButton::clicked, this, &Login_Form::Annuler_Click);
+    connect(appairer_, &QPushButton::clicked, this, [this] {
+        Appairage_Poste_Form f(this);
+        f.exec();
+        Placer_Focus();
+    });
 
     // What the last login on this workstation chose.
     const Choix_Login choix = Lire_Choix_Login();
@@ -113,6 +125,8 @@ void Login_Form::Definir_Choix(int choix) {
 }
 
 bool Login_Form::event(QEvent* evenement) {
+    if (evenement->type() == QEvent::Show)
+        appairer_->setVisible(!Base_Donnees::Serveur_Sur_Ce_Poste());
     const bool r = QDialog::event(evenement);
     // A click that activates the window has already put the focus in the field the user wants.
     if (evenement->type() == QEvent::Show || (evenement->type() == QEvent::WindowActivate &&

@@ -19,6 +19,12 @@ public:
         QString utilisateur = QStringLiteral("kadorune");
         QString mot_de_passe = QStringLiteral("quilobar");
         QString base;
+        // Set, the connection is TLS or nothing, and only to the server whose certificate has
+        // this SHA-1 fingerprint (hex): a paired till's link to the server till.
+        QString empreinte;
+        // A till pointed at another machine that was never paired: nothing is tried, the
+        // connection says so (Code_Poste_Non_Appaire).
+        bool non_appaire = false;
         bool operator==(const Parametres&) const = default;
     };
 
@@ -74,6 +80,9 @@ private:
     bool perdue_ = false;
     bool gachee_ = false;
 };
+
+// The code of the refusal of a till that was never paired with the server till.
+inline constexpr unsigned Code_Poste_Non_Appaire = 9001;
 
 // "LOCALHOST" and "localhost" mean this machine over TCP, never the Unix socket.
 QString Hote_Reseau(const QString& hote);

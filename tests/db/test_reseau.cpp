@@ -178,9 +178,9 @@ TEST_F(Reseau, SharingOffRefusesTheSecondTillAndNamesTheAddressSharingOnLetsItIn
     EXPECT_EQ(caisse.login().code, 0);
 }
 
-// A till has only what the launcher grants the program's account: the two shop databases and
-// reading the stored procedures (the same rights on this machine as from the shop's network).
-// It logs in and sells with them, and leaves the current procedures alone.
+// A till has only what the launcher grants the program's account: the rows and procedures of the
+// two shop databases, and reading the procedures' text (the same rights as a paired till's from
+// the shop's network). It logs in and sells with them, and leaves the current procedures alone.
 TEST_F(Reseau, ATillWithTheProgramsAccountRightsOnlyLogsInAndSells) {
     ASSERT_NO_FATAL_FAILURE(demarrer(true));
     // The server's own till first, as every morning: the database and its procedures are current.
