@@ -189,6 +189,17 @@ Donnees_Ptr convertir(MYSQL_RES* res) {
 }
 
 QString message_connexion(unsigned code, const Connexion::Parametres& p, const QString& detail) {
+    // A server that knows no account from this machine says so before the encrypted link
+    // starts, where nobody can tell it from another machine at its address. No account of this
+    // till's was sent.
+    if (!p.empreinte.isEmpty() && detail.contains(QLatin1String("1130")))
+        return QStringLiteral(
+                   "Le poste serveur (%1, port %2) refuse ce poste avant même la liaison chiffrée : ce poste "
+                   "a été désappairé ou le poste serveur a été réinstallé, à moins qu'une autre machine "
+                   "n'ait pris son adresse. Appairez ce poste de nouveau (un code s'obtient sur le poste "
+                   "serveur, Paramètres > Serveur) ; si le poste serveur le montre encore parmi ses "
+                   "postes appairés, prévenez le responsable du magasin.\n\n%3")
+            .arg(p.hote, QString::number(p.port), detail);
     switch (code) {
     case CR_CONNECTION_ERROR:
     case CR_CONN_HOST_ERROR:

@@ -209,9 +209,13 @@ private:
         serveur.Arreter();
     }
 
-    // The last answer is on its way: the socket lives on, alone, until it has gone out.
+    // The last answer goes out before anyone is told (a program may end right after), and the
+    // socket lives on, alone, until the other side has it.
     void lacher_socket() {
         QSslSocket* s = socket_;
+        s->flush();
+        while (s->bytesToWrite() > 0 && s->waitForBytesWritten(5000)) {
+        }
         s->disconnect(this);
         s->setParent(nullptr);
         socket_ = nullptr;
