@@ -127,13 +127,16 @@ void Serveur_Test::demarrer(bool durable) {
     ouvrir_toutes_les_bases();
 }
 
-// The shop's server gives the program's account the two shop databases only, and says so again
-// at every start; the tests make a database each, under names of their own, through that account.
+// The shop's server gives the program's accounts the two shop databases only, and says so again
+// at every start; the tests make a database each, under names of their own, through the fixed
+// account, and back them up and restore them through the maintenance account.
 void Serveur_Test::ouvrir_toutes_les_bases() {
     QString sortie;
     ASSERT_EQ(administrer(dossier_->path(),
                           QStringLiteral("GRANT ALL PRIVILEGES ON *.* TO 'kadorune'@'127.0.0.1';\n"
-                                         "GRANT ALL PRIVILEGES ON *.* TO 'kadorune'@'localhost';\n"),
+                                         "GRANT ALL PRIVILEGES ON *.* TO 'kadorune'@'localhost';\n"
+                                         "GRANT ALL PRIVILEGES ON *.* TO 'zv_entretien'@'127.0.0.1';\n"
+                                         "GRANT ALL PRIVILEGES ON *.* TO 'zv_entretien'@'localhost';\n"),
                           &sortie),
               0)
         << sortie.toStdString();
