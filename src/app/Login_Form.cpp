@@ -54,11 +54,17 @@ Login_Form::Login_Form(QWidget* parent, Verification_Login::Nom_Base_Fn nom_base
     choix_ = new QButtonGroup(this);
     choix_->addButton(detail_, 0);
     choix_->addButton(gros_, 1);
+    // Beside the database choice: the window's size is fixed, and its bottom row is full.
+    appairer_ = new QPushButton(QStringLiteral("Appairer ce poste…"), this);
+    appairer_->setObjectName(QStringLiteral("Appairer_Button"));
+    appairer_->setAutoDefault(false);
+    appairer_->setVisible(false);
     auto* ligne_choix = new QHBoxLayout;
     ligne_choix->setSpacing(22);
     ligne_choix->addWidget(detail_);
     ligne_choix->addWidget(gros_);
     ligne_choix->addStretch();
+    ligne_choix->addWidget(appairer_);
 
     auto* formulaire = new QFormLayout;
     formulaire->setHorizontalSpacing(14);
@@ -74,14 +80,9 @@ Login_Form::Login_Form(QWidget* parent, Verification_Login::Nom_Base_Fn nom_base
     annuler_ = new QPushButton(QStringLiteral("Annuler"), this);
     valider_->setDefault(true);
     annuler_->setAutoDefault(false);
-    appairer_ = new QPushButton(QStringLiteral("Appairer ce poste…"), this);
-    appairer_->setObjectName(QStringLiteral("Appairer_Button"));
-    appairer_->setAutoDefault(false);
-    appairer_->setVisible(false);
     auto* boutons = new QHBoxLayout;
     boutons->addWidget(version_, 0, Qt::AlignBottom);
     boutons->addStretch();
-    boutons->addWidget(appairer_);
     boutons->addWidget(valider_);
     boutons->addWidget(annuler_);
 
@@ -101,6 +102,7 @@ Login_Form::Login_Form(QWidget* parent, Verification_Login::Nom_Base_Fn nom_base
     setTabOrder(mot_de_passe_, detail_);
     setTabOrder(detail_, valider_);
     setTabOrder(valider_, annuler_);
+    setTabOrder(annuler_, appairer_);
 
     connect(valider_, &QPushButton::clicked, this, &Login_Form::Valider_Click);
     connect(annuler_, &QPushButton::clicked, this, &Login_Form::Annuler_Click);
