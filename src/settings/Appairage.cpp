@@ -260,12 +260,6 @@ Serveur_Appairage::~Serveur_Appairage() {
     Arreter();
 }
 
-void Serveur_Appairage::Definir_Identite(const QSslCertificate& certificat, const QSslKey& cle) {
-    certificat_ = certificat;
-    cle_ = cle;
-    identite_donnee_ = true;
-}
-
 bool Serveur_Appairage::Demarrer(quint16 port, QString* erreur, int validite_s, const QString& adresse) {
     Arreter();
     const auto echec = [erreur](const QString& raison) {
@@ -276,21 +270,18 @@ bool Serveur_Appairage::Demarrer(quint16 port, QString* erreur, int validite_s, 
     if (!QSslSocket::supportsSsl())
         return echec(
             QStringLiteral("La bibliothèque TLS (OpenSSL) est introuvable : l'appairage est impossible."));
-    if (!identite_donnee_) {
-        QFile c(Fichier_Certificat_Serveur()), k(Fichier_Cle_Serveur());
-        if (!c.open(QIODevice::ReadOnly) || !k.open(QIODevice::ReadOnly))
-            return echec(
-                QStringLiteral(
-                    "Le certificat du serveur est introuvable (%1) : cochez « Partager ce serveur sur le "
-                    "réseau "
-                    "local », validez, puis redémarrez Zelvamor sur ce poste avant d'appairer un poste.")
-                    .arg(Dossier_Partage()));
-        certificat_ = QSslCertificate(c.readAll(), QSsl::Pem);
-        cle_ = QSslKey(k.readAll(), QSsl::Ec, QSsl::Pem);
-        if (certificat_.isNull() || cle_.isNull())
-            return echec(QStringLiteral("Le certificat ou la clé du serveur (%1) est illisible.")
-                             .arg(Dossier_Partage()));
-    }
+    QFile c(Fichier_Certificat_Serveur()), k(Fichier_Cle_Serveur());
+    if (!c.open(QIODevice::ReadOnly) || !k.open(QIODevice::ReadOnly))
+        return echec(
+            QStringLiteral("Le certificat du serveur est introuvable (%1) : cochez « Partager ce serveur sur "
+                           "le réseau local », validez, puis redémarrez Zelvamor sur ce poste avant "
+                           "d'appairer un poste.")
+                .arg(Dossier_Partage()));
+    certificat_ = QSslCertificate(c.readAll(), QSsl::Pem);
+    cle_ = QSslKey(k.readAll(), QSsl::Ec, QSsl::Pem);
+    if (certificat_.isNull() || cle_.isNull())
+        return echec(
+            QStringLiteral("Le certificat ou la clé du serveur (%1) est illisible.").arg(Dossier_Partage()));
     ecoute_ = std::make_unique<Ecoute>(*this);
     const QHostAddress ici = adresse.isEmpty() ? QHostAddress(QHostAddress::Any) : QHostAddress(adresse);
     if (!ecoute_->listen(ici, port)) {

@@ -69,9 +69,6 @@ public:
     QString Code() const { return code_; }
     QDateTime Fin() const { return fin_; }
 
-    // For tests: listens with this certificate and key instead of the server's files.
-    void Definir_Identite(const QSslCertificate& certificat, const QSslKey& cle);
-
 signals:
     void Poste_Appaire(const QString& nom, const QString& adresse);
     // The code is spent without a till paired: a wrong proof, or the account could not be made.
@@ -88,7 +85,6 @@ private:
     std::unique_ptr<Ecoute> ecoute_;
     QSslCertificate certificat_;
     QSslKey cle_;
-    bool identite_donnee_ = false;
     QString code_;
     QDateTime fin_;
     Session* session_ = nullptr;

@@ -323,6 +323,11 @@ TEST_F(Deux_Postes, OnlyPairedTillsGetInAndACodeServesOnceInItsTime) {
     ASSERT_EQ(r.code, 0) << r.texte();
     EXPECT_EQ(cote_serveur.code, 0) << cote_serveur.texte();
     ASSERT_EQ(nouveau.executer(Poste::login()).code, 0);
+    EXPECT_FALSE(QFileInfo(nouveau.dossier() + QStringLiteral("/Appairage.ini"))
+                     .permissions()
+                     .testAnyFlags(QFileDevice::ReadGroup | QFileDevice::ReadOther))
+        << "the account's password is the till owner's to read (the shop's group's, installed by the "
+           "package)";
     Poste autre(Adresse_Serveur, port, *machines, Autre);
     r = autre.executer({QStringLiteral("appairer"), Adresse_Serveur, code});
     EXPECT_EQ(r.code, 1);
