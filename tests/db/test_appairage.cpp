@@ -62,21 +62,10 @@ protected:
     static void SetUpTestSuite() {
         installation = std::make_unique<QTemporaryDir>(QStringLiteral("/tmp/zvap-XXXXXX"));
         Preparer_Installation(installation->path());
-        QDir().mkpath(installation->filePath(QStringLiteral("tmp")));
-        Definir_Dossier_Programme(installation->path());
-        Fichier_Ini(QStringLiteral("Parametres.ini"))
-            .ecrire_booleen(QStringLiteral("Parametres"), QStringLiteral("Partage_Reseau_ZV"), true);
-        Definir_Dossier_Programme(QString());
         port = Serveur_Test::port_libre();
         QString sortie;
-        int code = -1;
-        for (int essai = 0; essai < 3 && code != 0; ++essai)
-            code = Serveur_Test::lancer(
-                installation->path(),
-                QStringList{QStringLiteral("--port=%1").arg(port)} + Serveur_Test::options_rapides() +
-                    QStringList{QStringLiteral("--tmpdir=") + installation->filePath(QStringLiteral("tmp"))},
-                &sortie);
-        ASSERT_EQ(code, 0) << sortie.toStdString();
+        ASSERT_EQ(Serveur_Test::demarrer_installation(installation->path(), port, true, &sortie), 0)
+            << sortie.toStdString();
     }
     static void TearDownTestSuite() {
         Serveur_Test::lancer(installation->path(), {QStringLiteral("--arreter")});

@@ -166,6 +166,15 @@ protected:
 };
 } // namespace
 
+namespace {
+// A till turned away: it said one thing, starting with debut.
+void verifier_refus(const Issue_Poste& r, const QString& debut) {
+    EXPECT_EQ(r.code, 1);
+    ASSERT_EQ(r.dits.size(), 1) << r.texte();
+    EXPECT_TRUE(r.dits[0].startsWith(debut)) << r.dits[0].toStdString();
+}
+} // namespace
+
 // Sharing on: the other till, paired, reaches the server across the link with its own account,
 // starts no server of its own, and both tills selling the same article at once lose nothing.
 // The server till's program has ended meanwhile: its server stays for the other till.
@@ -308,13 +317,9 @@ TEST_F(Deux_Postes, OnlyPairedTillsGetInAndACodeServesOnceInItsTime) {
 
     Poste nouveau(Adresse_Serveur, port, *machines, Autre);
     Issue_Poste r = nouveau.executer(Poste::login());
-    EXPECT_EQ(r.code, 1);
-    ASSERT_EQ(r.dits.size(), 1) << r.texte();
-    EXPECT_TRUE(r.dits[0].startsWith(
-        QStringLiteral("Ce poste n'est pas encore appairé au poste serveur (%1, port %2)")
-            .arg(Adresse_Serveur)
-            .arg(port)))
-        << r.dits[0].toStdString();
+    verifier_refus(r, QStringLiteral("Ce poste n'est pas encore appairé au poste serveur (%1, port %2)")
+                          .arg(Adresse_Serveur)
+                          .arg(port));
 
     // Paired, then the code seen again: nothing more.
     QString code;
@@ -330,11 +335,7 @@ TEST_F(Deux_Postes, OnlyPairedTillsGetInAndACodeServesOnceInItsTime) {
            "package)";
     Poste autre(Adresse_Serveur, port, *machines, Autre);
     r = autre.executer({QStringLiteral("appairer"), Adresse_Serveur, code});
-    EXPECT_EQ(r.code, 1);
-    ASSERT_EQ(r.dits.size(), 1) << r.texte();
-    EXPECT_TRUE(r.dits[0].startsWith(
-        QStringLiteral("Le poste serveur (%1) n'attend pas d'appairage").arg(Adresse_Serveur)))
-        << r.dits[0].toStdString();
+    verifier_refus(r, QStringLiteral("Le poste serveur (%1) n'attend pas d'appairage").arg(Adresse_Serveur));
 
     // A code whose time ran out before it was typed.
     serveur->lancer({QStringLiteral("appairage_serveur"), QStringLiteral("1")});
@@ -355,13 +356,9 @@ TEST_F(Deux_Postes, OnlyPairedTillsGetInAndACodeServesOnceInItsTime) {
     inventee.write(contenu);
     inventee.close();
     r = autre.executer(Poste::login());
-    EXPECT_EQ(r.code, 1);
-    ASSERT_EQ(r.dits.size(), 1) << r.texte();
-    EXPECT_TRUE(
-        r.dits[0].startsWith(QStringLiteral("Le poste serveur (%1, port %2) a refusé le compte de ce poste")
-                                 .arg(Adresse_Serveur)
-                                 .arg(port)))
-        << r.dits[0].toStdString();
+    verifier_refus(r, QStringLiteral("Le poste serveur (%1, port %2) a refusé le compte de ce poste")
+                          .arg(Adresse_Serveur)
+                          .arg(port));
 
     // Unpaired from the server till.
     const QString compte = QString::fromUtf8(contenu)
@@ -391,13 +388,10 @@ TEST_F(Deux_Postes, AnotherServerAtTheServerTillsAddressIsRefused) {
     machines->oublier_voisins();
 
     Issue_Poste r = poste->executer(Poste::login());
-    EXPECT_EQ(r.code, 1);
-    ASSERT_EQ(r.dits.size(), 1) << r.texte();
-    EXPECT_TRUE(r.dits[0].startsWith(
-        QStringLiteral("Le poste serveur (%1, port %2) refuse ce poste avant même la liaison chiffrée")
-            .arg(Adresse_Serveur)
-            .arg(port)))
-        << r.dits[0].toStdString();
+    verifier_refus(
+        r, QStringLiteral("Le poste serveur (%1, port %2) refuse ce poste avant même la liaison chiffrée")
+               .arg(Adresse_Serveur)
+               .arg(port));
 
     QString sortie;
     ASSERT_EQ(Serveur_Test::administrer(imposteur.dossier(),
@@ -406,14 +400,10 @@ TEST_F(Deux_Postes, AnotherServerAtTheServerTillsAddressIsRefused) {
               0)
         << sortie.toStdString();
     r = poste->executer(Poste::login());
-    EXPECT_EQ(r.code, 1);
-    ASSERT_EQ(r.dits.size(), 1) << r.texte();
-    EXPECT_TRUE(r.dits[0].startsWith(
-        QStringLiteral("La machine qui répond à l'adresse %1 (port %2) n'est pas le poste "
-                       "serveur auquel ce poste a été appairé")
-            .arg(Adresse_Serveur)
-            .arg(port)))
-        << r.dits[0].toStdString();
+    verifier_refus(r, QStringLiteral("La machine qui répond à l'adresse %1 (port %2) n'est pas le poste "
+                                     "serveur auquel ce poste a été appairé")
+                          .arg(Adresse_Serveur)
+                          .arg(port));
 
     Serveur_Test::lancer(imposteur.dossier(), {QStringLiteral("--arreter")});
     ASSERT_TRUE(machines->debrancher(intrus));

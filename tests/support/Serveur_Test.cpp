@@ -76,6 +76,22 @@ int Serveur_Test::lancer(const QString& dossier_installation, const QStringList&
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
+int Serveur_Test::demarrer_installation(const QString& dossier, int port, bool partage, QString* sortie) {
+    Definir_Dossier_Programme(dossier);
+    Fichier_Ini(QStringLiteral("Parametres.ini"))
+        .ecrire_booleen(QStringLiteral("Parametres"), QStringLiteral("Partage_Reseau_ZV"), partage);
+    Definir_Dossier_Programme(QString());
+    const QString temporaires = QDir(dossier).filePath(QStringLiteral("tmp"));
+    QDir().mkpath(temporaires);
+    int code = -1;
+    for (int essai = 0; essai < 3 && code != 0; ++essai)
+        code = lancer(dossier,
+                      QStringList{QStringLiteral("--port=%1").arg(port)} + options_rapides() +
+                          QStringList{QStringLiteral("--tmpdir=") + temporaires},
+                      sortie);
+    return code;
+}
+
 int Serveur_Test::administrer(const QString& dossier_installation, const QString& sql, QString* sortie) {
     QProcess p;
     p.setWorkingDirectory(dossier_installation);

@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QSysInfo>
 #include <QVBoxLayout>
 
@@ -24,17 +23,13 @@ Appairage_Poste_Form::Appairage_Poste_Form(QWidget* parent) : QDialog(parent) {
     setAttribute(Qt::WA_QuitOnClose, false);
     setMinimumWidth(440);
 
-    adresse_ = new QLineEdit(this);
-    adresse_->setObjectName(QStringLiteral("Adresse_Edit"));
-    adresse_->setValidator(new QRegularExpressionValidator(QRegularExpression(Motif_IPv4()), adresse_));
-    adresse_->setPlaceholderText(QStringLiteral("192.168.1.10"));
+    adresse_ = Creer_Champ_IPv4(this);
     code_ = new QLineEdit(this);
     code_->setObjectName(QStringLiteral("Code_Edit"));
     code_->setPlaceholderText(QStringLiteral("ABCD-EFGH"));
     code_->setMaxLength(20);
     Saisir_En_Majuscules(code_);
-    for (QLineEdit* e : {adresse_, code_})
-        e->setFixedWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("255.255.255.255")) + 24);
+    code_->setFixedWidth(adresse_->minimumWidth());
 
     auto* formulaire = Creer_Formulaire();
     formulaire->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);

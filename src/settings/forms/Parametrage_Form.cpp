@@ -24,7 +24,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -40,13 +39,7 @@ Parametrage_Form::Parametrage_Form(QWidget* parent) : QDialog(parent) {
     setAttribute(Qt::WA_QuitOnClose, false);
     setMinimumWidth(420);
 
-    adresse_ = new QLineEdit(this);
-    adresse_->setObjectName(QStringLiteral("Adresse_Edit"));
-    // What is typed can only ever become four numbers from 0 to 255.
-    adresse_->setValidator(new QRegularExpressionValidator(QRegularExpression(Motif_IPv4()), adresse_));
-    adresse_->setPlaceholderText(QStringLiteral("192.168.1.10"));
-    adresse_->setFixedWidth(adresse_->fontMetrics().horizontalAdvance(QStringLiteral("255.255.255.255")) +
-                            24);
+    adresse_ = Creer_Champ_IPv4(this);
 
     formulaire_ = Creer_Formulaire();
     formulaire_->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
