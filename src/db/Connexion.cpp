@@ -192,14 +192,16 @@ QString message_connexion(unsigned code, const Connexion::Parametres& p, const Q
     // A server that knows no account from this machine says so before the encrypted link
     // starts, where nobody can tell it from another machine at its address. No account of this
     // till's was sent.
-    if (!p.empreinte.isEmpty() && detail.contains(QLatin1String("1130")))
+    if (!p.empreinte.isEmpty() && detail.contains(QLatin1String("1130"))) {
+        qWarning("Connexion refusée : %s", qPrintable(detail));
         return QStringLiteral(
                    "Le poste serveur (%1, port %2) refuse ce poste avant même la liaison chiffrée : ce poste "
                    "a été désappairé ou le poste serveur a été réinstallé, à moins qu'une autre machine "
                    "n'ait pris son adresse. Appairez ce poste de nouveau (un code s'obtient sur le poste "
                    "serveur, Paramètres > Serveur) ; si le poste serveur le montre encore parmi ses "
-                   "postes appairés, prévenez le responsable du magasin.\n\n%3")
-            .arg(p.hote, QString::number(p.port), detail);
+                   "postes appairés, prévenez le responsable du magasin.")
+            .arg(p.hote, QString::number(p.port));
+    }
     switch (code) {
     case CR_CONNECTION_ERROR:
     case CR_CONN_HOST_ERROR:
@@ -218,28 +220,31 @@ QString message_connexion(unsigned code, const Connexion::Parametres& p, const Q
                    "il n'admet que les postes des réseaux privés du magasin.\n\n%3")
             .arg(p.hote, QString::number(p.port), detail);
     case 1045: // ER_ACCESS_DENIED_ERROR
-        if (!p.empreinte.isEmpty())
+        if (!p.empreinte.isEmpty()) {
+            qWarning("Connexion refusée : %s", qPrintable(detail));
             return QStringLiteral(
                        "Le poste serveur (%1, port %2) a refusé le compte de ce poste : ce poste a "
                        "été désappairé, ou le poste serveur a été réinstallé. Appairez-le de "
-                       "nouveau (un code s'obtient sur le poste serveur, Paramètres > Serveur).\n\n%3")
-                .arg(p.hote, QString::number(p.port), detail);
+                       "nouveau (un code s'obtient sur le poste serveur, Paramètres > Serveur).")
+                .arg(p.hote, QString::number(p.port));
+        }
         return QStringLiteral(
                    "Le serveur de base de données (%1, port %2) a refusé le compte de connexion.\n\n%3")
             .arg(p.hote, QString::number(p.port), detail);
     case CR_SSL_CONNECTION_ERROR:
+        qWarning("Liaison chiffrée refusée : %s", qPrintable(detail));
         if (detail.contains(QLatin1String("finger"), Qt::CaseInsensitive))
             return QStringLiteral(
                        "La machine qui répond à l'adresse %1 (port %2) n'est pas le poste serveur auquel ce "
                        "poste a été appairé : son certificat ne correspond pas. Rien ne lui a été envoyé.\n"
                        "Si le poste serveur a été remplacé ou réinstallé, appairez ce poste de nouveau "
                        "(Paramètres > Serveur) ; sinon, une autre machine a pris son adresse : prévenez le "
-                       "responsable du magasin.\n\n%3")
-                .arg(p.hote, QString::number(p.port), detail);
+                       "responsable du magasin.")
+                .arg(p.hote, QString::number(p.port));
         return QStringLiteral("La liaison chiffrée avec le poste serveur (%1, port %2) n'a pas pu s'établir. "
                               "Vérifiez que le partage sur le réseau y est coché (Paramètres > Serveur) et "
-                              "que Zelvamor y a été redémarré depuis.\n\n%3")
-            .arg(p.hote, QString::number(p.port), detail);
+                              "que Zelvamor y a été redémarré depuis.")
+            .arg(p.hote, QString::number(p.port));
     case 1049: // ER_BAD_DB_ERROR
         return QStringLiteral("La base de données « %1 » n'existe pas sur le serveur.\n\n%2")
             .arg(p.base, detail);
