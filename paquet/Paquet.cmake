@@ -24,10 +24,11 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://zelvamor.example/)
 # The libraries the programs link, as dpkg-shlibdeps finds them (Qt 6, Connector/C, zint,
 # libzip, libxlsxwriter); then what they run or load without linking it: the server, its
-# client tools, Qt's display plugin, the fonts of the tickets and labels, the account tools.
+# client tools, Qt's display plugin, the fonts of the tickets and labels, the account tools,
+# openssl for the certificate of a server shared on the network.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "mariadb-server-core, mariadb-client, qt6-qpa-plugins, fonts-dejavu-core, fonts-liberation2, adduser")
+    "mariadb-server-core, mariadb-client, qt6-qpa-plugins, fonts-dejavu-core, fonts-liberation2, adduser, openssl")
 # Qt's own dialogs in French; the desktop's default applications for documents and exports.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA

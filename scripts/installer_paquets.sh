@@ -9,7 +9,7 @@ PAQUETS=(
     qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev
     libmariadb-dev mariadb-server-core mariadb-client
     libzint-dev libzip-dev libxlsxwriter-dev
-    libgtest-dev libgmock-dev libbenchmark-dev iproute2 nftables tcpdump
+    libgtest-dev libgmock-dev libbenchmark-dev iproute2 nftables tcpdump openssl
     poppler-utils zbar-tools xvfb xdotool imagemagick
     fonts-dejavu-core fonts-liberation2 xdg-utils locales qt6-translations-l10n
     file lintian desktop-file-utils

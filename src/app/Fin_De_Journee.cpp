@@ -1,5 +1,6 @@
 #include "Fin_De_Journee.h"
 
+#include "Acces_Serveur.h"
 #include "Base_Donnees.h"
 #include "Comptoir.h"
 #include "Comptoir_Form.h"
@@ -27,7 +28,8 @@ bool sauvegarde_sortie_permise = true;
 void actualiser_avertissement() {
     if (!avertissement)
         return;
-    const QString t = Avertissement_Sauvegarde(Sauvegardes::Dossier());
+    const QString t =
+        Base_Donnees::Serveur_Sur_Ce_Poste() ? Avertissement_Sauvegarde(Sauvegardes::Dossier()) : QString();
     avertissement->setText(t);
     avertissement->setVisible(!t.isEmpty());
 }
@@ -35,8 +37,14 @@ void actualiser_avertissement() {
 
 Sauvegardes::Acces Acces_Boutique() {
     Sauvegardes::Acces a;
-    a.hote = Base_Donnees::Hote();
+    a.hote = Base_Donnees::Parametres_Serveur(Base_Donnees::Hote(), Base_Donnees::Port()).hote;
     a.port = Base_Donnees::Port();
+    // A backup carries the databases' structure with their rows (triggers, procedures) and a
+    // restore rebuilds it: the maintenance account's work, on the server till.
+    if (const std::optional<Compte_Serveur> e = Compte_Entretien()) {
+        a.utilisateur = e->utilisateur;
+        a.mot_de_passe = e->mot_de_passe;
+    }
     return a;
 }
 
@@ -55,6 +63,10 @@ QStringList Bases_Boutique() {
 }
 
 QString Sauvegarder_Boutique() {
+    // Backups are the server till's: the database is there, and so is the account that may
+    // read its structure. Another till's account may not, and its link carries rows only.
+    if (!Base_Donnees::Serveur_Sur_Ce_Poste())
+        return {};
     QString chemin;
     try {
         chemin = Sauvegardes::Sauvegarder(Sauvegardes::Dossier(), Bases_Boutique(), Acces_Boutique());
@@ -132,6 +144,12 @@ void Brancher_Fin_De_Journee(Main_Form& fenetre, Comptoir_Form& comptoir) {
         actualiser_avertissement();
     });
     fenetre.Brancher_Action(QStringLiteral("Restaurer une sauvegarde"), [&fenetre] {
+        if (!Base_Donnees::Serveur_Sur_Ce_Poste()) {
+            Message_Simple(
+                QStringLiteral("Les sauvegardes se restaurent sur le poste serveur, qui garde la base "
+                               "de données : faites-le depuis ce poste-là."));
+            return;
+        }
         Restaurer_Sauvegarde_Form f(
             Acces_Boutique(), [&fenetre] { fenetre.close(); }, &fenetre);
         f.Charger(Sauvegardes::Dossier());

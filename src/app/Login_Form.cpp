@@ -1,5 +1,7 @@
 #include "Login_Form.h"
 
+#include "Appairage_Poste_Form.h"
+#include "Base_Donnees.h"
 #include "Champs_Saisie.h"
 #include "Configuration.h"
 #include "Demarrage.h"
@@ -52,11 +54,17 @@ Login_Form::Login_Form(QWidget* parent, Verification_Login::Nom_Base_Fn nom_base
     choix_ = new QButtonGroup(this);
     choix_->addButton(detail_, 0);
     choix_->addButton(gros_, 1);
+    // Beside the database choice: the window's size is fixed, and its bottom row is full.
+    appairer_ = new QPushButton(QStringLiteral("Appairer ce poste…"), this);
+    appairer_->setObjectName(QStringLiteral("Appairer_Button"));
+    appairer_->setAutoDefault(false);
+    appairer_->setVisible(false);
     auto* ligne_choix = new QHBoxLayout;
     ligne_choix->setSpacing(22);
     ligne_choix->addWidget(detail_);
     ligne_choix->addWidget(gros_);
     ligne_choix->addStretch();
+    ligne_choix->addWidget(appairer_);
 
     auto* formulaire = new QFormLayout;
     formulaire->setHorizontalSpacing(14);
@@ -94,9 +102,15 @@ Login_Form::Login_Form(QWidget* parent, Verification_Login::Nom_Base_Fn nom_base
     setTabOrder(mot_de_passe_, detail_);
     setTabOrder(detail_, valider_);
     setTabOrder(valider_, annuler_);
+    setTabOrder(annuler_, appairer_);
 
     connect(valider_, &QPushButton::clicked, this, &Login_Form::Valider_Click);
     connect(annuler_, &QPushButton::clicked, this, &Login_Form::Annuler_Click);
+    connect(appairer_, &QPushButton::clicked, this, [this] {
+        Appairage_Poste_Form f(this);
+        f.exec();
+        Placer_Focus();
+    });
 
     // What the last login on this workstation chose.
     const Choix_Login choix = Lire_Choix_Login();
@@ -113,6 +127,8 @@ void Login_Form::Definir_Choix(int choix) {
 }
 
 bool Login_Form::event(QEvent* evenement) {
+    if (evenement->type() == QEvent::Show)
+        appairer_->setVisible(!Base_Donnees::Serveur_Sur_Ce_Poste());
     const bool r = QDialog::event(evenement);
     // A click that activates the window has already put the focus in the field the user wants.
     if (evenement->type() == QEvent::Show || (evenement->type() == QEvent::WindowActivate &&

@@ -38,6 +38,8 @@ public:
     QRadioButton* Gros() const { return gros_; }
     QPushButton* Bouton_Valider() const { return valider_; }
     QPushButton* Bouton_Annuler() const { return annuler_; }
+    // Shown on a till pointed at another machine: its pairing with the server till.
+    QPushButton* Bouton_Appairer() const { return appairer_; }
     QLabel* Version() const { return version_; }
 
 protected:
@@ -57,5 +59,6 @@ private:
     QButtonGroup* choix_;
     QPushButton* valider_;
     QPushButton* annuler_;
+    QPushButton* appairer_;
     QLabel* version_;
 };

@@ -5,6 +5,7 @@
 #include "Besoin_Form.h"
 #include "Changer_Password_Form.h"
 #include "Comptoir_Form.h"
+#include "Droits_Acces.h"
 #include "Fin_De_Journee.h"
 #include "Historique_Form.h"
 #include "Imprimante_Configuration_Form.h"
@@ -27,6 +28,9 @@ void Brancher_Reglages(Main_Form& fenetre) {
     // Created at its first use, then only shown, hidden and reloaded.
     auto utilisateurs = std::make_shared<QPointer<User_Form>>();
     fenetre.Brancher_Action(QStringLiteral("Utilisateurs"), [&fenetre, utilisateurs] {
+        // Managing users hands rights out: "Administration" as well as the menu's "Paramètres".
+        if (!Verifier_Acces(Droit::Administration, true))
+            return;
         if (!*utilisateurs)
             *utilisateurs = new User_Form(Interlocuteur_Actif(), &fenetre);
         User_Form* f = *utilisateurs;

@@ -1,6 +1,8 @@
 #include "Base_Donnees.h"
 
+#include "Acces_Serveur.h"
 #include "Configuration.h"
+#include "Poste_Local.h"
 #include "Session.h"
 
 namespace {
@@ -20,9 +22,7 @@ void appliquer(const QString& hote, int port, const QString& nom_base, int choix
     b.port = port;
     b.nom = nom_base;
     b.choix = choix == 1 ? 1 : 0;
-    Connexion::Parametres p;
-    p.hote = hote;
-    p.port = port;
+    Connexion::Parametres p = Base_Donnees::Parametres_Serveur(hote, port);
     p.base = nom_base;
     connexions().lecture.definir_parametres(p);
     connexions().instructions.definir_parametres(p);
@@ -34,6 +34,65 @@ void appliquer(const QString& hote, int port, const QString& nom_base, int choix
 } // namespace
 
 namespace Base_Donnees {
+Connexion::Parametres Parametres_Serveur(const QString& hote, int port) {
+    Connexion::Parametres p;
+    p.hote = hote;
+    p.port = port;
+    if (Adresse_De_Ce_Poste(hote)) {
+        // The fixed account is known to the server from the loopback only: this machine named
+        // by its network address or its name is reached there too.
+        const QString h = Hote_Reseau(hote);
+        if (!h.startsWith(QLatin1String("127.")))
+            p.hote = QStringLiteral("127.0.0.1");
+        return p;
+    }
+    const std::optional<Appairage> a = Lire_Appairage();
+    p.utilisateur.clear();
+    p.mot_de_passe.clear();
+    if (!a) {
+        p.non_appaire = true;
+        return p;
+    }
+    p.utilisateur = a->compte;
+    p.mot_de_passe = a->mot_de_passe;
+    p.empreinte = a->empreinte;
+    return p;
+}
+
+bool Serveur_Sur_Ce_Poste() {
+    return Adresse_De_Ce_Poste(Hote());
+}
+
+void Avec_Compte_Entretien(const std::function<void()>& faire) {
+    const std::optional<Compte_Serveur> entretien =
+        Serveur_Sur_Ce_Poste() ? Compte_Entretien() : std::nullopt;
+    if (!entretien) {
+        faire();
+        return;
+    }
+    Connexion& l = Lecture();
+    Connexion& i = Instructions();
+    const Connexion::Parametres avant_l = l.parametres(), avant_i = i.parametres();
+    Connexion::Parametres p = avant_i;
+    p.utilisateur = entretien->utilisateur;
+    p.mot_de_passe = entretien->mot_de_passe;
+    // Back to the program's own account whatever happens: the rest of the run must never
+    // write with the maintenance account's rights.
+    struct Retour {
+        Connexion& l;
+        Connexion& i;
+        const Connexion::Parametres& pl;
+        const Connexion::Parametres& pi;
+        ~Retour() {
+            l.definir_parametres(pl);
+            i.definir_parametres(pi);
+        }
+    } retour{l, i, avant_l, avant_i};
+    l.definir_parametres(p);
+    i.definir_parametres(p);
+    faire();
+}
+
 Connexion& Lecture() {
     return connexions().lecture;
 }

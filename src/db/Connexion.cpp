@@ -194,7 +194,20 @@ Donnees_Ptr convertir(MYSQL_RES* res) {
     return d;
 }
 
-QString message_connexion(unsigned code, const Connexion::Parametres& p) {
+QString message_connexion(unsigned code, const Connexion::Parametres& p, const QString& detail) {
+    // A server that knows no account from this machine says so before the encrypted link
+    // starts, where nobody can tell it from another machine at its address. No account of this
+    // till's was sent.
+    if (!p.empreinte.isEmpty() && detail.contains(QLatin1String("1130"))) {
+        qWarning("Connexion refusée : %s", qPrintable(detail));
+        return QStringLiteral(
+                   "Le poste serveur (%1, port %2) refuse ce poste avant même la liaison chiffrée : ce poste "
+                   "a été désappairé ou le poste serveur a été réinstallé, à moins qu'une autre machine "
+                   "n'ait pris son adresse. Appairez ce poste de nouveau (un code s'obtient sur le poste "
+                   "serveur, Paramètres > Serveur) ; si le poste serveur le montre encore parmi ses "
+                   "postes appairés, prévenez le responsable du magasin.")
+            .arg(p.hote, QString::number(p.port));
+    }
     switch (code) {
     case CR_CONNECTION_ERROR:
     case CR_CONN_HOST_ERROR:
@@ -213,7 +226,30 @@ QString message_connexion(unsigned code, const Connexion::Parametres& p) {
                    "il n'admet que les postes des réseaux privés du magasin.")
             .arg(p.hote, QString::number(p.port));
     case 1045: // ER_ACCESS_DENIED_ERROR
+        if (!p.empreinte.isEmpty()) {
+            qWarning("Connexion refusée : %s", qPrintable(detail));
+            return QStringLiteral(
+                       "Le poste serveur (%1, port %2) a refusé le compte de ce poste : ce poste a "
+                       "été désappairé, ou le poste serveur a été réinstallé. Appairez-le de "
+                       "nouveau (un code s'obtient sur le poste serveur, Paramètres > Serveur).")
+                .arg(p.hote, QString::number(p.port));
+        }
+        qWarning("Compte refusé : %s", qPrintable(detail));
         return QStringLiteral("Le serveur de base de données (%1, port %2) a refusé le compte de connexion.")
+            .arg(p.hote, QString::number(p.port));
+    case CR_SSL_CONNECTION_ERROR:
+        qWarning("Liaison chiffrée refusée : %s", qPrintable(detail));
+        if (detail.contains(QLatin1String("finger"), Qt::CaseInsensitive))
+            return QStringLiteral(
+                       "La machine qui répond à l'adresse %1 (port %2) n'est pas le poste serveur auquel ce "
+                       "poste a été appairé : son certificat ne correspond pas. Rien ne lui a été envoyé.\n"
+                       "Si le poste serveur a été remplacé ou réinstallé, appairez ce poste de nouveau "
+                       "(Paramètres > Serveur) ; sinon, une autre machine a pris son adresse : prévenez le "
+                       "responsable du magasin.")
+                .arg(p.hote, QString::number(p.port));
+        return QStringLiteral("La liaison chiffrée avec le poste serveur (%1, port %2) n'a pas pu s'établir. "
+                              "Vérifiez que le partage sur le réseau y est coché (Paramètres > Serveur) et "
+                              "que Zelvamor y a été redémarré depuis.")
             .arg(p.hote, QString::number(p.port));
     case 1049: // ER_BAD_DB_ERROR
         return QStringLiteral("La base de données « %1 » n'existe pas sur le serveur.").arg(p.base);
@@ -356,6 +392,15 @@ void Connexion::definir_parametres(const Parametres& p) {
 void Connexion::connecter() {
     if (mysql_)
         return;
+    if (parametres_.non_appaire)
+        throw Erreur_BDD(
+            Code_Poste_Non_Appaire,
+            QStringLiteral(
+                "Ce poste n'est pas encore appairé au poste serveur (%1, port %2) : il ne peut pas "
+                "utiliser sa base.\nSur le poste serveur, ouvrez Paramètres > Serveur et cliquez "
+                "« Appairer un poste… » ; puis, ici, cliquez « Appairer ce poste… » et tapez le "
+                "code affiché.")
+                .arg(parametres_.hote, QString::number(parametres_.port)));
     MYSQL* m = mysql_init(nullptr);
     if (!m)
         throw Erreur_BDD(CR_OUT_OF_MEMORY, QStringLiteral("Mémoire insuffisante pour ouvrir la connexion."));
@@ -398,6 +443,14 @@ void Connexion::connecter() {
             .arg(Delais_Connexion::Transaction_Inactive_s)
             .toUtf8();
     regler(MYSQL_INIT_COMMAND, delais_session.constData(), "MYSQL_INIT_COMMAND");
+    const QByteArray empreinte = parametres_.empreinte.toLatin1();
+    if (!empreinte.isEmpty()) {
+        // TLS or no connection; the server's certificate is compared with the pinned one before
+        // the account's name and answer are sent.
+        const my_bool oui = 1;
+        regler(MYSQL_OPT_SSL_ENFORCE, &oui, "MYSQL_OPT_SSL_ENFORCE");
+        regler(MARIADB_OPT_TLS_PEER_FP, empreinte.constData(), "MARIADB_OPT_TLS_PEER_FP");
+    }
     const QByteArray hote = Hote_Reseau(parametres_.hote).toUtf8();
     const QByteArray util = parametres_.utilisateur.toUtf8();
     const QByteArray mdp = parametres_.mot_de_passe.toUtf8();
@@ -408,7 +461,7 @@ void Connexion::connecter() {
         const unsigned code = mysql_errno(m);
         const QString detail = QString::fromUtf8(mysql_error(m));
         mysql_close(m);
-        QString message = message_connexion(code, parametres_);
+        QString message = message_connexion(code, parametres_, detail);
         if (message.isEmpty())
             message = message_serveur(code);
         throw erreur(code, message, detail, parametres_);

@@ -46,6 +46,12 @@ public:
         QString utilisateur = QStringLiteral("kadorune");
         QString mot_de_passe = QStringLiteral("quilobar");
         QString base;
+        // Set, the connection is TLS or nothing, and only to the server whose certificate has
+        // this SHA-1 fingerprint (hex): a paired till's link to the server till.
+        QString empreinte;
+        // A till pointed at another machine that was never paired: nothing is tried, the
+        // connection says so (Code_Poste_Non_Appaire).
+        bool non_appaire = false;
         bool operator==(const Parametres&) const = default;
     };
 
@@ -108,6 +114,9 @@ private:
 // track of its answers) after it was sent. Any other error is the server's own answer, after
 // which nothing of the transaction stays.
 bool Issue_Inconnue(unsigned code);
+
+// The code of the refusal of a till that was never paired with the server till.
+inline constexpr unsigned Code_Poste_Non_Appaire = 9001;
 
 // "LOCALHOST" and "localhost" mean this machine over TCP, never the Unix socket.
 QString Hote_Reseau(const QString& hote);

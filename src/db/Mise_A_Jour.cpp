@@ -124,7 +124,18 @@ QString Creation_Article_BC_Table() {
                           "ENGINE=InnoDB AUTO_INCREMENT=1094 DEFAULT CHARSET=latin1;");
 }
 
+bool Table_Existe(const QString& table) {
+    const Donnees_Ptr d = Interroger_SQL(
+        QStringLiteral("SELECT COUNT(*) FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_SCHEMA='%1' "
+                       "AND TABLE_NAME='%2'")
+            .arg(Echapper_Quotes(Base_Donnees::Nom_Base().toLower()), Echapper_Quotes(table.toLower())));
+    return d->nb_lignes() > 0 && d->entier(0, 0) > 0;
+}
+
+// Looked for before it is made: a till's account may read the structure, not change it.
 void Creer_Journal() {
+    if (Table_Existe(QStringLiteral("maj_appliquee_table")))
+        return;
     Executer_SQL(QStringLiteral(
         "CREATE TABLE IF NOT EXISTS maj_appliquee_table (Script varchar(64) NOT NULL, DateHeure "
         "varchar(24) DEFAULT NULL, PRIMARY KEY (Script)) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4"));
@@ -462,9 +473,37 @@ void Appliquer_Scripts(const QSet<QString>& journal) {
     }
 }
 
+// "CREATE INDEX IF NOT EXISTS <name> ON <table> (...)": the index and its table, lower case.
+std::pair<QString, QString> Index_Et_Table(const QString& instruction) {
+    static const QRegularExpression motif(
+        QStringLiteral("INDEX\\s+IF\\s+NOT\\s+EXISTS\\s+(\\w+)\\s+ON\\s+(\\w+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = motif.match(instruction);
+    return {m.captured(1).toLower(), m.captured(2).toLower()};
+}
+
+// The secondary indexes of index.sql this database lacks, as their statements.
+QStringList Index_Manquants() {
+    const Donnees_Ptr d = Interroger_SQL(
+        QStringLiteral(
+            "SELECT DISTINCT LOWER(TABLE_NAME), LOWER(INDEX_NAME) FROM INFORMATION_SCHEMA.STATISTICS "
+            "WHERE TABLE_SCHEMA='%1'")
+            .arg(Echapper_Quotes(Base_Donnees::Nom_Base().toLower())));
+    QSet<QString> presents;
+    for (int l = 0; l < d->nb_lignes(); ++l)
+        presents.insert(d->texte(l, 0) + QLatin1Char('.') + d->texte(l, 1));
+    QStringList manquants;
+    for (const QString& i : Instructions_Script(QStringLiteral("index.sql"))) {
+        const auto [index, table] = Index_Et_Table(i);
+        if (index.isEmpty() || !presents.contains(table + QLatin1Char('.') + index))
+            manquants << i;
+    }
+    return manquants;
+}
+
 // The same file a new database gets its indexes from; each statement says IF NOT EXISTS.
 void Creer_Index_Secondaires() {
-    for (const QString& i : Instructions_Script(QStringLiteral("index.sql")))
+    for (const QString& i : Index_Manquants())
         Executer_SQL(i);
 }
 
@@ -503,14 +542,78 @@ void Reinstaller_Procedure(const QString& nom) {
     Base_Donnees::Lecture().executer(remplacement);
 }
 
+// The functions of older versions, gone for good.
+const char* const Anciennes_Fonctions[] = {"Somme_Vente_Article", "Somme_Retour_Article",
+                                           "Somme_Reception_Article", "Somme_Perte_Article"};
+
+// Those this database still has.
+QStringList Anciennes_Fonctions_Presentes() {
+    QStringList noms;
+    for (const char* nom : Anciennes_Fonctions)
+        noms << QStringLiteral("'%1'").arg(QString::fromLatin1(nom).toLower());
+    const Donnees_Ptr d = Interroger_SQL(
+        QStringLiteral("SELECT ROUTINE_NAME FROM INFORMATION_SCHEMA.ROUTINES WHERE ROUTINE_SCHEMA='%1' AND "
+                       "ROUTINE_TYPE='FUNCTION' AND LOWER(ROUTINE_NAME) IN (%2)")
+            .arg(Echapper_Quotes(Base_Donnees::Nom_Base().toLower()), noms.join(QLatin1Char(','))));
+    QStringList r;
+    for (int l = 0; l < d->nb_lignes(); ++l)
+        r << d->texte(l, 0);
+    return r;
+}
+
 void Reinstaller_Procedures() {
-    // The functions of older versions are gone for good.
-    for (const char* nom :
-         {"Somme_Vente_Article", "Somme_Retour_Article", "Somme_Reception_Article", "Somme_Perte_Article"})
-        Envoyer(QStringLiteral("DROP FUNCTION %1").arg(QLatin1String(nom)), {Code_Absent});
+    for (const QString& nom : Anciennes_Fonctions_Presentes())
+        Envoyer(QStringLiteral("DROP FUNCTION %1").arg(nom), {Code_Absent});
     // Annulation_Vente too, so that a sale cancellation altered or lost by hand comes back.
     for (const QString& nom : Noms_Procedures())
         Reinstaller_Procedure(nom);
+}
+
+// Whether the database lacks anything the upgrade gives, found by reading only.
+bool Mise_A_Jour_Necessaire() {
+    if (!Table_Existe(QStringLiteral("maj_appliquee_table")))
+        return true;
+    const QSet<QString> journal = Lire_Journal();
+    for (const Script& s : Scripts())
+        if (!Est_Journalise(journal, s.nom))
+            return true;
+    if (!Index_Manquants().isEmpty() || !Anciennes_Fonctions_Presentes().isEmpty())
+        return true;
+    for (const QString& nom : Noms_Procedures())
+        if (Procedure_Installee(nom) != Texte_Procedure(nom))
+            return true;
+    return false;
+}
+
+// The server's refusals of a right: the account may not change the structure.
+bool Refus_De_Droit(unsigned code) {
+    return code == 1044 || code == 1142 || code == 1143 || code == 1227 || code == 1370;
+}
+
+// A change of structure that the account of this till may not make: only the server till may.
+// The server's own words go to the log, not to the cashier.
+[[noreturn]] void Refuser_Hors_Poste_Serveur(const Erreur_BDD& e) {
+    qWarning("Mise à jour refusée par le serveur : %s", qPrintable(e.message()));
+    throw Erreur_BDD(
+        e.code(),
+        QStringLiteral("La base de données « %1 » doit être mise à jour, et seul le poste serveur peut le "
+                       "faire : démarrez Zelvamor sur le poste serveur et connectez-vous-y à cette "
+                       "base, puis réessayez ici.")
+            .arg(Base_Donnees::Nom_Base()));
+}
+
+void Renumeroter_Articles_Sur_La_Base(Fichier_Ini& parametres);
+
+void Avec_Droits_De_Structure(const std::function<void()>& faire) {
+    Base_Donnees::Avec_Compte_Entretien([&] {
+        try {
+            faire();
+        } catch (const Erreur_BDD& e) {
+            if (Refus_De_Droit(e.code()))
+                Refuser_Hors_Poste_Serveur(e);
+            throw;
+        }
+    });
 }
 } // namespace
 
@@ -521,16 +624,30 @@ void Creer_La_BDD() {
     Base_Donnees::Lecture().deconnecter();
     Base_Donnees::Instructions().deconnecter();
     Base_Donnees::Instructions().connecter();
-    Creer_Journal();
-    Appliquer_Scripts(Lire_Journal());
-    Creer_Index_Secondaires();
-    Reinstaller_Procedures();
+    // Most logins find the database current, which any till may see by reading; a change
+    // takes the maintenance account, which only the server till holds.
+    if (!Mise_A_Jour_Necessaire()) {
+        for (const Script& s : Scripts())
+            Poser_Drapeau(s);
+        return;
+    }
+    Avec_Droits_De_Structure([] {
+        Creer_Journal();
+        Appliquer_Scripts(Lire_Journal());
+        Creer_Index_Secondaires();
+        Reinstaller_Procedures();
+    });
 }
 
 void Renumeroter_Articles() {
     Fichier_Ini parametres(Config::Parametres);
     if (parametres.lire_booleen(Config::Section_MAJ, Cle_Renumerotation))
         return;
+    Avec_Droits_De_Structure([&] { Renumeroter_Articles_Sur_La_Base(parametres); });
+}
+
+namespace {
+void Renumeroter_Articles_Sur_La_Base(Fichier_Ini& parametres) {
     Creer_Journal();
     // Renumbered once from another workstation: doing it again would change the codes of
     // articles labelled since.
@@ -589,3 +706,4 @@ void Renumeroter_Articles() {
     Journaliser(Cle_Renumerotation);
     parametres.ecrire_booleen(Config::Section_MAJ, Cle_Renumerotation, true);
 }
+} // namespace

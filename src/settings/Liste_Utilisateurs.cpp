@@ -1,5 +1,6 @@
 #include "Liste_Utilisateurs.h"
 
+#include "Interlocuteur.h"
 #include "Operations_Jeu_Resultats.h"
 
 namespace {
@@ -82,7 +83,17 @@ bool Liste_Utilisateurs::Droit_Courant(int n) const {
     return Id_Courant() && !jeu_.est_nul(champ) && jeu_.entier(champ) != 0;
 }
 
+bool Liste_Utilisateurs::Permis(qint64 cible, int droit, bool accorde) {
+    const QString refus = Refus_Gestion(cible, droit, accorde);
+    if (refus.isEmpty())
+        return true;
+    interlocuteur_.information(refus);
+    return false;
+}
+
 bool Liste_Utilisateurs::Creer(const Fiche_Utilisateur& fiche) {
+    if (!Permis(0))
+        return false;
     const qint64 id = Creer_Utilisateur(fiche);
     Actualiser();
     jeu_.localiser(QStringLiteral("User_ID"), id);
@@ -90,28 +101,30 @@ bool Liste_Utilisateurs::Creer(const Fiche_Utilisateur& fiche) {
 }
 
 bool Liste_Utilisateurs::Modifier(const Fiche_Utilisateur& fiche) {
-    if (!Id_Courant() || !Modifier_Utilisateur(Id_Courant(), fiche))
+    if (!Id_Courant() || !Permis(Id_Courant()) || !Modifier_Utilisateur(Id_Courant(), fiche))
         return false;
     Actualiser();
     return true;
 }
 
 bool Liste_Utilisateurs::Supprimer() {
-    if (!Id_Courant() || !Supprimer_Utilisateur(Id_Courant(), interlocuteur_))
+    if (!Id_Courant() || !Permis(Id_Courant()) || !Supprimer_Utilisateur(Id_Courant(), interlocuteur_))
         return false;
     Actualiser();
     return true;
 }
 
 bool Liste_Utilisateurs::Basculer_Activation() {
-    if (!Id_Courant() || !::Basculer_Activation(Id_Courant(), Nom_Courant(), Actif_Courant(), interlocuteur_))
+    if (!Id_Courant() || !Permis(Id_Courant()) ||
+        !::Basculer_Activation(Id_Courant(), Nom_Courant(), Actif_Courant(), interlocuteur_))
         return false;
     Actualiser();
     return true;
 }
 
 bool Liste_Utilisateurs::Definir_Droit(int n, bool accorde) {
-    if (!Id_Courant() || !Ecrire_Droit(Id_Courant(), n, accorde, interlocuteur_))
+    if (!Id_Courant() || !Permis(Id_Courant(), n, accorde) ||
+        !Ecrire_Droit(Id_Courant(), n, accorde, interlocuteur_))
         return false;
     // The row in memory follows, without reloading the whole list at each click.
     jeu_.definir_valeur(QStringLiteral("D%1").arg(n), accorde ? -1 : 0);

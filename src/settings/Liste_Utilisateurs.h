@@ -35,12 +35,17 @@ public:
     // The box of D<n> is ticked: the column holds a grant (any number but 0).
     bool Droit_Courant(int n) const;
 
-    // The changes; each returns true when something was written.
+    // The changes; each returns true when something was written. Each is first checked against
+    // the logged user's rights as the database holds them now (Refus_Gestion), and refused with
+    // its message.
     bool Creer(const Fiche_Utilisateur& fiche);
     bool Modifier(const Fiche_Utilisateur& fiche);
     bool Supprimer();
     bool Basculer_Activation();
     bool Definir_Droit(int n, bool accorde);
+
+    // The check alone (the window asks it before its dialogs too); tells the refusal.
+    bool Permis(qint64 cible, int droit = 0, bool accorde = false);
 
 private:
     Interlocuteur& interlocuteur_;

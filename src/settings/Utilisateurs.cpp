@@ -104,11 +104,65 @@ QString Controler_Fiche_Utilisateur(const Fiche_Utilisateur& fiche, qint64 id_mo
 }
 
 qint64 Creer_Utilisateur(const Fiche_Utilisateur& fiche) {
+    QString colonnes, valeurs;
+    for (const Libelle_Droit& d : Libelles_Droits()) {
+        colonnes += QStringLiteral(", D%1").arg(d.numero);
+        valeurs += d.numero == Droit::Comptoir ? QStringLiteral(", -1") : QStringLiteral(", 0");
+    }
     return Inserer_Et_Lire_ID(
-        QStringLiteral("Insert INTO User_table (Nom, UserName, PassWord, Type_ID, Actif, Supprime) "
-                       "VALUES('%1','%2',PassWord('%3'),'%4' , 1 , 0)")
+        QStringLiteral("Insert INTO User_table (Nom, UserName, PassWord, Type_ID, Actif, Supprime%5) "
+                       "VALUES('%1','%2',PassWord('%3'),'%4' , 1 , 0%6)")
             .arg(Echapper_Quotes(fiche.nom), Echapper_Quotes(fiche.user_name),
-                 Echapper_Quotes(fiche.mot_de_passe), QString::number(Type_Utilisateur_Par_Defaut)));
+                 Echapper_Quotes(fiche.mot_de_passe), QString::number(Type_Utilisateur_Par_Defaut), colonnes,
+                 valeurs));
+}
+
+QString Refus_Gestion(qint64 cible, int droit, bool accorde) {
+    const qint64 moi = Session_Courante().utilisateur.id;
+    QString colonnes;
+    for (const Libelle_Droit& d : Libelles_Droits())
+        colonnes += QStringLiteral(", D%1").arg(d.numero);
+    const Donnees_Ptr d =
+        Interroger_SQL(QStringLiteral("SELECT User_ID%1 FROM User_Table WHERE User_ID IN (%2, %3)")
+                           .arg(colonnes, QString::number(moi), QString::number(cible)));
+    // A right is held when its column holds a number other than 0.
+    const auto droits_de = [&](qint64 id) {
+        QList<bool> r;
+        for (int l = 0; l < d->nb_lignes(); ++l)
+            if (d->entier(l, 0) == id)
+                for (int c = 1; c < d->nb_champs(); ++c)
+                    r << (!d->est_nul(l, c) && d->entier(l, c) != 0);
+        return r;
+    };
+    const QList<bool> miens = droits_de(moi);
+    const auto tient = [&](const QList<bool>& droits, int n) {
+        return n >= 1 && n <= droits.size() && droits[n - 1];
+    };
+    if (!tient(miens, Droit::Parametres) || !tient(miens, Droit::Administration))
+        return QStringLiteral(
+            "Vous ne pouvez pas gérer les utilisateurs : il faut les droits «Paramètres» et "
+            "«Administration».");
+    if (droit != 0 && cible == moi)
+        return QStringLiteral("Vous ne pouvez pas changer vos propres droits : un autre utilisateur qui a le "
+                              "droit «Administration» peut le faire.");
+    const auto libelle = [](int n) {
+        for (const Libelle_Droit& l : Libelles_Droits())
+            if (l.numero == n)
+                return l.libelle;
+        return QString();
+    };
+    if (droit != 0 && accorde && !tient(miens, droit))
+        return QStringLiteral("Vous ne pouvez pas accorder le droit «%1» : vous ne l'avez pas vous-même.")
+            .arg(libelle(droit));
+    if (cible != 0 && cible != moi) {
+        const QList<bool> siens = droits_de(cible);
+        for (const Libelle_Droit& l : Libelles_Droits())
+            if (l.visible && tient(siens, l.numero) && !tient(miens, l.numero))
+                return QStringLiteral("Vous ne pouvez pas modifier cet utilisateur : il a le droit «%1», que "
+                                      "vous n'avez pas.")
+                    .arg(l.libelle);
+    }
+    return {};
 }
 
 bool Modifier_Utilisateur(qint64 id, const Fiche_Utilisateur& fiche) {

@@ -36,9 +36,19 @@ struct Fiche_Utilisateur {
 // log in under the same name, since the login would only ever find one of them.
 QString Controler_Fiche_Utilisateur(const Fiche_Utilisateur& fiche, qint64 id_modifie);
 
-// A new active user with the column defaults for the rights (all but "Administration").
-// Returns the new User_ID.
+// A new active user, with the counter's right alone ("Comptoir"): every other right is given
+// by someone who holds it. Returns the new User_ID.
 qint64 Creer_Utilisateur(const Fiche_Utilisateur& fiche);
+
+// Rights cannot be climbed. Before each change of the users window the logged user's rights are
+// read again from the database (one withdrawn meanwhile counts at once, in a window already
+// open), and the change is refused, with the message returned here (empty when it may go on):
+//  - without both "Paramètres" and "Administration", no user is managed;
+//  - nobody changes their own rights (droit: the right being changed, 0 for another change);
+//  - nobody grants a right they do not hold;
+//  - nobody changes a user (password, activation, deletion, rights) who holds a right they do
+//    not: taking that user's password would be taking the right.
+QString Refus_Gestion(qint64 cible, int droit = 0, bool accorde = false);
 // Changes the password unless both fields still hold Mot_De_Passe_Inchange; the names are
 // read-only in the dialog and the type is kept. False when nothing had to be written.
 bool Modifier_Utilisateur(qint64 id, const Fiche_Utilisateur& fiche);

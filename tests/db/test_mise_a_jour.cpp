@@ -248,6 +248,73 @@ TEST_F(Mise_A_Jour, ProceduresInTheirCurrentFormAreNotReplaced) {
     EXPECT_EQ(valeur(creees), avant);
 }
 
+// A till's account reads and writes rows only: it finds a current database current by reading
+// alone, and leaves a change of structure to the server till, whose maintenance account makes
+// it; the connections then go back to the till's own account.
+TEST_F(Mise_A_Jour, OnlyTheServerTillsMaintenanceAccountChangesTheStructure) {
+    structure_actuelle();
+    QString sortie;
+    ASSERT_EQ(Serveur_Test::administrer(
+                  Serveur_Test::instance().dossier_installation(),
+                  QStringLiteral(
+                      "CREATE USER IF NOT EXISTS 'zt_lignes'@'127.0.0.1' IDENTIFIED BY 'lignes';\n"
+                      "GRANT SELECT, INSERT, UPDATE, DELETE, EXECUTE ON `%1`.* TO 'zt_lignes'@'127.0.0.1';\n"
+                      "GRANT SELECT ON mysql.proc TO 'zt_lignes'@'127.0.0.1';\n"
+                      "CREATE USER IF NOT EXISTS 'zt_entretien'@'127.0.0.1' IDENTIFIED BY 'entretien';\n"
+                      "GRANT ALL PRIVILEGES ON `%1`.* TO 'zt_entretien'@'127.0.0.1';\n"
+                      "GRANT SELECT ON mysql.proc TO 'zt_entretien'@'127.0.0.1';\n")
+                      .arg(nom),
+                  &sortie),
+              0)
+        << s(sortie);
+    Connexion::Parametres p = Base_Donnees::Instructions().parametres();
+    p.utilisateur = QStringLiteral("zt_lignes");
+    p.mot_de_passe = QStringLiteral("lignes");
+    Base_Donnees::Lecture().definir_parametres(p);
+    Base_Donnees::Instructions().definir_parametres(p);
+    const QString partage = QDir(Dossier_Programme()).filePath(QStringLiteral("mysql/partage"));
+    const struct {
+        const char* cas;
+        bool index_perdu;
+        bool compte_entretien;
+        bool accepte;
+    } cas[] = {
+        {"current, with a till's account", false, false, true},
+        {"an index lost, with a till's account", true, false, false},
+        {"an index lost, on the server till", true, true, true},
+    };
+    for (const auto& k : cas) {
+        SCOPED_TRACE(k.cas);
+        QDir(partage).removeRecursively();
+        if (k.compte_entretien) {
+            QDir().mkpath(partage);
+            QFile f(QDir(partage).filePath(QStringLiteral("entretien.ini")));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("[Entretien]\nUtilisateur=zt_entretien\nMot_De_Passe=entretien\n");
+        }
+        if (k.index_perdu)
+            c.executer("DROP INDEX IF EXISTS User_ID ON Vente_Table");
+        const Par_Nom avant = index(nom);
+        try {
+            Creer_La_BDD();
+            EXPECT_TRUE(k.accepte) << "the upgrade went through";
+        } catch (const Erreur_BDD& e) {
+            EXPECT_FALSE(k.accepte) << s(e.message());
+            EXPECT_TRUE(e.message().startsWith(
+                QStringLiteral("La base de données « %1 » doit être mise à jour, et seul le poste serveur")
+                    .arg(nom)))
+                << s(e.message());
+        }
+        if (k.accepte)
+            EXPECT_EQ(index(nom), index(reference.nom()));
+        else
+            EXPECT_EQ(index(nom), avant);
+        EXPECT_EQ(Base_Donnees::Instructions().parametres().utilisateur, QStringLiteral("zt_lignes"));
+        EXPECT_EQ(Base_Donnees::Lecture().parametres().utilisateur, QStringLiteral("zt_lignes"));
+    }
+    QDir(partage).removeRecursively();
+}
+
 // What a shop records after its database was upgraded: deleted people, barcodes added
 // by hand, business dates while the older date columns are no longer filled, and a
 // reception whose line was deleted from the administration view, its total kept.

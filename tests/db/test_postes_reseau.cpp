@@ -1,5 +1,6 @@
 // Two tills on two machines, made on this one (tests/support/Machines_Reseau): the server till
-// at 10.77.0.10, the other till at 10.77.0.20. Each till is a process of its own with its own
+// at 10.77.0.10, the other till at 10.77.0.20, paired with the server till as a shop pairs it
+// (a code shown on the server till, typed on the other). Each till is a process of its own with its own
 // installation, started inside its machine; the server till's database server is started by
 // the real launcher through the program's own start step, so it lives in the server's machine
 // and listens on its addresses only. Nothing here sends traffic to any address but the
@@ -8,6 +9,7 @@
 //
 // Making machines needs root (as CI runs the suite); otherwise the tests are skipped, and say so.
 #include "Connexion.h"
+#include "Attaques_Journal.h"
 #include "Machines_Reseau.h"
 #include "Mandataire_Coupure.h"
 #include "Serveur_Test.h"
@@ -78,6 +80,36 @@ protected:
         ASSERT_EQ(r.serveur, QStringLiteral("demarre")) << r.texte();
     }
 
+    // The server till shows a pairing code (valid validite seconds) and the other till types it.
+    // Returns what the other till said; the server till's outcome goes to issue_serveur.
+    Issue_Poste appairer(Poste& p, int validite = 300, Issue_Poste* issue_serveur = nullptr,
+                         QString* code_montre = nullptr) {
+        serveur->lancer({QStringLiteral("appairage_serveur"), QString::number(validite)});
+        if (!serveur->attendre_ligne("code", 60000)) {
+            ADD_FAILURE() << "no code shown: " << serveur->attendre().texte();
+            return {};
+        }
+        const QString code = serveur->lu("code");
+        if (code_montre)
+            *code_montre = code;
+        const Issue_Poste r = p.executer({QStringLiteral("appairer"), Adresse_Serveur, code});
+        if (r.code != 0)
+            serveur->tuer();
+        const Issue_Poste s = serveur->attendre();
+        if (issue_serveur)
+            *issue_serveur = s;
+        return r;
+    }
+    // The other till paired, the shop open and shared: what most tests start from.
+    void ouvrir_et_appairer() {
+        ASSERT_NO_FATAL_FAILURE(ouvrir_le_magasin(true));
+        if (QFileInfo::exists(poste->dossier() + QStringLiteral("/Appairage.ini")))
+            return;
+        Issue_Poste cote_serveur;
+        const Issue_Poste r = appairer(*poste, 300, &cote_serveur);
+        ASSERT_EQ(r.code, 0) << r.texte() << "\nserver till: " << cote_serveur.texte();
+    }
+
     // The shop's database seen by its administrator, through the server's Unix socket.
     QString sql(const QString& requete) {
         QString sortie;
@@ -139,11 +171,20 @@ protected:
 };
 } // namespace
 
-// Sharing on: the other till reaches the server across the link with the program's account,
+namespace {
+// A till turned away: it said one thing, starting with debut.
+void verifier_refus(const Issue_Poste& r, const QString& debut) {
+    EXPECT_EQ(r.code, 1);
+    ASSERT_EQ(r.dits.size(), 1) << r.texte();
+    EXPECT_TRUE(r.dits[0].startsWith(debut)) << r.dits[0].toStdString();
+}
+} // namespace
+
+// Sharing on: the other till, paired, reaches the server across the link with its own account,
 // starts no server of its own, and both tills selling the same article at once lose nothing.
 // The server till's program has ended meanwhile: its server stays for the other till.
 TEST_F(Deux_Postes, SharingOnTheOtherTillSellsThroughTheServerTillsServer) {
-    ASSERT_NO_FATAL_FAILURE(ouvrir_le_magasin(true));
+    ASSERT_NO_FATAL_FAILURE(ouvrir_et_appairer());
     EXPECT_TRUE(serveur_en_marche()) << "the server till's program closed, its shared server stays";
     EXPECT_EQ(ecoute(), QStringList{QStringLiteral("00000000")});
 
@@ -157,9 +198,9 @@ TEST_F(Deux_Postes, SharingOnTheOtherTillSellsThroughTheServerTillsServer) {
     EXPECT_FALSE(QFileInfo::exists(poste->dossier() + QStringLiteral("/mysql/run")));
     EXPECT_EQ(stock(id), QStringLiteral("197"));
     EXPECT_EQ(ventes_de(client), QStringLiteral("3 3 3"));
-    EXPECT_EQ(
-        sql(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE User='kadorune'")),
-        QStringLiteral("0"))
+    EXPECT_EQ(sql(QStringLiteral(
+                  "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE User LIKE 'zv_poste%'")),
+              QStringLiteral("0"))
         << "the other till closed its connections";
 
     // Both at once, the server till in its machine, the other one across the link.
@@ -186,6 +227,7 @@ TEST_F(Deux_Postes, SharingOnTheOtherTillSellsThroughTheServerTillsServer) {
 // Sharing off: the server listens on its machine's loopback only; the other till is refused at
 // connection with the address it tried, and the server till still works.
 TEST_F(Deux_Postes, SharingOffTheOtherTillIsRefusedWithTheAddressItTried) {
+    ASSERT_NO_FATAL_FAILURE(ouvrir_et_appairer());
     ASSERT_NO_FATAL_FAILURE(ouvrir_le_magasin(false));
     // Not shared, the server till's program stopped its server at exit.
     EXPECT_FALSE(serveur_en_marche());
@@ -217,7 +259,7 @@ TEST_F(Deux_Postes, SharingOffTheOtherTillIsRefusedWithTheAddressItTried) {
 // the sale shows meanwhile; then it is there whole, once, however often it is tried again. A
 // till switched off while cut off leaves nothing, and its sale, tried again, is stored once.
 TEST_F(Deux_Postes, ALinkCutInTheMiddleOfASaleStoresItWholeOnce) {
-    ASSERT_NO_FATAL_FAILURE(ouvrir_le_magasin(true));
+    ASSERT_NO_FATAL_FAILURE(ouvrir_et_appairer());
     qint64 id = 0;
     const auto [code, client] = article(QStringLiteral("HUILE 1L"), 50, &id);
     struct Cas {
@@ -256,6 +298,199 @@ TEST_F(Deux_Postes, ALinkCutInTheMiddleOfASaleStoresItWholeOnce) {
         EXPECT_EQ(stock(id), QString::number(50 - vendues));
         EXPECT_EQ(ventes_de(client), QStringLiteral("%1 %1 %1").arg(vendues));
     }
+}
+
+// Only the shop's own tills get in. A stranger on the network with the fixed account every
+// installation knows is refused; so is a till that was never paired, whether it says so itself or
+// tries an account of its own invention. A code serves once and in its time only; a till unpaired
+// from the server till is out at its next use.
+TEST_F(Deux_Postes, OnlyPairedTillsGetInAndACodeServesOnceInItsTime) {
+    ASSERT_NO_FATAL_FAILURE(ouvrir_le_magasin(true));
+    QString sortie;
+    const int code_intrus =
+        machines->executer(Autre,
+                           {QStringLiteral("mariadb"), QStringLiteral("--no-defaults"), QStringLiteral("-h"),
+                            Adresse_Serveur, QStringLiteral("-P"), QString::number(port),
+                            QStringLiteral("-ukadorune"), QStringLiteral("-pquilobar"), QStringLiteral("-e"),
+                            QStringLiteral("SELECT COUNT(*) FROM zelvamor.user_table")},
+                           &sortie);
+    EXPECT_NE(code_intrus, 0) << sortie.toStdString();
+    // "Not allowed to connect" while no till is paired, "access denied" once one is.
+    EXPECT_TRUE(sortie.contains(QStringLiteral("Host '%1' is not allowed to connect").arg(Adresse_Poste)) ||
+                sortie.contains(QStringLiteral("Access denied for user 'kadorune'@'%1'").arg(Adresse_Poste)))
+        << sortie.toStdString();
+
+    Poste nouveau(Adresse_Serveur, port, *machines, Autre);
+    Issue_Poste r = nouveau.executer(Poste::login());
+    verifier_refus(r, QStringLiteral("Ce poste n'est pas encore appairé au poste serveur (%1, port %2)")
+                          .arg(Adresse_Serveur)
+                          .arg(port));
+
+    // Paired, then the code seen again: nothing more.
+    QString code;
+    Issue_Poste cote_serveur;
+    r = appairer(nouveau, 300, &cote_serveur, &code);
+    ASSERT_EQ(r.code, 0) << r.texte();
+    EXPECT_EQ(cote_serveur.code, 0) << cote_serveur.texte();
+    ASSERT_EQ(nouveau.executer(Poste::login()).code, 0);
+    EXPECT_FALSE(QFileInfo(nouveau.dossier() + QStringLiteral("/Appairage.ini"))
+                     .permissions()
+                     .testAnyFlags(QFileDevice::ReadGroup | QFileDevice::ReadOther))
+        << "the account's password is the till owner's to read (the shop's group's, installed by the "
+           "package)";
+    Poste autre(Adresse_Serveur, port, *machines, Autre);
+    r = autre.executer({QStringLiteral("appairer"), Adresse_Serveur, code});
+    verifier_refus(r, QStringLiteral("Le poste serveur (%1) n'attend pas d'appairage").arg(Adresse_Serveur));
+
+    // A code whose time ran out before it was typed.
+    serveur->lancer({QStringLiteral("appairage_serveur"), QStringLiteral("1")});
+    ASSERT_TRUE(serveur->attendre_ligne("code", 60000));
+    code = serveur->lu("code");
+    ASSERT_TRUE(serveur->attendre_ligne("expire", 60000));
+    serveur->attendre();
+    r = autre.executer({QStringLiteral("appairer"), Adresse_Serveur, code});
+    EXPECT_EQ(r.code, 1) << r.texte();
+    EXPECT_FALSE(QFileInfo::exists(autre.dossier() + QStringLiteral("/Appairage.ini")));
+
+    // An account the server never made.
+    QFile inventee(autre.dossier() + QStringLiteral("/Appairage.ini"));
+    QFile vraie(nouveau.dossier() + QStringLiteral("/Appairage.ini"));
+    ASSERT_TRUE(vraie.open(QIODevice::ReadOnly) && inventee.open(QIODevice::WriteOnly));
+    QByteArray contenu = vraie.readAll();
+    contenu.replace(QByteArrayLiteral("Compte=zv_poste_"), QByteArrayLiteral("Compte=zv_poste_x"));
+    inventee.write(contenu);
+    inventee.close();
+    r = autre.executer(Poste::login());
+    verifier_refus(r, QStringLiteral("Le poste serveur (%1, port %2) a refusé le compte de ce poste")
+                          .arg(Adresse_Serveur)
+                          .arg(port));
+
+    // Unpaired from the server till.
+    const QString compte = QString::fromUtf8(contenu)
+                               .section(QStringLiteral("Compte=zv_poste_x"), 1)
+                               .section(QLatin1Char('\n'), 0, 0);
+    sql(QStringLiteral("CALL zelvamor_postes.desappairer_poste('zv_poste_%1')").arg(compte));
+    r = nouveau.executer(Poste::login());
+    EXPECT_EQ(r.code, 1);
+    ASSERT_EQ(r.dits.size(), 1) << r.texte();
+    // Refused before the encrypted link when it was the last paired till, by its account otherwise.
+    EXPECT_TRUE(r.dits[0].contains(QStringLiteral("ce poste a été désappairé"))) << r.dits[0].toStdString();
+}
+
+// Another machine answering at the server till's address, with a database server and a
+// certificate of its own (the launcher of another installation made them): the paired till sends
+// it nothing and says so, whether it turns the till away before the encrypted link (it knows no
+// account from there) or lets it on to the link, as one set up to catch the shop's traffic would.
+TEST_F(Deux_Postes, AnotherServerAtTheServerTillsAddressIsRefused) {
+    ASSERT_NO_FATAL_FAILURE(ouvrir_et_appairer());
+    const QString intrus = QStringLiteral("intrus");
+    ASSERT_TRUE(machines->ajouter(intrus, Adresse_Serveur)) << machines->erreur().toStdString();
+    Poste imposteur(QStringLiteral("127.0.0.1"), port, *machines, intrus);
+    imposteur.reglage(QStringLiteral("Partage_Reseau_ZV"), QStringLiteral("1"));
+    const Issue_Poste demarre = imposteur.executer(Poste::login());
+    ASSERT_EQ(demarre.serveur, QStringLiteral("demarre")) << demarre.texte();
+    ASSERT_TRUE(machines->debrancher(Serveur)) << machines->erreur().toStdString();
+    machines->oublier_voisins();
+
+    Issue_Poste r = poste->executer(Poste::login());
+    verifier_refus(
+        r, QStringLiteral("Le poste serveur (%1, port %2) refuse ce poste avant même la liaison chiffrée")
+               .arg(Adresse_Serveur)
+               .arg(port));
+
+    QString sortie;
+    ASSERT_EQ(Serveur_Test::administrer(imposteur.dossier(),
+                                        QStringLiteral("CREATE USER 'quiconque'@'%' IDENTIFIED BY 'x';\n"),
+                                        &sortie),
+              0)
+        << sortie.toStdString();
+    r = poste->executer(Poste::login());
+    verifier_refus(r, QStringLiteral("La machine qui répond à l'adresse %1 (port %2) n'est pas le poste "
+                                     "serveur auquel ce poste a été appairé")
+                          .arg(Adresse_Serveur)
+                          .arg(port));
+
+    Serveur_Test::lancer(imposteur.dossier(), {QStringLiteral("--arreter")});
+    ASSERT_TRUE(machines->debrancher(intrus));
+    ASSERT_TRUE(machines->rebrancher(Serveur));
+    machines->oublier_voisins();
+    EXPECT_EQ(poste->executer(Poste::login()).code, 0) << "the real server till again";
+}
+
+// What crosses the link between a paired till and the server till is encrypted: a capture on the
+// till's card holds the server's greeting (sent before the encryption starts, so the capture saw
+// the traffic), and neither the statements nor the names of what was sold.
+TEST_F(Deux_Postes, TheLinkCarriesNeitherSqlNorArticleNames) {
+    ASSERT_NO_FATAL_FAILURE(ouvrir_et_appairer());
+    qint64 id = 0;
+    const auto [code, client] = article(QStringLiteral("SAFRAN DE TALIOUINE"), 20, &id);
+    Capture_Reseau capture(*machines, Autre, QStringLiteral("tcp port %1").arg(port));
+    ASSERT_TRUE(capture.erreur().isEmpty()) << capture.erreur().toStdString();
+    const Issue_Poste r = poste->executer(Poste::vente(code, 2, client));
+    ASSERT_EQ(r.code, 0) << r.texte();
+    const QString vu = capture.arreter();
+    EXPECT_EQ(stock(id), QStringLiteral("18"));
+    EXPECT_TRUE(vu.contains(QStringLiteral("MariaDB"))) << "the capture saw the link";
+    for (const char* en_clair :
+         {"SAFRAN", "TALIOUINE", "Vente_Table", "ventearticle_table", "Validation_Vente", "select", "SELECT",
+          "UpDate", "INSERT", "Insert", "ADMIN", "password('"})
+        EXPECT_FALSE(vu.contains(QLatin1String(en_clair))) << en_clair;
+}
+
+// The paired till's account: the rows and procedures of the two shop databases, from the private
+// networks over TLS, nothing more. Through it, the record of sensitive actions takes a row and
+// nothing else: no trigger dropped, no row changed or deleted, no table emptied, altered or swapped.
+TEST_F(Deux_Postes, ThePairedTillsAccountOnlyAddsToTheRecord) {
+    ASSERT_NO_FATAL_FAILURE(ouvrir_et_appairer());
+    QFile f(poste->dossier() + QStringLiteral("/Appairage.ini"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString contenu = QString::fromUtf8(f.readAll());
+    const QString compte = contenu.section(QStringLiteral("Compte="), 1).section(QLatin1Char('\n'), 0, 0);
+    ASSERT_TRUE(compte.startsWith(QStringLiteral("zv_poste_"))) << contenu.toStdString();
+    const QString qui = QStringLiteral("`%1`@`10.0.0.0/255.0.0.0`").arg(compte);
+    QString sortie;
+    ASSERT_EQ(Serveur_Test::administrer(
+                  serveur->dossier(),
+                  QStringLiteral("SHOW GRANTS FOR '%1'@'10.0.0.0/255.0.0.0';\n").arg(compte), &sortie),
+              0);
+    QStringList droits = sortie.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(1);
+    droits.sort();
+    ASSERT_EQ(droits.size(), 4) << sortie.toStdString();
+    EXPECT_EQ(droits[0].toStdString(), ("GRANT SELECT ON `mysql`.`proc` TO " + qui).toStdString());
+    EXPECT_EQ(
+        droits[1].toStdString(),
+        ("GRANT SELECT, INSERT, UPDATE, DELETE, EXECUTE ON `zelvamor\\\\_gros`.* TO " + qui).toStdString());
+    EXPECT_EQ(droits[2].toStdString(),
+              ("GRANT SELECT, INSERT, UPDATE, DELETE, EXECUTE ON `zelvamor`.* TO " + qui).toStdString());
+    EXPECT_TRUE(droits[3].startsWith(QStringLiteral("GRANT USAGE ON *.* TO ") + qui) &&
+                droits[3].endsWith(QStringLiteral(" REQUIRE SSL")))
+        << droits[3].toStdString();
+
+    const QString journal = QStringLiteral(
+        "SELECT CONCAT_WS(' ', (SELECT COUNT(*) FROM zelvamor.journal_actions_table), (SELECT COUNT(*) FROM "
+        "information_schema.TRIGGERS WHERE EVENT_OBJECT_TABLE='journal_actions_table'), (SELECT COUNT(*) "
+        "FROM "
+        "information_schema.TABLES WHERE TABLE_SCHEMA LIKE 'zelvamor%'))");
+    const QString avant = sql(journal);
+    poste->lancer({QStringLiteral("sql")});
+    QByteArray lignes =
+        "INSERT INTO zelvamor.journal_actions_table (Date_Action, Action, Document) VALUES (NOW(), "
+        "'Essai', 'ajout seul')\n";
+    for (const Attaque_Structure& a : Attaques_Structure)
+        lignes += QByteArray(a.sql) + '\n';
+    poste->ecrire(lignes);
+    poste->fermer_entree();
+    const Issue_Poste r = poste->attendre();
+    ASSERT_EQ(r.resultats.size(), 1 + qsizetype(std::size(Attaques_Structure))) << r.texte();
+    EXPECT_EQ(r.resultats[0], QStringLiteral("ok"));
+    for (size_t i = 0; i < std::size(Attaques_Structure); ++i)
+        EXPECT_TRUE(r.resultats[qsizetype(i) + 1].startsWith(QStringLiteral("refus=")))
+            << Attaques_Structure[i].but << ": " << r.resultats[qsizetype(i) + 1].toStdString();
+    const QString apres = sql(journal);
+    EXPECT_EQ(apres.section(QLatin1Char(' '), 0, 0).toLongLong(),
+              avant.section(QLatin1Char(' '), 0, 0).toLongLong() + 1);
+    EXPECT_EQ(apres.section(QLatin1Char(' '), 1), avant.section(QLatin1Char(' '), 1))
+        << "the four triggers and every table are still there";
 }
 
 namespace {

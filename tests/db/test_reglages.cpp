@@ -77,15 +77,16 @@ TEST_F(Reglages, AUserCardIsCheckedInTheDialogsOrder) {
             << c.fiche.user_name.toStdString();
 }
 
-TEST_F(Reglages, ANewUserIsActiveWithTheDefaultRightsAndTheExactPassword) {
+// A new user gets the counter alone: the other rights are given by someone who holds them.
+TEST_F(Reglages, ANewUserIsActiveWithTheCountersRightAloneAndTheExactPassword) {
     const QString mot_de_passe = QStringLiteral("l'a\\b'); --");
     const qint64 id = creer("O'HARA Nadia", "O'HARA", mot_de_passe);
     ASSERT_GT(id, admin);
     EXPECT_TRUE(mot_de_passe_est(id, mot_de_passe));
     EXPECT_EQ(base.valeur(QStringLiteral("SELECT CONCAT_WS('|', Nom, UserName, Actif, Type_ID, Supprime, D1, "
-                                         "D11, D16, D17) FROM User_Table WHERE User_ID=%1")
+                                         "D2, D11, D16, D17) FROM User_Table WHERE User_ID=%1")
                               .arg(id)),
-              QStringLiteral("O'HARA Nadia|O'HARA|1|1|0|-1|-1|-1|0"));
+              QStringLiteral("O'HARA Nadia|O'HARA|1|1|0|0|-1|0|0|0"));
 }
 
 TEST_F(Reglages, ModifyingWithThePresetPasswordWritesNothing) {
@@ -228,6 +229,7 @@ TEST_F(Reglages, TheLastUserWhoCanManageTheShopCannotBeTakenOut) {
 
     // With a second manager, the first may go.
     const qint64 second = creer("GERANT", "GERANT", QStringLiteral("x"));
+    EXPECT_TRUE(Ecrire_Droit(second, 11, true, script));
     EXPECT_TRUE(Ecrire_Droit(second, 17, true, script));
     EXPECT_TRUE(Ecrire_Droit(admin, 17, false, script));
     EXPECT_EQ(base.entier(QStringLiteral("SELECT D17 FROM User_Table WHERE User_ID=%1").arg(admin)), 0);

@@ -95,7 +95,6 @@ protected:
     static void SetUpTestSuite() {
         installation = std::make_unique<QTemporaryDir>(QStringLiteral("/tmp/zvrs-XXXXXX"));
         Preparer_Installation(installation->path());
-        QDir().mkpath(installation->filePath(QStringLiteral("tmp")));
         port = Serveur_Test::port_libre();
     }
     static void TearDownTestSuite() {
@@ -103,26 +102,14 @@ protected:
         installation.reset();
     }
 
-    // Sets the sharing in the installation's Parametres.ini, as the settings dialog does, then
-    // runs the launcher as the program's start does.
+    // Sets the sharing as the settings dialog does, then runs the launcher as the program's
+    // start does.
     void demarrer(bool partage) {
         // A restart drops it.
         admin_.deconnecter();
-        Definir_Dossier_Programme(installation->path());
-        Fichier_Ini(QStringLiteral("Parametres.ini"))
-            .ecrire_booleen(QStringLiteral("Parametres"), QStringLiteral("Partage_Reseau_ZV"), partage);
-        Definir_Dossier_Programme(QString());
         QString sortie;
-        int code = -1;
-        // As for the test server: a first start's bootstrap server in the shared /tmp may lose
-        // its temporary tables to a server of another process namespace carrying the same pid.
-        for (int essai = 0; essai < 3 && code != 0; ++essai)
-            code = Serveur_Test::lancer(
-                installation->path(),
-                QStringList{QStringLiteral("--port=%1").arg(port)} + Serveur_Test::options_rapides() +
-                    QStringList{QStringLiteral("--tmpdir=") + installation->filePath(QStringLiteral("tmp"))},
-                &sortie);
-        ASSERT_EQ(code, 0) << sortie.toStdString();
+        ASSERT_EQ(Serveur_Test::demarrer_installation(installation->path(), port, partage, &sortie), 0)
+            << sortie.toStdString();
     }
 
     // The shop's database, seen from the server's own machine.
@@ -178,9 +165,9 @@ TEST_F(Reseau, SharingOffRefusesTheSecondTillAndNamesTheAddressSharingOnLetsItIn
     EXPECT_EQ(caisse.login().code, 0);
 }
 
-// A till has only what the launcher grants the program's account: the two shop databases and
-// reading the stored procedures (the same rights on this machine as from the shop's network).
-// It logs in and sells with them, and leaves the current procedures alone.
+// A till has only what the launcher grants the program's account: the rows and procedures of the
+// two shop databases, and reading the procedures' text (the same rights as a paired till's from
+// the shop's network). It logs in and sells with them, and leaves the current procedures alone.
 TEST_F(Reseau, ATillWithTheProgramsAccountRightsOnlyLogsInAndSells) {
     ASSERT_NO_FATAL_FAILURE(demarrer(true));
     // The server's own till first, as every morning: the database and its procedures are current.

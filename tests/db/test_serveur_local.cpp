@@ -1,11 +1,13 @@
 // The shop's own server at start and exit, and processes found by name. Each test builds
 // its own installation folder in a temporary directory; the program's private test server
 // keeps running beside them and must never be touched.
+#include "Attaques_Journal.h"
 #include "Connexion.h"
 #include "Erreur_BDD.h"
 #include "Fichier_Ini.h"
 #include "Interlocuteur_Script.h"
 #include "Journal_Programme.h"
+#include "Postes_Appaires.h"
 #include "Processus.h"
 #include "Serveur_Local.h"
 #include "Serveur_Test.h"
@@ -27,6 +29,10 @@
 #include <unistd.h>
 
 extern char** environ;
+
+inline void PrintTo(const QString& t, std::ostream* os) {
+    *os << '"' << t.toStdString() << '"';
+}
 
 namespace {
 
@@ -494,45 +500,41 @@ public:
         }
     }
 
-    // The administrator only through the socket; the program's account, from this machine and
-    // (when shared) from the private networks, on the two shop databases and nothing else.
+    // The administrator only through the socket. From this machine, the program's fixed account
+    // (rows and procedures of the two shop databases) and the maintenance account (their
+    // structure); no account from the network but those of the paired tills, and none is paired.
     void verifier(bool partage) const {
         SCOPED_TRACE(partage ? "shared" : "not shared");
         const QString moi = QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name);
-        const QStringList reseaux = {QStringLiteral("10.0.0.0/255.0.0.0"),
-                                     QStringLiteral("172.16.0.0/255.240.0.0"),
-                                     QStringLiteral("192.168.0.0/255.255.0.0")};
         // PUBLIC is the role that may ask which till holds rows (a procedure of the launcher's),
         // not an account: nobody logs in as it.
         QStringList attendus = {QStringLiteral("PUBLIC\t\t"),
                                 QStringLiteral("kadorune\t127.0.0.1\tmysql_native_password"),
                                 QStringLiteral("kadorune\tlocalhost\tmysql_native_password"),
                                 QStringLiteral("mariadb.sys\tlocalhost\tmysql_native_password"),
-                                QStringLiteral("root\tlocalhost\tunix_socket")};
+                                QStringLiteral("root\tlocalhost\tunix_socket"),
+                                QStringLiteral("zv_entretien\t127.0.0.1\tmysql_native_password"),
+                                QStringLiteral("zv_entretien\tlocalhost\tmysql_native_password")};
         if (moi != QLatin1String("root"))
             attendus << moi + QStringLiteral("\tlocalhost\tunix_socket");
-        QStringList hotes = {QStringLiteral("127.0.0.1"), QStringLiteral("localhost")};
-        if (partage) {
-            for (const QString& r : reseaux)
-                attendus << QStringLiteral("kadorune\t%1\tmysql_native_password").arg(r);
-            hotes += reseaux;
-        }
         attendus.sort();
         EXPECT_EQ(administrer(QStringLiteral("SELECT User, Host, plugin FROM mysql.user;")), attendus);
-        for (const QString& hote : hotes) {
+        for (const QString& hote : {QStringLiteral("127.0.0.1"), QStringLiteral("localhost")}) {
             SCOPED_TRACE(hote.toStdString());
             const QString qui = QStringLiteral("`kadorune`@`%1`").arg(hote);
             const QStringList droits =
                 administrer(QStringLiteral("SHOW GRANTS FOR 'kadorune'@'%1';").arg(hote));
-            ASSERT_EQ(droits.size(), 4) << droits.join(QLatin1Char('\n')).toStdString();
             // The batch output doubles the backslash of the grant's "\_".
-            EXPECT_EQ(droits[0], QStringLiteral("GRANT ALL PRIVILEGES ON `zelvamor") +
-                                     QStringLiteral("\\\\_gros`.* TO ") + qui);
-            EXPECT_EQ(droits[1], QStringLiteral("GRANT ALL PRIVILEGES ON `zelvamor`.* TO ") + qui);
-            EXPECT_EQ(droits[2], QStringLiteral("GRANT SELECT ON `mysql`.`proc` TO ") + qui);
-            EXPECT_TRUE(droits[3].startsWith(QStringLiteral("GRANT USAGE ON *.* TO ") + qui +
-                                             QStringLiteral(" IDENTIFIED BY PASSWORD '*")))
-                << "nothing on the server itself: " << droits[3].toStdString();
+            QStringList accordes = {
+                QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE, EXECUTE ON `zelvamor\\\\_gros`.* TO ") +
+                    qui,
+                QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE, EXECUTE ON `zelvamor`.* TO ") + qui,
+                QStringLiteral("GRANT SELECT ON `mysql`.`proc` TO ") + qui,
+                // Nothing on the server itself.
+                QStringLiteral("GRANT USAGE ON *.* TO %1 IDENTIFIED BY PASSWORD '%2'")
+                    .arg(qui, Empreinte_Mot_De_Passe(QStringLiteral("quilobar")))};
+            accordes.sort();
+            EXPECT_EQ(droits, accordes);
         }
         // What any program of the machine could try.
         EXPECT_FALSE(root_sans_mot_de_passe());
@@ -542,6 +544,11 @@ public:
                   QStringLiteral("58"));
         EXPECT_THROW(programme->executer(QStringLiteral("CREATE DATABASE autre_base")), Erreur_BDD);
         EXPECT_THROW(programme->interroger(QStringLiteral("SELECT COUNT(*) FROM mysql.user")), Erreur_BDD);
+        // The maintenance account's password was made here, and is the owner's to read only.
+        const QFileInfo entretien(installation_ + QStringLiteral("/mysql/partage/entretien.ini"));
+        EXPECT_FALSE(entretien.permissions().testAnyFlags(QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        EXPECT_EQ(QFileInfo::exists(installation_ + QStringLiteral("/mysql/partage/serveur.crt")), partage)
+            << "the certificate comes with the first sharing";
     }
 
 private:
@@ -564,6 +571,42 @@ TEST_F(Serveur_Local, Comptes_Du_Serveur_Apres_Un_Premier_Demarrage) {
             << sortie.toStdString();
         comptes.verifier(partage);
     }
+}
+
+// The program's fixed account is the server till's own: the previous launcher also opened it to
+// the private networks, with every right on both shop databases, and any machine of the shop's
+// Wi-Fi knew its password. That account goes at the next start, and a procedure it had replaced
+// still runs. The fixed account left only adds to the record of sensitive actions.
+TEST_F(Serveur_Local, Le_Compte_Fixe_Ne_Vient_Plus_Du_Reseau_Et_N_Ajoute_Qu_Au_Journal) {
+    installer();
+    const Comptes comptes(dossier.path(), port);
+    const QStringList demarrer = {QStringLiteral("--port=%1").arg(port)};
+    QString sortie;
+    ASSERT_EQ(Serveur_Test::lancer(dossier.path(), demarrer, &sortie), 0) << sortie.toStdString();
+    comptes.administrer(QStringLiteral(
+        "CREATE USER 'kadorune'@'192.168.0.0/255.255.0.0' IDENTIFIED BY 'quilobar';\n"
+        "GRANT ALL PRIVILEGES ON zelvamor.* TO 'kadorune'@'192.168.0.0/255.255.0.0';\n"
+        "CREATE DEFINER='kadorune'@'192.168.0.0/255.255.0.0' PROCEDURE zelvamor.Essai_Reseau() SELECT 7;\n"));
+    ASSERT_EQ(Serveur_Test::lancer(dossier.path(), {QStringLiteral("--arreter")}, &sortie), 0);
+    ASSERT_EQ(Serveur_Test::lancer(dossier.path(), demarrer, &sortie), 0) << sortie.toStdString();
+
+    EXPECT_EQ(comptes.administrer(QStringLiteral("SELECT Host FROM mysql.user WHERE User='kadorune';")),
+              (QStringList{QStringLiteral("127.0.0.1"), QStringLiteral("localhost")}));
+    const auto programme = comptes.connexion(QStringLiteral("kadorune"), QStringLiteral("quilobar"));
+    EXPECT_EQ(programme->interroger(QStringLiteral("CALL zelvamor.Essai_Reseau()"))->texte(0, 0),
+              QStringLiteral("7"));
+    const QString etat = QStringLiteral(
+        "SELECT CONCAT_WS(' ', (SELECT COUNT(*) FROM zelvamor.journal_actions_table), (SELECT COUNT(*) FROM "
+        "information_schema.TRIGGERS WHERE EVENT_OBJECT_TABLE='journal_actions_table'), (SELECT "
+        "GROUP_CONCAT(TABLE_NAME ORDER BY TABLE_NAME) FROM information_schema.TABLES WHERE "
+        "TABLE_SCHEMA='zelvamor'), "
+        "(SELECT COUNT(*) FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA='zelvamor'));");
+    const QStringList avant = comptes.administrer(etat);
+    ASSERT_EQ(avant.size(), 1);
+    ASSERT_TRUE(avant[0].startsWith(QStringLiteral("0 4 "))) << avant[0].toStdString();
+    Verifier_Journal_En_Ajout_Seul(*programme);
+    EXPECT_EQ(comptes.administrer(etat), QStringList{QStringLiteral("1") + avant[0].mid(1)})
+        << "one row added; both databases keep their two triggers; no table made or dropped";
 }
 
 // An installation the previous launcher made and whose server it still runs (root without a

@@ -460,6 +460,16 @@ TEST_F(Fenetres_Historique, AdministrationOffersSupprimerOnItsLineListsAndDelete
         base.entier(QStringLiteral("SELECT COUNT(*) FROM VenteArticle_Table WHERE Vente_ID=%1").arg(vente)),
         0);
 
+    // "Administration" withdrawn while the window is open: the next deletion is refused.
+    base.executer(QStringLiteral("UPDATE User_Table SET D17=0 WHERE User_ID=1"));
+    script.dits.clear();
+    script.reponses = {true};
+    ventes->Selectionner_Ligne(0);
+    touche(&f, ventes, Qt::Key_Delete);
+    EXPECT_EQ(script.dits, QStringList{Refus});
+    EXPECT_EQ(ventes->model()->rowCount(), 4);
+    base.executer(QStringLiteral("UPDATE User_Table SET D17=-1 WHERE User_ID=1"));
+
     // Losses of another day: an empty list, Delete asks nothing.
     f.Onglets()->setCurrentIndex(Administration::Rebus);
     taper_date(f.Date_Du(), QStringLiteral("05032024"));

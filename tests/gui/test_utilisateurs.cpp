@@ -121,7 +121,9 @@ TEST_F(Utilisateurs, ANewUserIsToldEachFaultInOrderThenLogsInWithAQuoteInThePass
     EXPECT_EQ(f.User_Name_Edit()->text(), QStringLiteral("O'HARA"));
     EXPECT_TRUE(f.Compte_Actif()->isChecked());
     EXPECT_FALSE(f.Case_Droit(17)->isChecked());
-    EXPECT_TRUE(f.Case_Droit(1)->isChecked());
+    EXPECT_TRUE(f.Case_Droit(2)->isChecked());
+    EXPECT_EQ(droits(f.Liste().Id_Courant()), QStringLiteral("0,-1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0"))
+        << "the counter alone, until someone who holds a right gives it";
     EXPECT_EQ(connexion(QStringLiteral("O'HARA"), mot_de_passe), Resultat_Login::Accepte);
     EXPECT_EQ(connexion(QStringLiteral("O'HARA"), QStringLiteral("l'a\\b")),
               Resultat_Login::Mot_De_Passe_Invalide);
@@ -192,16 +194,100 @@ TEST_F(Utilisateurs, ARightIsWrittenAloneAtOnceByAClickOrTheSpaceBar) {
     EXPECT_FALSE(f.Case_Droit(3)->isChecked());
     EXPECT_TRUE(f.Case_Droit(17)->isChecked());
 
-    // ADMIN and CAISSE both manage: CAISSE gives "Paramètres" up, then ADMIN cannot.
+    // ADMIN takes "Paramètres" from CAISSE; its own rights are not its to change.
     cliquer(f.Case_Droit(11));
     EXPECT_TRUE(script.dits.isEmpty());
     EXPECT_EQ(droits(caisse), QStringLiteral("-1,-1,0,-1,-1,-1,-1,-1,-1,-1,0,-1,-1,-1,-1,-1,-1"));
     aller_a(f, admin);
     cliquer(f.Case_Droit(11));
     ASSERT_EQ(script.dits.size(), 1);
-    EXPECT_TRUE(script.dits[0].startsWith(QStringLiteral("Impossible : «ADMINISTRATEUR» est le dernier")));
+    EXPECT_TRUE(script.dits[0].startsWith(QStringLiteral("Vous ne pouvez pas changer vos propres droits")));
     EXPECT_TRUE(f.Case_Droit(11)->isChecked()) << "the box shows what the database holds";
     EXPECT_EQ(base.entier(QStringLiteral("SELECT D11 FROM User_Table WHERE User_ID=%1").arg(admin)), -1);
+}
+
+// Rights cannot be climbed. CAISSE manages users but never received "Arrivage" (D5). Each
+// change is checked against the rights the database holds at that moment, in the window
+// already open.
+TEST_F(Utilisateurs, RightsCannotBeClimbed) {
+    base.executer(QStringLiteral("UPDATE User_Table SET D5=0, D17=-1 WHERE User_ID=%1").arg(caisse));
+    base.executer(
+        QStringLiteral("INSERT INTO User_Table (Nom, UserName, PassWord, Actif, Type_ID, Supprime, D3, D5) "
+                       "VALUES ('NOUVELLE', 'NOUVELLE', PASSWORD('n'), 1, 1, 0, 0, 0)"));
+    const qint64 nouvelle =
+        base.entier(QStringLiteral("SELECT User_ID FROM User_Table WHERE UserName='NOUVELLE'"));
+    Session_Courante().utilisateur.id = caisse;
+    Session_Courante().utilisateur.nom_utilisateur = QStringLiteral("CAISSE");
+    User_Form f(script);
+    ouvrir(f);
+    const QString caisse_avant = droits(caisse), admin_avant = droits(admin);
+    const struct {
+        const char* cas;
+        const qint64* qui;
+        int droit;
+        const char* refus; // start of the refusal, nullptr when the change is made
+    } cas[] = {
+        {"its own right", &caisse, 5, "Vous ne pouvez pas changer vos propres droits"},
+        {"its own right, withdrawn", &caisse, 3, "Vous ne pouvez pas changer vos propres droits"},
+        {"a right it lacks, to another", &nouvelle, 5, "Vous ne pouvez pas accorder le droit «Arrivage»"},
+        {"a right it holds, to another", &nouvelle, 3, nullptr},
+        {"a user who holds a right it lacks", &admin, 1,
+         "Vous ne pouvez pas modifier cet utilisateur : il a le droit "
+         "«Arrivage»"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.cas);
+        aller_a(f, *c.qui);
+        script.dits.clear();
+        const bool avant = f.Case_Droit(c.droit)->isChecked();
+        cliquer(f.Case_Droit(c.droit));
+        if (c.refus) {
+            ASSERT_EQ(script.dits.size(), 1);
+            EXPECT_TRUE(script.dits[0].startsWith(QString::fromUtf8(c.refus)))
+                << script.dits[0].toStdString();
+            EXPECT_EQ(f.Case_Droit(c.droit)->isChecked(), avant) << "the box shows what the database holds";
+        } else {
+            EXPECT_TRUE(script.dits.isEmpty()) << script.dits.join(QLatin1Char('|')).toStdString();
+        }
+    }
+    EXPECT_EQ(droits(caisse), caisse_avant);
+    EXPECT_EQ(droits(admin), admin_avant);
+    EXPECT_EQ(
+        base.entier(QStringLiteral("SELECT CONCAT(D3, D5) FROM User_Table WHERE User_ID=%1").arg(nouvelle)),
+        -10);
+
+    // Nor by taking the place of a user who holds more: no password, activation or deletion.
+    aller_a(f, admin);
+    for (QPushButton* b : {f.Bouton_Modifier(), f.Bouton_Activation(), f.Bouton_Supprimer()}) {
+        script.dits.clear();
+        script.reponses = {true};
+        b->click();
+        ASSERT_FALSE(script.dits.isEmpty()) << b->text().toStdString();
+        EXPECT_TRUE(
+            script.dits.last().startsWith(QStringLiteral("Vous ne pouvez pas modifier cet utilisateur")))
+            << script.dits.last().toStdString();
+    }
+    EXPECT_EQ(
+        base.valeur(QStringLiteral("SELECT CONCAT_WS(' ', Actif, Supprime, PassWord=PASSWORD('admin')) FROM "
+                                   "User_Table WHERE User_ID=%1")
+                        .arg(admin)),
+        QStringLiteral("1 0 1"));
+
+    // "Administration" withdrawn from another till while the window is open: its next action
+    // is refused, and so is the window itself from the menu.
+    base.executer(QStringLiteral("UPDATE User_Table SET D17=0 WHERE User_ID=%1").arg(caisse));
+    aller_a(f, nouvelle);
+    script.dits.clear();
+    cliquer(f.Case_Droit(4));
+    ASSERT_EQ(script.dits.size(), 1);
+    EXPECT_TRUE(script.dits[0].startsWith(QStringLiteral("Vous ne pouvez pas gérer les utilisateurs")));
+    EXPECT_EQ(base.entier(QStringLiteral("SELECT D4 FROM User_Table WHERE User_ID=%1").arg(nouvelle)), -1);
+    Main_Form principale;
+    Brancher_Modules(principale);
+    script.dits.clear();
+    principale.Action(QStringLiteral("Utilisateurs"))->trigger();
+    EXPECT_EQ(script.dits, QStringList{QStringLiteral("Vous ne pouvez pas acceder à ce module!")});
+    EXPECT_TRUE(principale.Zone()->subWindowList().isEmpty());
 }
 
 TEST_F(Utilisateurs, ADeactivatedUserIsRefusedAtTheNextLogin) {

@@ -352,6 +352,19 @@ bool Poste::attendre_ligne(const char* cle, int delai_ms) {
     }
 }
 
+QString Poste::lu(const char* cle) const {
+    const QByteArray debut = QByteArray(cle) + '=';
+    QString valeur;
+    for (const QByteArray& ligne : lu_.split('\n'))
+        if (ligne.startsWith(debut))
+            valeur = QString::fromUtf8(ligne.mid(debut.size()));
+    return valeur;
+}
+
+void Poste::fermer_entree() {
+    processus_->closeWriteChannel();
+}
+
 void Poste::ecrire(const QByteArray& texte) {
     processus_->write(texte);
     processus_->waitForBytesWritten(10000);
@@ -396,6 +409,8 @@ Issue_Poste Poste::attendre() {
             r.serveur = valeur;
         else if (ligne.startsWith(QLatin1String("issue=")))
             r.issue = valeur;
+        else if (ligne.startsWith(QLatin1String("resultat=")))
+            r.resultats << ligne.mid(9);
     }
     lu_.clear();
     r.code = processus_->exitStatus() == QProcess::NormalExit ? processus_->exitCode() : -1;

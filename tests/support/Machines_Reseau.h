@@ -115,6 +115,8 @@ struct Issue_Poste {
     QStringList dits;
     QString ventes;
     QString issue;
+    // The "resultat=" lines, in order (one per statement of a "sql" run).
+    QStringList resultats;
     QString erreurs;
     // Everything it printed, for a failure's message.
     std::string texte() const;
@@ -139,7 +141,11 @@ public:
     // Waits for the line "<cle>=..." of the running till (false when it ended first or
     // delai_ms passed; a negative delay waits as long as it runs).
     bool attendre_ligne(const char* cle, int delai_ms = -1);
+    // The value of the last "<cle>=" line attendre_ligne read ("" when none).
+    QString lu(const char* cle) const;
     void ecrire(const QByteArray& texte);
+    // Closes the till's input: a command reading it to its end ("sql") then ends.
+    void fermer_entree();
     qint64 pid() const;
     void tuer();
     // Frozen (SIGSTOP) or thawed (SIGCONT), as a till that hangs.

@@ -6,6 +6,9 @@
 //   zv_poste_caisse DOSSIER vendre UTILISATEUR MOT_DE_PASSE CODE_ARTICLE NOMBRE CLIENT_ID
 //   zv_poste_caisse DOSSIER vendre_une_fois UTILISATEUR MOT_DE_PASSE CODE_ARTICLE CLIENT_ID JETON [fin]
 //   zv_poste_caisse DOSSIER comptoir UTILISATEUR MOT_DE_PASSE
+//   zv_poste_caisse DOSSIER appairage_serveur [VALIDITE_S]
+//   zv_poste_caisse DOSSIER appairer ADRESSE CODE
+//   zv_poste_caisse DOSSIER sql
 //
 // It first does what the program does with its database server at start (when DOSSIER is an
 // installation whose settings name this machine, it starts the server there) and at exit.
@@ -25,6 +28,13 @@
 //   lire         a look-up (the article list's count)      etat    "etat=<lines> <total> <locked> <in doubt>"
 //   quitter      the program ends
 // Exit code 0 when everything asked was done; 3 when Port_ZV is no port.
+//
+// "appairage_serveur", on the server till, shows a pairing code as Paramètres > Serveur does:
+// prints "code=ABCD-EFGH", then "appaire=NAME", "perdu=REASON" or "expire=1" (exit 0 only for a
+// till paired). "appairer" pairs this till with the server till at ADRESSE (exit 0 when done,
+// else the reason as "dit="). "sql" sends each line of its input, with this till's own account,
+// to the shop's retail database and prints "ok" or "refus=CODE" for each.
+#include "Appairage.h"
 #include "Base_Donnees.h"
 #include "Codes_Internes.h"
 #include "Comptoir.h"
@@ -174,9 +184,75 @@ int comptoir() {
 }
 } // namespace
 
+// The server till's pairing listener, until one till has used its code or it ran out.
+int appairage_serveur(QCoreApplication& application, int port, int validite) {
+    Serveur_Appairage serveur([port](const QString& nom, const QString& adresse) {
+        Connexion c;
+        c.definir_parametres(Parametres_Entretien(port));
+        return Creer_Compte_Poste(c, nom, adresse);
+    });
+    QString erreur;
+    if (!serveur.Demarrer(quint16(Port_Appairage(port)), &erreur, validite)) {
+        dire(QStringLiteral("perdu"), erreur);
+        return 1;
+    }
+    QObject::connect(&serveur, &Serveur_Appairage::Poste_Appaire, [&](const QString& nom, const QString&) {
+        dire(QStringLiteral("appaire"), nom);
+        application.exit(0);
+    });
+    QObject::connect(&serveur, &Serveur_Appairage::Code_Perdu, [&](const QString& raison) {
+        dire(QStringLiteral("perdu"), raison);
+        application.exit(1);
+    });
+    QObject::connect(&serveur, &Serveur_Appairage::Expire, [&] {
+        dire(QStringLiteral("expire"), QStringLiteral("1"));
+        application.exit(1);
+    });
+    dire(QStringLiteral("code"), serveur.Code());
+    return application.exec();
+}
+
+int sql_du_poste() {
+    std::string ligne;
+    while (std::getline(std::cin, ligne)) {
+        if (ligne.empty())
+            continue;
+        try {
+            Base_Donnees::Instructions().executer(QString::fromStdString(ligne));
+            dire(QStringLiteral("resultat"), QStringLiteral("ok"));
+        } catch (const Erreur_BDD& e) {
+            dire(QStringLiteral("resultat"), QStringLiteral("refus=%1").arg(e.code()));
+        }
+    }
+    return 0;
+}
+
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     const QStringList a = application.arguments();
+    if (a.size() >= 3 && (a[2] == QLatin1String("appairage_serveur") || a[2] == QLatin1String("appairer") ||
+                          a[2] == QLatin1String("sql"))) {
+        Definir_Dossier_Programme(a[1]);
+        QDir::setCurrent(a[1]);
+        const Parametres_Demarrage parametres = Lire_Parametres_Demarrage();
+        if (a[2] == QLatin1String("appairage_serveur"))
+            return appairage_serveur(application, parametres.port,
+                                     a.size() > 3 ? a[3].toInt() : Duree_Code_Secondes);
+        if (a[2] == QLatin1String("sql")) {
+            Base_Donnees::Choisir(parametres.adresse_serveur, parametres.port, 0);
+            return sql_du_poste();
+        }
+        if (a.size() < 5)
+            return 2;
+        const Issue_Appairage issue =
+            Appairer_Ce_Poste(a[3], parametres.port, a[4], QStringLiteral("CAISSE DEUX"));
+        QString erreur;
+        if (!issue.reussi || !Enregistrer_Appairage(issue.appairage, &erreur)) {
+            dire(QStringLiteral("dit"), issue.reussi ? erreur : issue.message);
+            return 1;
+        }
+        return 0;
+    }
     if (a.size() < 5) {
         std::fprintf(stderr, "usage: %s DOSSIER login|vendre UTILISATEUR MOT_DE_PASSE [...]\n", argv[0]);
         return 2;

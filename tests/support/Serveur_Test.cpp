@@ -76,6 +76,22 @@ int Serveur_Test::lancer(const QString& dossier_installation, const QStringList&
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
+int Serveur_Test::demarrer_installation(const QString& dossier, int port, bool partage, QString* sortie) {
+    Definir_Dossier_Programme(dossier);
+    Fichier_Ini(QStringLiteral("Parametres.ini"))
+        .ecrire_booleen(QStringLiteral("Parametres"), QStringLiteral("Partage_Reseau_ZV"), partage);
+    Definir_Dossier_Programme(QString());
+    const QString temporaires = QDir(dossier).filePath(QStringLiteral("tmp"));
+    QDir().mkpath(temporaires);
+    int code = -1;
+    for (int essai = 0; essai < 3 && code != 0; ++essai)
+        code = lancer(dossier,
+                      QStringList{QStringLiteral("--port=%1").arg(port)} + options_rapides() +
+                          QStringList{QStringLiteral("--tmpdir=") + temporaires},
+                      sortie);
+    return code;
+}
+
 int Serveur_Test::administrer(const QString& dossier_installation, const QString& sql, QString* sortie) {
     QProcess p;
     p.setWorkingDirectory(dossier_installation);
@@ -127,13 +143,16 @@ void Serveur_Test::demarrer(bool durable) {
     ouvrir_toutes_les_bases();
 }
 
-// The shop's server gives the program's account the two shop databases only, and says so again
-// at every start; the tests make a database each, under names of their own, through that account.
+// The shop's server gives the program's accounts the two shop databases only, and says so again
+// at every start; the tests make a database each, under names of their own, through the fixed
+// account, and back them up and restore them through the maintenance account.
 void Serveur_Test::ouvrir_toutes_les_bases() {
     QString sortie;
     ASSERT_EQ(administrer(dossier_->path(),
                           QStringLiteral("GRANT ALL PRIVILEGES ON *.* TO 'kadorune'@'127.0.0.1';\n"
-                                         "GRANT ALL PRIVILEGES ON *.* TO 'kadorune'@'localhost';\n"),
+                                         "GRANT ALL PRIVILEGES ON *.* TO 'kadorune'@'localhost';\n"
+                                         "GRANT ALL PRIVILEGES ON *.* TO 'zv_entretien'@'127.0.0.1';\n"
+                                         "GRANT ALL PRIVILEGES ON *.* TO 'zv_entretien'@'localhost';\n"),
                           &sortie),
               0)
         << sortie.toStdString();

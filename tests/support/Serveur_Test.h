@@ -31,6 +31,13 @@ public:
     // returns the client's exit code, its output in sortie.
     static int administrer(const QString& dossier_installation, const QString& sql,
                            QString* sortie = nullptr);
+    // Starts the server of an installation folder as the shop's start does, sharing it on the
+    // network or not (written first to its Parametres.ini, as the settings dialog does), with the
+    // tests' faster options and its temporary tables in <dossier>/tmp. A first start's bootstrap
+    // server, in the shared /tmp, may lose its temporary tables to a server of another process
+    // namespace carrying the same pid: it is tried three times. The launcher's exit code.
+    static int demarrer_installation(const QString& dossier, int port, bool partage,
+                                     QString* sortie = nullptr);
     static int port_libre();
     static QStringList options_rapides();
 

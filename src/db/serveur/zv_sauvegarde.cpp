@@ -7,6 +7,7 @@
 // else 3306); --bases=A,B (the shop databases that exist by default). A server that is not
 // running is started for the job and stopped after it. Exits with 0 on success, else 1 with
 // the reason in French on the error output (2 for a wrong command line).
+#include "Acces_Serveur.h"
 #include "Configuration.h"
 #include "Connexion.h"
 #include "Erreur_BDD.h"
@@ -125,6 +126,12 @@ int main(int argc, char** argv) {
             return echouer(QStringLiteral("le serveur de la boutique n'a pas pu démarrer sur le port %1")
                                .arg(acces.port));
         demarre = true;
+    }
+    // The structure travels with the rows (triggers, procedures), and a restore rebuilds it: the
+    // maintenance account's work, which the launcher made (or has just made, starting the server).
+    if (const std::optional<Compte_Serveur> entretien = Compte_Entretien()) {
+        acces.utilisateur = entretien->utilisateur;
+        acces.mot_de_passe = entretien->mot_de_passe;
     }
     int code = 0;
     try {

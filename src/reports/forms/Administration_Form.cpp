@@ -1,5 +1,6 @@
 #include "Administration_Form.h"
 
+#include "Droits_Acces.h"
 #include "Interlocuteur.h"
 #include "Interlocuteur_Fenetres.h"
 
@@ -61,5 +62,9 @@ Administration_Form::Administration_Form(QWidget* parent)
 }
 
 void Administration_Form::Supprimer(int onglet) {
-    Executer_Protege([&] { logique_.Supprimer_Ligne(onglet, Interlocuteur_Actif()); });
+    Executer_Protege([&] {
+        // "Administration" withdrawn while the window is open counts from its next deletion.
+        if (Verifier_Acces(Droit::Administration, true))
+            logique_.Supprimer_Ligne(onglet, Interlocuteur_Actif());
+    });
 }

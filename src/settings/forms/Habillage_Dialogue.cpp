@@ -1,10 +1,14 @@
 #include "Habillage_Dialogue.h"
 
+#include "Adresse_Serveur.h"
+
 #include <QDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -30,6 +34,15 @@ QFormLayout* Creer_Formulaire() {
     f->setVerticalSpacing(8);
     f->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return f;
+}
+
+QLineEdit* Creer_Champ_IPv4(QWidget* parent) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QStringLiteral("Adresse_Edit"));
+    e->setValidator(new QRegularExpressionValidator(QRegularExpression(Motif_IPv4()), e));
+    e->setPlaceholderText(QStringLiteral("192.168.1.10"));
+    e->setFixedWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("255.255.255.255")) + 24);
+    return e;
 }
 
 namespace {

@@ -1,20 +1,37 @@
 #include "Parametrage_Form.h"
 
+#include "Acces_Serveur.h"
 #include "Adresse_Serveur.h"
+#include "Appairage_Poste_Form.h"
+#include "Appairage_Serveur_Form.h"
 #include "Champs_Saisie.h"
 #include "Configuration.h"
+#include "Droits_Acces.h"
+#include "Erreur_BDD.h"
+#include "Formats.h"
 #include "Habillage_Dialogue.h"
 #include "Interlocuteur.h"
 #include "Interlocuteur_Fenetres.h"
+#include "Poste_Local.h"
+#include "Postes_Appaires.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
+#include <QTableWidget>
 #include <QVBoxLayout>
+
+namespace {
+QString date_heure(const QDateTime& d) {
+    return d.isValid() ? d.toString(Format_Date + QLatin1Char(' ') + Format_Heure.left(5)) : QString();
+}
+} // namespace
 
 Parametrage_Form::Parametrage_Form(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Parametrage_Form"));
@@ -22,13 +39,7 @@ Parametrage_Form::Parametrage_Form(QWidget* parent) : QDialog(parent) {
     setAttribute(Qt::WA_QuitOnClose, false);
     setMinimumWidth(420);
 
-    adresse_ = new QLineEdit(this);
-    adresse_->setObjectName(QStringLiteral("Adresse_Edit"));
-    // What is typed can only ever become four numbers from 0 to 255.
-    adresse_->setValidator(new QRegularExpressionValidator(QRegularExpression(Motif_IPv4()), adresse_));
-    adresse_->setPlaceholderText(QStringLiteral("192.168.1.10"));
-    adresse_->setFixedWidth(adresse_->fontMetrics().horizontalAdvance(QStringLiteral("255.255.255.255")) +
-                            24);
+    adresse_ = Creer_Champ_IPv4(this);
 
     formulaire_ = Creer_Formulaire();
     formulaire_->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
@@ -46,17 +57,150 @@ Parametrage_Form::Parametrage_Form(QWidget* parent) : QDialog(parent) {
     aide->setWordWrap(true);
     aide->setStyleSheet(QStringLiteral("color: #5b6776;"));
 
+    postes_ = new QGroupBox(QStringLiteral("Postes appairés"), this);
+    postes_->setObjectName(QStringLiteral("Postes_Groupe"));
+    liste_ = new QTableWidget(0, 3, postes_);
+    liste_->setObjectName(QStringLiteral("Postes_Liste"));
+    liste_->setHorizontalHeaderLabels(
+        {QStringLiteral("Poste"), QStringLiteral("Adresse"), QStringLiteral("Appairé le")});
+    liste_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    liste_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    liste_->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    liste_->verticalHeader()->hide();
+    liste_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    liste_->setSelectionMode(QAbstractItemView::SingleSelection);
+    liste_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    liste_->setMinimumHeight(liste_->fontMetrics().height() * 7);
+    etat_postes_ = new QLabel(postes_);
+    etat_postes_->setObjectName(QStringLiteral("Postes_Etat"));
+    etat_postes_->setWordWrap(true);
+    etat_postes_->setStyleSheet(QStringLiteral("color: #5b6776;"));
+    appairer_ = new QPushButton(QStringLiteral("Appairer un poste…"), postes_);
+    appairer_->setObjectName(QStringLiteral("Appairer_Button"));
+    desappairer_ = new QPushButton(QStringLiteral("Désappairer"), postes_);
+    desappairer_->setObjectName(QStringLiteral("Desappairer_Button"));
+    for (QPushButton* b : {appairer_, desappairer_})
+        b->setAutoDefault(false);
+    auto* boutons_postes = new QHBoxLayout;
+    boutons_postes->addWidget(appairer_);
+    boutons_postes->addWidget(desappairer_);
+    boutons_postes->addStretch();
+    auto* l_postes = new QVBoxLayout(postes_);
+    l_postes->addWidget(liste_);
+    l_postes->addWidget(etat_postes_);
+    l_postes->addLayout(boutons_postes);
+
     auto* contenu = new QVBoxLayout;
     contenu->setSpacing(12);
     contenu->addLayout(formulaire_);
     contenu->addWidget(aide);
-    contenu->addStretch();
+    contenu->addWidget(postes_, 1);
     const Boutons_Dialogue boutons =
         Disposer_Dialogue(*this, QStringLiteral("Réseau"), contenu, QStringLiteral("Valider"));
     valider_ = boutons.valider;
     annuler_ = boutons.annuler;
 
     connect(valider_, &QPushButton::clicked, this, [this] { Executer_Protege([this] { Valider_Click(); }); });
+    connect(appairer_, &QPushButton::clicked, this,
+            [this] { Executer_Protege([this] { Appairer_Click(); }); });
+    connect(desappairer_, &QPushButton::clicked, this,
+            [this] { Executer_Protege([this] { Desappairer_Click(); }); });
+    connect(liste_, &QTableWidget::itemSelectionChanged, this,
+            [this] { desappairer_->setEnabled(poste_serveur_ && !liste_->selectedItems().isEmpty()); });
+}
+
+void Parametrage_Form::Afficher_Postes() {
+    poste_serveur_ = Adresse_De_Ce_Poste(Lire_Adresse_Serveur_Reglee());
+    liste_->setRowCount(0);
+    liste_->setVisible(poste_serveur_);
+    desappairer_->setVisible(poste_serveur_);
+    desappairer_->setEnabled(false);
+    if (!poste_serveur_) {
+        postes_->setTitle(QStringLiteral("Appairage de ce poste"));
+        appairer_->setText(QStringLiteral("Appairer ce poste…"));
+        const std::optional<Appairage> a = Lire_Appairage();
+        etat_postes_->setText(
+            a ? QStringLiteral(
+                    "Ce poste est appairé au poste serveur %1 depuis le %2 : ses échanges avec lui "
+                    "sont chiffrés.")
+                    .arg(a->serveur,
+                         date_heure(QDateTime::fromString(a->date, QStringLiteral("yyyy-MM-dd hh:mm:ss"))))
+              : QStringLiteral(
+                    "Ce poste n'est pas appairé : il ne peut pas utiliser la base du poste serveur."));
+        return;
+    }
+    postes_->setTitle(QStringLiteral("Postes appairés à ce poste serveur"));
+    appairer_->setText(QStringLiteral("Appairer un poste…"));
+    try {
+        Connexion c;
+        c.definir_parametres(Parametres_Entretien(Lire_Parametres_Demarrage().port));
+        const QList<Poste_Appaire> postes = Lister_Postes_Appaires(c);
+        for (const Poste_Appaire& p : postes) {
+            const int ligne = liste_->rowCount();
+            liste_->insertRow(ligne);
+            auto* nom = new QTableWidgetItem(p.nom);
+            nom->setData(Qt::UserRole, p.compte);
+            liste_->setItem(ligne, 0, nom);
+            liste_->setItem(ligne, 1, new QTableWidgetItem(p.adresse));
+            liste_->setItem(ligne, 2, new QTableWidgetItem(date_heure(p.date)));
+        }
+        etat_postes_->setText(
+            Lire_Partage_Reseau()
+                ? (postes.isEmpty()
+                       ? QStringLiteral("Aucun poste n'est appairé : les autres caisses n'ont pas "
+                                        "accès à la base.")
+                       : QString())
+                : QStringLiteral(
+                      "Le partage est décoché : aucun poste n'accède à la base tant qu'il ne l'est "
+                      "pas (puis Zelvamor redémarré sur ce poste)."));
+    } catch (const Erreur_BDD& e) {
+        etat_postes_->setText(
+            e.code() == 0
+                ? e.message()
+                : QStringLiteral("La liste des postes appairés est illisible : %1").arg(e.message()));
+    }
+}
+
+void Parametrage_Form::Appairer_Click() {
+    if (!poste_serveur_) {
+        Appairage_Poste_Form f(this);
+        f.exec();
+        Afficher_Postes();
+        return;
+    }
+    // Pairing opens the shop's database to a machine: the owner's decision.
+    if (!Verifier_Acces(Droit::Administration, true))
+        return;
+    if (!Lire_Partage_Reseau() || !QFileInfo::exists(Fichier_Certificat_Serveur())) {
+        Interlocuteur_Actif().information(QStringLiteral(
+            "Cochez d'abord « Partager ce serveur sur le réseau local », cliquez « Valider », puis "
+            "redémarrez Zelvamor sur ce poste : les postes appairés se connectent à la base "
+            "partagée."));
+        return;
+    }
+    Appairage_Serveur_Form f(Lire_Parametres_Demarrage().port, this);
+    if (f.Nouveau_Code())
+        f.exec();
+    Afficher_Postes();
+}
+
+void Parametrage_Form::Desappairer_Click() {
+    const QList<QTableWidgetItem*> choix = liste_->selectedItems();
+    if (!poste_serveur_ || choix.isEmpty())
+        return;
+    if (!Verifier_Acces(Droit::Administration, true))
+        return;
+    const QTableWidgetItem* nom = liste_->item(choix.first()->row(), 0);
+    if (!Interlocuteur_Actif().question(
+            QStringLiteral(
+                "Désappairer le poste « %1 » ? Il ne pourra plus utiliser la base : ses connexions "
+                "ouvertes sont coupées dès maintenant.")
+                .arg(nom->text())))
+        return;
+    Connexion c;
+    c.definir_parametres(Parametres_Entretien(Lire_Parametres_Demarrage().port));
+    Desappairer_Poste(c, nom->data(Qt::UserRole).toString());
+    Afficher_Postes();
 }
 
 void Parametrage_Form::Preparer() {
@@ -66,6 +210,7 @@ void Parametrage_Form::Preparer() {
         adresse = QStringLiteral("127.0.0.1");
     adresse_->setText(adresse);
     partage_->setChecked(Lire_Partage_Reseau());
+    Afficher_Postes();
 }
 
 void Parametrage_Form::showEvent(QShowEvent* evenement) {

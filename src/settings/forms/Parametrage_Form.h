@@ -4,11 +4,16 @@
 
 class QCheckBox;
 class QFormLayout;
+class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTableWidget;
 
 // The address of the database server, and whether this machine's server is shared on the
-// shop's network; kept in Parametres.ini and used from the next start.
+// shop's network; kept in Parametres.ini and used from the next start. Below, the tills: on the
+// server till the tills paired with it, to pair another one or unpair one (both at once, and
+// with the right "Administration"); on another till, its own pairing.
 class Parametrage_Form : public QDialog {
     Q_OBJECT
 public:
@@ -28,6 +33,17 @@ public:
     // The rows of the network settings; further server options take their place below the address.
     QFormLayout* Formulaire() const { return formulaire_; }
 
+    void Appairer_Click();
+    void Desappairer_Click();
+    // Reads the paired tills again (server till) or this till's pairing (another till).
+    void Afficher_Postes();
+
+    QGroupBox* Postes_Groupe() const { return postes_; }
+    QTableWidget* Postes_Liste() const { return liste_; }
+    QLabel* Postes_Etat() const { return etat_postes_; }
+    QPushButton* Bouton_Appairer() const { return appairer_; }
+    QPushButton* Bouton_Desappairer() const { return desappairer_; }
+
 protected:
     void showEvent(QShowEvent* evenement) override;
 
@@ -37,5 +53,12 @@ private:
     QCheckBox* partage_;
     QPushButton* valider_;
     QPushButton* annuler_;
+    QGroupBox* postes_;
+    QTableWidget* liste_;
+    QLabel* etat_postes_;
+    QPushButton* appairer_;
+    QPushButton* desappairer_;
+    // This machine keeps the database: its paired tills are listed; else its own pairing is.
+    bool poste_serveur_ = true;
     bool valide_ = false;
 };

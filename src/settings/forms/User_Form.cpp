@@ -263,6 +263,8 @@ void User_Form::Droit_Click(int n, bool accorde) {
 }
 
 void User_Form::Nouveau_Click() {
+    if (!liste_.Permis(0))
+        return;
     dialogue_->Preparer_Nouveau();
     dialogue_->exec();
     if (dialogue_->Enregistre())
@@ -271,7 +273,7 @@ void User_Form::Nouveau_Click() {
 }
 
 void User_Form::Modifier_Click() {
-    if (!liste_.Id_Courant())
+    if (!liste_.Id_Courant() || !liste_.Permis(liste_.Id_Courant()))
         return;
     dialogue_->Preparer_Modification(liste_.Id_Courant(), liste_.Nom_Courant(), liste_.User_Name_Courant());
     dialogue_->exec();
