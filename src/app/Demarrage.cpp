@@ -3,6 +3,7 @@
 #include "Apparence.h"
 #include "Base_Donnees.h"
 #include "Configuration.h"
+#include "Emplacements.h"
 #include "Erreur_BDD.h"
 #include "Fin_De_Journee.h"
 #include "Interlocuteur_Fenetres.h"
@@ -140,6 +141,8 @@ bool Arret_Demande() {
 }
 
 int Demarrer_Zelvamor(QApplication& application) {
+    // Before anything is written: the shop's folder is shared by the group's cashiers.
+    Appliquer_Masque_Installation();
     Appliquer_Apparence(application);
     const Parametres_Demarrage parametres = Lire_Parametres_Demarrage();
     Definir_Mode_Developpement(parametres.en_developpement);
