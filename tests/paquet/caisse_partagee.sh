@@ -35,6 +35,8 @@ done
 mount -t tmpfs tmpfs /home
 install -m 755 "$ICI/systemctl_factice" /usr/bin/systemctl
 mkdir -p /run/systemd/system
+# A container's policy-rc.d forbids the maintainer scripts every start; a shop's Debian has none.
+rm -f /usr/sbin/policy-rc.d
 install -m 755 "$3" /usr/local/bin/zv_poste_caisse
 install -m 755 "$4" /usr/local/bin/installer_paquets.sh
 
@@ -73,8 +75,8 @@ chgrp zelvamor "$ETAT/Parametres.ini"
 chmod 660 "$ETAT/Parametres.ini"
 
 echo "--- A démarre, B démarre, A quitte, B quitte"
-# The installed program as the menu starts it. It holds the installation's lock of programs
-# once its server is started or reused.
+# The installed program as the menu starts it. From the moment it holds the installation's
+# lock of programs, before it runs the launcher, it counts among the server's users.
 programme() { # account
     comme "$1"
     "${COMME[@]}" zelvamor > "$TMP/programme_$1.log" 2>&1 &
@@ -83,8 +85,8 @@ programme() { # account
 present() { ls -l "/proc/$1/fd" 2> /dev/null | grep -q "mysql/run/programmes.verrou"; }
 programme caisse_a
 A=$DERNIER
-attendre present "$A" || { cat "$TMP/programme_caisse_a.log" >&2; echec "le programme de A n'a pas démarré"; }
-repond || echec "pas de serveur après le démarrage de A"
+a_demarre() { present "$A" && repond; }
+attendre a_demarre || { cat "$TMP/programme_caisse_a.log" >&2; echec "pas de serveur après le démarrage de A"; }
 [ "$(sed -n 's/^Umask:[[:space:]]*//p' "/proc/$A/status")" = 0007 ] || echec "le programme installé ne partage pas ce qu'il crée avec le groupe"
 SERVEUR=$(serveur)
 [ "$(stat -c %U "/proc/$SERVEUR")" = caisse_a ] || echec "le serveur n'est pas celui que A a démarré"
@@ -100,12 +102,6 @@ wait "$B" || echec "le programme de B a mal fini"
 ! en_vie "$SERVEUR" || echec "le serveur de A tourne encore après le départ de B, le dernier"
 arrete || echec "le port $PORT écoute encore"
 grep -q "Shutdown complete" "$JOURNAL" || echec "arrêt non gracieux"
-for c in caisse_a caisse_b; do
-    if grep -q . "$TMP/programme_$c.log"; then
-        echo "programme de $c :" >&2
-        cat "$TMP/programme_$c.log" >&2
-    fi
-done
 
 echo "--- réglages de A puis de B, gardés tous les deux"
 # The login writes Structure.ini and the upgrade flags; each then sets a printer.
@@ -171,6 +167,9 @@ sans_setgid=$(find "$ETAT" -type d ! -perm -2000 | head)
 [ -z "$sans_setgid" ] || echec "dossiers sans setgid : $sans_setgid"
 
 echo "--- mise à jour avec le service activé, puis désactivé"
+# As an older version left them, under its cashier's umask: given back to the group.
+chmod 644 "$ETAT/Structure.ini"
+chmod 2755 "$ETAT/Sauvegardes"
 systemctl enable --now zelvamor-base.service || echec "le service ne démarre pas"
 SERVEUR=$(serveur)
 [ "$(stat -c %U "/proc/$SERVEUR")" = zelvamor ] || echec "le service ne tourne pas sous zelvamor"
@@ -178,6 +177,8 @@ dpkg -i "$DEB" > "$TMP/dpkg.log" 2>&1 || { cat "$TMP/dpkg.log" >&2; echec "mise 
 systemctl is-active --quiet zelvamor-base.service || echec "le service est arrêté après la mise à jour"
 repond || echec "la base ne répond pas après la mise à jour"
 [ "$(serveur)" != "$SERVEUR" ] || echec "le service n'a pas été redémarré sur le nouveau lanceur"
+[ "$(stat -c %a "$ETAT/Structure.ini"):$(stat -c %a "$ETAT/Sauvegardes")" = 660:2770 ] ||
+    echec "les fichiers d'une version précédente restent fermés au groupe : $(ls -ld "$ETAT/Structure.ini" "$ETAT/Sauvegardes")"
 systemctl disable --now zelvamor-base.service
 dpkg -i "$DEB" > "$TMP/dpkg.log" 2>&1 || { cat "$TMP/dpkg.log" >&2; echec "mise à jour"; }
 ! systemctl is-active --quiet zelvamor-base.service || echec "un service désactivé a été démarré"
@@ -186,10 +187,16 @@ arrete || echec "un serveur tourne après la mise à jour d'un service désactiv
 echo "--- purge"
 dpkg --purge zelvamor > "$TMP/purge.log" 2>&1 || { cat "$TMP/purge.log" >&2; echec "purge"; }
 cat "$TMP/purge.log"
-grep -q "sauvegardes sont gardées dans $ETAT/Sauvegardes (2 fichiers)" "$TMP/purge.log" || echec "la purge ne dit rien des sauvegardes"
+grep -q "sauvegardes sont gardées dans $ETAT/Sauvegardes (2 fichiers," "$TMP/purge.log" || echec "la purge ne dit rien des sauvegardes"
 [ "$(ls "$ETAT")" = Sauvegardes ] || echec "reste de la purge : $(ls "$ETAT")"
-[ -z "$(find "$ETAT" ! -user root -o -perm /o=rwx -o ! -group root)" ] || echec "sauvegardes gardées ouvertes"
+[ "$(stat -c %a:%U:%G "$ETAT")" = 700:root:root ] || echec "sauvegardes gardées ouvertes : $(stat -c %a:%U:%G "$ETAT")"
 ! getent group zelvamor > /dev/null || echec "le groupe zelvamor reste"
+# Installed again, the group (a new one) finds its backups.
+dpkg -i "$DEB" > "$TMP/dpkg.log" 2>&1 || { cat "$TMP/dpkg.log" >&2; echec "réinstallation"; }
+adduser --quiet caisse_a zelvamor
+comme caisse_a
+[ "$("${COMME[@]}" find "$ETAT/Sauvegardes" -name 'Zelvamor_*.sql.gz' -readable | wc -l)" = 2 ] ||
+    echec "les sauvegardes gardées ne sont pas rendues au groupe : $(ls -ln "$ETAT/Sauvegardes")"
 
 echo "--- la commande à lancer en root, affichée sans terminal"
 # The French locale missing, as on a fresh Debian: the script, run by a cashier, prints the
