@@ -24,8 +24,9 @@ nettoyer() {
 trap nettoyer EXIT
 . "$(dirname "$0")/outils.sh"
 
-# The package, with its name and its version.
-cpack --config "$CONSTRUCTION/CPackConfig.cmake" -B "$TMP/paquet" > "$TMP/cpack.log" 2>&1 ||
+# The package, with its name and its version; built under the strictest umask a builder may
+# have, its folders still open to every account.
+(umask 077 && cpack --config "$CONSTRUCTION/CPackConfig.cmake" -B "$TMP/paquet") > "$TMP/cpack.log" 2>&1 ||
     { cat "$TMP/cpack.log" >&2; echec "cpack"; }
 VERSION=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$CONSTRUCTION/CPackConfig.cmake")
 DEB="$TMP/paquet/zelvamor_${VERSION}_amd64.deb"
@@ -35,6 +36,8 @@ for champ in Depends Recommends; do
 done
 dpkg-deb -f "$DEB" Depends | grep -q "mariadb-server-core" || echec "le serveur manque aux dépendances"
 dpkg-deb -f "$DEB" Depends | grep -q "libqt6widgets6" || echec "Qt manque aux dépendances"
+fermes=$(dpkg-deb -c "$DEB" | awk '$1 ~ /^d/ && $1 != "drwxr-xr-x" { print $1, $6 }')
+[ -z "$fermes" ] || echec "dossiers fermés aux autres comptes : $fermes"
 
 # No error and no warning: what remains is explained in paquet/lintian-overrides.
 lintian --fail-on error,warning "$DEB" 2>&1 | grep -v "running with root privileges" || true
