@@ -267,8 +267,9 @@ QString Sauvegarder(const QString& dossier, const QStringList& bases, const Acce
         gz.kill();
         dump.waitForFinished();
         gz.waitForFinished();
-        throw echec(gz_lance ? non_lance(dump, QStringLiteral("mariadb-dump"), QStringLiteral("mariadb-client"))
-                             : non_lance(gz, QStringLiteral("gzip")));
+        throw echec(gz_lance
+                        ? non_lance(dump, QStringLiteral("mariadb-dump"), QStringLiteral("mariadb-client"))
+                        : non_lance(gz, QStringLiteral("gzip")));
     }
     dump.waitForFinished(-1);
     gz.waitForFinished(-1);
@@ -428,8 +429,8 @@ QString Restaurer(const QString& fichier, const Acces& acces, const QString& dos
             p->kill();
             p->waitForFinished();
         }
-        throw Erreur_Sauvegarde(QStringLiteral("La restauration a échoué: %1")
-                                    .arg(non_lance(*o.processus, o.nom, o.paquet)));
+        throw Erreur_Sauvegarde(
+            QStringLiteral("La restauration a échoué: %1").arg(non_lance(*o.processus, o.nom, o.paquet)));
     }
     gz.waitForFinished(-1);
     filtre.waitForFinished(-1);

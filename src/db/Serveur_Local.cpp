@@ -175,7 +175,8 @@ bool autre_instance_de(const QString& installation) {
 int presence = -1;
 
 QString fichier_presence(const QString& installation) {
-    return QDir(Emplacements_Pour(installation, {}).serveur).absoluteFilePath(QStringLiteral("mysql/run/programmes.verrou"));
+    return QDir(Emplacements_Pour(installation, {}).serveur)
+        .absoluteFilePath(QStringLiteral("mysql/run/programmes.verrou"));
 }
 
 // Not inherited: a launcher or a server started from here must never hold it.

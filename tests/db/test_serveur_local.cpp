@@ -269,8 +269,9 @@ TEST_F(Serveur_Local, Le_Verrou_Des_Programmes_Garde_Le_Serveur_Pour_Le_Dernier)
 
     // Named nothing like the program: only its lock speaks for it. It ends when its input closes.
     QProcess autre;
-    autre.start(QStringLiteral("flock"), {QStringLiteral("-s"), QStringLiteral("-o"), verrou, QStringLiteral("sh"),
-                                          QStringLiteral("-c"), QStringLiteral("echo pris; exec cat")});
+    autre.start(QStringLiteral("flock"),
+                {QStringLiteral("-s"), QStringLiteral("-o"), verrou, QStringLiteral("sh"),
+                 QStringLiteral("-c"), QStringLiteral("echo pris; exec cat")});
     ASSERT_TRUE(autre.waitForReadyRead(30000)) << autre.readAllStandardError().toStdString();
     Arreter_Serveur_Local();
     EXPECT_TRUE(processus_en_marche(pid)) << "stopped under another program's feet";
