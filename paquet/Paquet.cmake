@@ -35,6 +35,10 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
     ${PROJECT_SOURCE_DIR}/paquet/postinst ${PROJECT_SOURCE_DIR}/paquet/prerm ${PROJECT_SOURCE_DIR}/paquet/postrm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
+# The folders as every account must read them, whatever the umask of the one who builds: under
+# 027 or 077 they came out 0750 or 0700, and the cashiers could not run the installed program.
+# (CPack makes some of them itself, before and outside the install rules.)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/paquet/Droits_Dossiers.cmake)
 # The program's folder (the default component) under /usr/lib/zelvamor, paquet/'s files from the
 # root; the empty Temp/ of a folder installation stays out (an installed program's documents
 # are the user's).

@@ -46,6 +46,8 @@ if [ -t 0 ]; then
         exit 0
     fi
 fi
+# Quoted by the shell itself: the command holds quotes of its own, which a hand-made
+# '...' around it would end early.
 echo "Installez-les en root, puis relancez cette commande :" >&2
-echo "    su - -c '$COMMANDE'" >&2
+echo "    su - -c $(printf %q "$COMMANDE")" >&2
 exit 1

@@ -142,6 +142,8 @@ bool Arret_Demande() {
 }
 
 int Demarrer_Zelvamor(QApplication& application) {
+    // Before anything is written: the shop's folder is shared by the group's cashiers.
+    Appliquer_Masque_Installation();
     Appliquer_Apparence(application);
     const Parametres_Demarrage parametres = Lire_Parametres_Demarrage();
     // Refused before anything starts: any port would be the wrong one.

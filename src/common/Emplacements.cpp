@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
+#include <sys/stat.h>
 
 namespace {
 QString& dossier_force() {
@@ -54,6 +55,11 @@ QString Dossier_Reglages() {
 
 QString Dossier_Documents() {
     return Emplacements_Courants().documents;
+}
+
+void Appliquer_Masque_Installation() {
+    if (Emplacements_Courants().systeme)
+        ::umask(007);
 }
 
 void Definir_Dossier_Programme(const QString& dossier) {

@@ -33,6 +33,12 @@ Emplacements Emplacements_Courants();
 QString Dossier_Programme();
 QString Dossier_Reglages();
 QString Dossier_Documents();
+// Installed, the run's files are the shop's group's: settings, backups, lock files and the
+// database are made group-writable (umask 007; the package's folders are setgid, so the group
+// is the shop's), for the next cashier's account to read and write them. A folder
+// installation keeps the user's own umask. Called first thing by every program that writes
+// there, once its folder is known.
+void Appliquer_Masque_Installation();
 // Tests point everything at one folder, a folder of its own, so that they never touch a real
 // workstation's files. An empty text gives the program's own layout back.
 void Definir_Dossier_Programme(const QString& dossier);

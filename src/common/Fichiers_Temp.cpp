@@ -63,7 +63,8 @@ std::optional<QString> Reserver_Fichier_Temp(const QString& nom, const QString& 
 }
 
 bool Donner_Permissions_Ordinaires(const QString& chemin) {
-    // umask can only be read by setting it: put back at once. The program sets it nowhere else.
+    // umask can only be read by setting it: put back at once. Only the start sets it
+    // (Appliquer_Masque_Installation), before any thread that creates files.
     const mode_t masque = ::umask(022);
     ::umask(masque);
     return ::chmod(QFile::encodeName(chemin).constData(), 0666 & ~masque) == 0;

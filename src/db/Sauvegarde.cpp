@@ -46,6 +46,16 @@ QStringList arguments_connexion(const Acces& acces) {
             QStringLiteral("--default-character-set=utf8mb4")};
 }
 
+// Why a tool did not start, as it is: missing from the system, or there but not runnable (the
+// system's own reason). Any failure to start read as "missing" sends the user after the wrong
+// cause.
+QString non_lance(const QProcess& p, const QString& nom, const QString& paquet = {}) {
+    if (QStandardPaths::findExecutable(nom).isEmpty())
+        return paquet.isEmpty() ? QStringLiteral("%1 est introuvable.").arg(nom)
+                                : QStringLiteral("%1 est introuvable (paquet %2).").arg(nom, paquet);
+    return QStringLiteral("%1 n'a pas pu être lancé (%2).").arg(nom, p.errorString());
+}
+
 QString erreur_processus(QProcess& p) {
     QString e = QString::fromUtf8(p.readAllStandardError()).trimmed();
     if (e.isEmpty())
@@ -212,13 +222,21 @@ QString Sauvegarder(const QString& dossier, const QStringList& bases, const Acce
         return Erreur_Sauvegarde(QStringLiteral("La sauvegarde a échoué: %1").arg(pourquoi));
     };
 
+    // Made here first: a folder this account may not write into is then said as such, where
+    // the compressor could only fail to start on an output it cannot open.
+    {
+        QFile f(partiel);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw echec(QStringLiteral("impossible d'écrire dans « %1 » (%2).")
+                            .arg(QDir::toNativeSeparators(dossier), f.errorString()));
+    }
     // The first member: what the file holds.
     {
         QProcess gz;
         gz.setStandardOutputFile(partiel, QIODevice::Truncate);
         gz.start(nom_outil(QStringLiteral("gzip")), {QStringLiteral("-c")});
         if (!gz.waitForStarted())
-            throw echec(QStringLiteral("gzip est introuvable."));
+            throw echec(non_lance(gz, QStringLiteral("gzip")));
         gz.write((Entete + bases.join(QLatin1Char(',')) + QLatin1Char('\n')).toUtf8());
         gz.closeWriteChannel();
         gz.waitForFinished(-1);
@@ -242,12 +260,16 @@ QString Sauvegarder(const QString& dossier, const QStringList& bases, const Acce
     // the file a sixth smaller. Still plain gzip, which every restore and gunzip reads.
     gz.start(nom_outil(QStringLiteral("gzip")), {QStringLiteral("-1"), QStringLiteral("-c")});
     dump.start(nom_outil(QStringLiteral("mariadb-dump")), args);
-    if (!gz.waitForStarted() || !dump.waitForStarted()) {
+    const bool gz_lance = gz.waitForStarted();
+    const bool dump_lance = dump.waitForStarted();
+    if (!gz_lance || !dump_lance) {
         dump.kill();
         gz.kill();
         dump.waitForFinished();
         gz.waitForFinished();
-        throw echec(QStringLiteral("mariadb-dump ou gzip est introuvable (paquet mariadb-client)."));
+        throw echec(gz_lance
+                        ? non_lance(dump, QStringLiteral("mariadb-dump"), QStringLiteral("mariadb-client"))
+                        : non_lance(gz, QStringLiteral("gzip")));
     }
     dump.waitForFinished(-1);
     gz.waitForFinished(-1);
@@ -269,6 +291,9 @@ QStringList Bases_Du_Fichier(const QString& fichier) {
             QStringLiteral("Le fichier « %1 » est introuvable.").arg(QDir::toNativeSeparators(fichier)));
     QProcess gz;
     gz.start(nom_outil(QStringLiteral("gzip")), {QStringLiteral("-dc"), fichier});
+    if (!gz.waitForStarted())
+        throw Erreur_Sauvegarde(QStringLiteral("La lecture de la sauvegarde est impossible: %1")
+                                    .arg(non_lance(gz, QStringLiteral("gzip"))));
     QByteArray debut;
     while (!debut.contains('\n') && debut.size() < 4096) {
         if (!gz.waitForReadyRead(10000))
@@ -345,7 +370,8 @@ QString Restaurer(const QString& fichier, const Acces& acces, const QString& dos
         QProcess test;
         test.start(nom_outil(QStringLiteral("gzip")), {QStringLiteral("-t"), fichier});
         if (!test.waitForStarted())
-            throw Erreur_Sauvegarde(QStringLiteral("La restauration est impossible: gzip est introuvable."));
+            throw Erreur_Sauvegarde(QStringLiteral("La restauration est impossible: %1")
+                                        .arg(non_lance(test, QStringLiteral("gzip"))));
         test.waitForFinished(-1);
         if (test.exitStatus() != QProcess::NormalExit || test.exitCode() != 0)
             throw Erreur_Sauvegarde(
@@ -390,13 +416,21 @@ QString Restaurer(const QString& fichier, const Acces& acces, const QString& dos
     client.start(nom_outil(QStringLiteral("mariadb")), arguments_connexion(acces)
                                                            << QStringLiteral("--max-allowed-packet=1G")
                                                            << QStringLiteral("--skip-reconnect"));
-    if (!gz.waitForStarted() || !filtre.waitForStarted() || !client.waitForStarted()) {
+    const struct {
+        QProcess* processus;
+        QString nom, paquet;
+    } outils[] = {{&gz, QStringLiteral("gzip"), {}},
+                  {&filtre, QStringLiteral("awk"), {}},
+                  {&client, QStringLiteral("mariadb"), QStringLiteral("mariadb-client")}};
+    for (const auto& o : outils) {
+        if (o.processus->waitForStarted())
+            continue;
         for (QProcess* p : {&gz, &filtre, &client}) {
             p->kill();
             p->waitForFinished();
         }
         throw Erreur_Sauvegarde(
-            QStringLiteral("La restauration a échoué: mariadb, gzip ou awk est introuvable."));
+            QStringLiteral("La restauration a échoué: %1").arg(non_lance(*o.processus, o.nom, o.paquet)));
     }
     gz.waitForFinished(-1);
     filtre.waitForFinished(-1);

@@ -12,8 +12,10 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -171,6 +173,83 @@ bool autre_instance_de(const QString& installation) {
     }
     return false;
 }
+
+// Every program of an installation holds a shared lock on this file while it runs, whichever
+// account of the shop's group runs it (those accounts cannot look into each other's
+// processes). The one that quits last gets it exclusively and stops the server while holding
+// it; a program starting meanwhile waits for that stop to end, then starts the server again
+// rather than reusing one about to go. The kernel drops a lock with its process, however the
+// process ends.
+int presence = -1;
+
+QString fichier_presence(const QString& installation) {
+    return QDir(Emplacements_Pour(installation, {}).serveur)
+        .absoluteFilePath(QStringLiteral("mysql/run/programmes.verrou"));
+}
+
+// Not inherited: a launcher or a server started from here must never hold it.
+int ouvrir_presence(const QString& installation) {
+    const QString chemin = fichier_presence(installation);
+    QDir().mkpath(QFileInfo(chemin).absolutePath());
+    return ::open(QFile::encodeName(chemin).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+}
+
+void annoncer_presence(const QString& installation, const QDeadlineTimer& limite) {
+    if (presence >= 0)
+        return;
+    // A folder this account may not write into: the launcher says why, and the process scan
+    // still keeps the server for the programs it can see.
+    const int fd = ouvrir_presence(installation);
+    if (fd < 0)
+        return;
+    while (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
+        if (limite.hasExpired()) {
+            ::close(fd);
+            return;
+        }
+        ::usleep(Intervalle_Ms * 1000);
+    }
+    presence = fd;
+}
+
+enum class Presence_Autres { Aucun, Presents, Inconnu };
+
+// Whether another program of the installation still runs. With Aucun the lock is this run's,
+// exclusively, until retirer_presence. (Turning the shared lock into an exclusive one that
+// fails drops the shared one: this run is leaving anyway, and of two programs quitting at
+// once the kernel lets the second one through.)
+Presence_Autres autres_programmes(const QString& installation) {
+    if (presence < 0)
+        presence = ouvrir_presence(installation);
+    if (presence < 0)
+        return Presence_Autres::Inconnu;
+    return ::flock(presence, LOCK_EX | LOCK_NB) == 0 ? Presence_Autres::Aucun : Presence_Autres::Presents;
+}
+
+void retirer_presence() {
+    if (presence >= 0)
+        ::close(presence);
+    presence = -1;
+}
+
+// A server another account of the shop's group started is not this account's to signal: the
+// launcher asks it to stop through its socket, as this account, and waits for it to end.
+void arreter_par_le_lanceur(const QString& installation) {
+    QProcess p;
+    p.setProgram(lanceur(installation));
+    p.setArguments({QStringLiteral("--arreter")});
+    p.setWorkingDirectory(installation);
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.start();
+    if (!p.waitForFinished(attente_demarrage_ms())) {
+        p.kill();
+        p.waitForFinished();
+    }
+    // The program is closing: nobody is left to read a box. Said on the error output.
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        qWarning("%s", raison_du_lanceur(p.readAllStandardError()).toUtf8().constData());
+}
 } // namespace
 
 bool Demarrer_Serveur_Local(int port) {
@@ -195,6 +274,9 @@ bool Demarrer_Serveur_Local(int port) {
         return false;
     }
 
+    const QDeadlineTimer limite(attente_demarrage_ms());
+    annoncer_presence(installation, limite);
+
     // The launcher's error output carries its reason; the server it starts holds none of its
     // pipes, so its end is the launcher's end.
     QProcess p;
@@ -214,7 +296,6 @@ bool Demarrer_Serveur_Local(int port) {
 
     // Watching the launcher rather than a clock: it ends as soon as the server answers or has
     // failed, and while it still works (a first start, a crash recovery) waiting on is right.
-    const QDeadlineTimer limite(attente_demarrage_ms());
     while (!p.waitForFinished(Intervalle_Ms) && p.state() != QProcess::NotRunning) {
         if (limite.hasExpired()) {
             p.kill();
@@ -260,6 +341,12 @@ void Arreter_Serveur_Local() {
         return;
     if (serveur_du_service || service_en_marche(installation))
         return;
+    if (autres_programmes(installation) == Presence_Autres::Presents)
+        return;
+    // Held until the server is stopped: a program starting meanwhile waits for it.
+    struct Liberer {
+        ~Liberer() { retirer_presence(); }
+    } liberer;
     if (autre_instance_de(installation))
         return;
     const QString donnees = QFileInfo(dossier_donnees(installation)).canonicalFilePath();
@@ -276,10 +363,15 @@ void Arreter_Serveur_Local() {
                 if (argument.startsWith(QLatin1String("--datadir=")) &&
                     QFileInfo(argument.mid(10)).canonicalFilePath() == donnees && !serveurs.contains(pid))
                     serveurs.append(pid);
-    for (qint64 pid : serveurs)
+    for (qint64 pid : serveurs) {
+        if (QFileInfo(QStringLiteral("/proc/%1").arg(pid)).ownerId() != ::getuid()) {
+            arreter_par_le_lanceur(installation);
+            continue;
+        }
         if (!Arreter_Processus(pid, attente_arret_ms()))
             Journaliser(
                 QStringLiteral("Le serveur de base de données (processus %1) ne s'est pas arrêté en %2 s ; "
                                "il est laissé en marche")
                     .arg(QString::number(pid), QString::number(attente_s())));
+    }
 }

@@ -22,4 +22,8 @@ void Definir_Mode_Developpement(bool actif);
 // ZELVAMOR_ATTENTE seconds, 120 by default), unless "Dorvela" or
 // "Dorvela_Gros" runs, or another Zelvamor of this installation, or development mode is on. Only the server
 // of this installation's data folder is stopped, never another server of the machine.
+// Installed, the cashiers of the shop's group share that server: each run holds the
+// installation's lock of programs (mysql/run/programmes.verrou) from its start, so the run that
+// quits last stops it, whichever account started it (the launcher's --arreter then asks it
+// through its socket).
 void Arreter_Serveur_Local();

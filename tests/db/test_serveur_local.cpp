@@ -263,6 +263,32 @@ TEST_F(Serveur_Local, Reste_En_Marche_Tant_Qu_On_En_A_Besoin) {
     EXPECT_TRUE(journal().contains(QStringLiteral("mariadbd: Shutdown complete")));
 }
 
+// Another program of the installation, whichever account runs it (one whose process this
+// one may not look into), holds the installation's lock of programs while it runs: the
+// server stays until the last of them goes, however it ends.
+TEST_F(Serveur_Local, Le_Verrou_Des_Programmes_Garde_Le_Serveur_Pour_Le_Dernier) {
+    installer();
+    ASSERT_TRUE(Demarrer_Serveur_Local(port)) << journal().toStdString();
+    const qint64 pid = pid_du_fichier();
+    ASSERT_GT(pid, 0);
+    const QString verrou = dossier.filePath(QStringLiteral("mysql/run/programmes.verrou"));
+    ASSERT_TRUE(QFileInfo::exists(verrou)) << "the program took its place among the programs";
+
+    // Named nothing like the program: only its lock speaks for it. It ends when its input closes.
+    QProcess autre;
+    autre.start(QStringLiteral("flock"),
+                {QStringLiteral("-s"), QStringLiteral("-o"), verrou, QStringLiteral("sh"),
+                 QStringLiteral("-c"), QStringLiteral("echo pris; exec cat")});
+    ASSERT_TRUE(autre.waitForReadyRead(30000)) << autre.readAllStandardError().toStdString();
+    Arreter_Serveur_Local();
+    EXPECT_TRUE(processus_en_marche(pid)) << "stopped under another program's feet";
+
+    autre.closeWriteChannel();
+    ASSERT_TRUE(autre.waitForFinished(30000));
+    Arreter_Serveur_Local();
+    EXPECT_FALSE(processus_en_marche(pid)) << "the last program left the server running";
+}
+
 TEST_F(Serveur_Local, Sans_Lanceur_Rien_N_Est_Demarre) {
     EXPECT_FALSE(Demarrer_Serveur_Local(port));
     Arreter_Serveur_Local();

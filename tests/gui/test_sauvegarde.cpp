@@ -25,6 +25,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -177,6 +178,62 @@ TEST_F(Sauvegarde_Test, FailuresSayWhyInFrenchAndLeaveNoFile) {
     }
     EXPECT_EQ(sommes(base), avant);
     EXPECT_EQ(Sauvegardes::Lister(dossier.path()).size(), 1u) << "no backup of the current state";
+}
+
+// A tool that does not start is named with its own reason: missing from the system, or there
+// but not runnable. A folder the account may not write into is said as such (the package's
+// test shows it with two cashiers' accounts).
+TEST_F(Sauvegarde_Test, AToolThatDoesNotStartIsNamedWithItsReason) {
+    const QString fichier = Sauvegardes::Sauvegarder(dossier.path(), {base.nom()}, acces());
+    const QString sauvegardes = dossier.filePath(QStringLiteral("neuves"));
+    ASSERT_TRUE(QDir().mkpath(sauvegardes));
+    enum class Outils { Aucun, Gzip_Inexecutable, Gzip_Seul };
+    const struct {
+        const char* cas;
+        Outils outils;
+        bool restaurer;
+        QString debut;
+    } cas[] = {
+        {"rien", Outils::Aucun, false, QStringLiteral("La sauvegarde a échoué: gzip est introuvable.")},
+        {"un gzip qui ne se lance pas", Outils::Gzip_Inexecutable, false,
+         QStringLiteral("La sauvegarde a échoué: gzip n'a pas pu être lancé (")},
+        {"gzip sans le client", Outils::Gzip_Seul, false,
+         QStringLiteral("La sauvegarde a échoué: mariadb-dump est introuvable (paquet mariadb-client).")},
+        {"restauration sans gzip", Outils::Aucun, true,
+         QStringLiteral("La lecture de la sauvegarde est impossible: gzip est introuvable.")},
+    };
+    const QByteArray chemin = qgetenv("PATH");
+    const QString gzip = QStandardPaths::findExecutable(QStringLiteral("gzip"));
+    ASSERT_FALSE(gzip.isEmpty());
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.cas);
+        QTemporaryDir outils;
+        ASSERT_TRUE(outils.isValid());
+        const QString g = outils.filePath(QStringLiteral("gzip"));
+        if (c.outils == Outils::Gzip_Seul) {
+            ASSERT_TRUE(QFile::link(gzip, g));
+        }
+        if (c.outils == Outils::Gzip_Inexecutable) {
+            QFile script(g);
+            ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+            script.write("#!/nulle/part/sh\n");
+            script.close();
+            script.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        }
+        qputenv("PATH", outils.path().toLocal8Bit());
+        QString texte;
+        try {
+            if (c.restaurer)
+                Sauvegardes::Restaurer(fichier, acces(), sauvegardes, {admin});
+            else
+                Sauvegardes::Sauvegarder(sauvegardes, {base.nom()}, acces());
+        } catch (const Erreur_Sauvegarde& e) {
+            texte = e.texte();
+        }
+        qputenv("PATH", chemin);
+        EXPECT_TRUE(texte.startsWith(c.debut)) << texte.toStdString();
+        EXPECT_TRUE(QDir(sauvegardes).entryList(QDir::Files).isEmpty()) << "no partial file left";
+    }
 }
 
 TEST_F(Sauvegarde_Test, TheLastThirtyAreKeptAndTheAgeDecidesTheWarnings) {

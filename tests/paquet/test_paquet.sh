@@ -3,9 +3,11 @@
 # check, and unpacked into a temporary root (dpkg-deb -x) its launcher starts the shop's server
 # on a private port with the installed layout: the database under <root>/var/lib/zelvamor,
 # nothing written beside the program. Then the service's way: the launcher in the foreground
-# becomes the server, on the port of Parametres.ini, and ends with it on SIGTERM.
+# becomes the server, on the port of Parametres.ini, and ends with it on SIGTERM. Then, as
+# root, the package installed for real and shared by two cashiers' accounts
+# (caisse_partagee.sh).
 #
-#   test_paquet.sh <build folder>
+#   test_paquet.sh <build folder> <zv_poste_caisse> <scripts/installer_paquets.sh>
 set -euo pipefail
 CONSTRUCTION=$(cd "$1" && pwd)
 # Short: the server's socket path must stay under 108 characters.
@@ -20,28 +22,11 @@ nettoyer() {
     rm -rf "$TMP"
 }
 trap nettoyer EXIT
-echec() {
-    echo "ÉCHEC : $*" >&2
-    [ -f "$ETAT/mysql/run/erreurs.log" ] && tail -n 20 "$ETAT/mysql/run/erreurs.log" >&2
-    exit 1
-}
+. "$(dirname "$0")/outils.sh"
 
-port_occupe() {
-    grep -qE "^ *[0-9]+: [0-9A-F]+:$(printf %04X "$1") [0-9A-F]+:[0-9A-F]{4} 0A " /proc/net/tcp /proc/net/tcp6 2> /dev/null
-}
-port_libre() {
-    local p
-    while :; do
-        p=$((20000 + RANDOM % 30000))
-        port_occupe "$p" || { echo "$p"; return; }
-    done
-}
-requete() { # port, SQL
-    mariadb --no-defaults -h 127.0.0.1 -P "$1" -u kadorune -pquilobar -N -B -e "$2"
-}
-
-# The package, with its name and its version.
-cpack --config "$CONSTRUCTION/CPackConfig.cmake" -B "$TMP/paquet" > "$TMP/cpack.log" 2>&1 ||
+# The package, with its name and its version; built under the strictest umask a builder may
+# have, its folders still open to every account.
+(umask 077 && cpack --config "$CONSTRUCTION/CPackConfig.cmake" -B "$TMP/paquet") > "$TMP/cpack.log" 2>&1 ||
     { cat "$TMP/cpack.log" >&2; echec "cpack"; }
 VERSION=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$CONSTRUCTION/CPackConfig.cmake")
 DEB="$TMP/paquet/zelvamor_${VERSION}_amd64.deb"
@@ -51,6 +36,8 @@ for champ in Depends Recommends; do
 done
 dpkg-deb -f "$DEB" Depends | grep -q "mariadb-server-core" || echec "le serveur manque aux dépendances"
 dpkg-deb -f "$DEB" Depends | grep -q "libqt6widgets6" || echec "Qt manque aux dépendances"
+fermes=$(dpkg-deb -c "$DEB" | awk '$1 ~ /^d/ && $1 != "drwxr-xr-x" { print $1, $6 }')
+[ -z "$fermes" ] || echec "dossiers fermés aux autres comptes : $fermes"
 
 # No error and no warning: what remains is explained in paquet/lintian-overrides.
 lintian --fail-on error,warning "$DEB" 2>&1 | grep -v "running with root privileges" || true
@@ -100,3 +87,12 @@ wait "$PID_PP" || echec "le serveur au premier plan a mal fini ($?)"
 PID_PP=""
 grep -q "Shutdown complete" "$ETAT/mysql/run/erreurs.log" || echec "arrêt non gracieux"
 echo "Paquet $(basename "$DEB") : vérifié"
+
+# The package installed as a shop installs it, used by two cashiers' accounts, upgraded and
+# purged: a throwaway root of its own, which takes root to make.
+if [ "$(id -u)" != 0 ]; then
+    echo "Caisse partagée : ignorée (la racine jetable demande root)"
+    exit 77
+fi
+unshare --mount --pid --fork --mount-proc "$(dirname "$0")/caisse_partagee.sh" "$DEB" "$TMP" "$2" "$3" ||
+    echec "caisse partagée"

@@ -9,11 +9,14 @@
 //   zv_poste_caisse DOSSIER appairage_serveur [VALIDITE_S]
 //   zv_poste_caisse DOSSIER appairer ADRESSE CODE
 //   zv_poste_caisse DOSSIER sql
+//   zv_poste_caisse DOSSIER regler UTILISATEUR MOT_DE_PASSE FICHIER SECTION CLE VALEUR
 //
 // It first does what the program does with its database server at start (when DOSSIER is an
 // installation whose settings name this machine, it starts the server there) and at exit.
 // Prints "serveur=demarre", "serveur=aucun" or "serveur=echec", what the program told the
-// user, one "dit=" line each (line breaks as "\n"), then "ventes=N" for a sale run. A
+// user, one "dit=" line each and one "erreur=" line per error box (line breaks as "\n"), then
+// "ventes=N" for a sale run. A "regler" run writes one key of a settings file after the login,
+// as the settings windows do. A
 // "vendre_une_fois" run saves one sale under the save token JETON, as a retried document does;
 // it prints "en_cours" once the sale is under way and waits for a line on its input before
 // going on, then "issue=applique" or "issue=deja_applique"; with "fin" it pauses at the end of
@@ -40,6 +43,7 @@
 #include "Comptoir.h"
 #include "Configuration.h"
 #include "Credit.h"
+#include "Emplacements.h"
 #include "Enregistrement_Unique.h"
 #include "Erreur_BDD.h"
 #include "Fiche_Article.h"
@@ -260,6 +264,7 @@ int main(int argc, char** argv) {
     // This till's own folder, as the program's folder is for a real till.
     Definir_Dossier_Programme(a[1]);
     QDir::setCurrent(a[1]);
+    Appliquer_Masque_Installation();
     const Parametres_Demarrage parametres = Lire_Parametres_Demarrage();
     if (!parametres.port_refuse.isEmpty()) {
         dire(QStringLiteral("dit"), Message_Port_Refuse(parametres.port_refuse, QStringLiteral("Port_ZV")));
@@ -284,15 +289,29 @@ int main(int argc, char** argv) {
     Interlocuteur_Script script;
     Verification_Login verification(script);
     const Resultat_Login r = verification.Valider(a[3], a[4], Lire_Choix_Login().base);
-    for (const QString& d : script.dits)
-        dire(QStringLiteral("dit"), d);
-    if (r != Resultat_Login::Accepte)
+    const auto rendre_compte = [&script] {
+        for (const QString& d : script.dits)
+            dire(QStringLiteral("dit"), d);
+        for (const QString& e : script.erreurs)
+            dire(QStringLiteral("erreur"), e);
+        script.dits.clear();
+        script.erreurs.clear();
+    };
+    if (r != Resultat_Login::Accepte) {
+        rendre_compte();
         return 1;
+    }
     verification.Entrer(a[3]);
+    rendre_compte();
     if (a[2] == QLatin1String("login"))
         return 0;
     if (a[2] == QLatin1String("comptoir"))
         return comptoir();
+    if (a[2] == QLatin1String("regler") && a.size() >= 9) {
+        const bool ecrit = Fichier_Ini(a[5]).ecrire_texte(a[6], a[7], a[8]);
+        rendre_compte();
+        return ecrit ? 0 : 1;
+    }
 
     if (a[2] == QLatin1String("vendre_une_fois") && a.size() >= 8) {
         try {

@@ -10,6 +10,7 @@
 #include "Acces_Serveur.h"
 #include "Configuration.h"
 #include "Connexion.h"
+#include "Emplacements.h"
 #include "Erreur_BDD.h"
 #include "Fichier_Ini.h"
 #include "Sauvegarde.h"
@@ -77,6 +78,8 @@ int main(int argc, char** argv) {
     const QString bin = QCoreApplication::applicationDirPath();
     // mysql/bin/ -> the installation folder, where Parametres.ini lives.
     Definir_Dossier_Programme(QDir(bin + QStringLiteral("/../..")).absolutePath());
+    // Backups of an installed till are the group's: the next cashier's run adds and prunes them.
+    Appliquer_Masque_Installation();
 
     Sauvegardes::Acces acces;
     QStringList bases;
