@@ -258,8 +258,11 @@ QString message_connexion(unsigned code, const Connexion::Parametres& p, const Q
     }
 }
 
+// Over an encrypted link, a connection whose link died mid-statement fails as a TLS error, not
+// as a lost server: once connected, both leave the outcome of what was sent unknown alike.
 bool connexion_perdue(unsigned code) {
-    return code == CR_SERVER_GONE_ERROR || code == CR_SERVER_LOST || code == 4031 /* client idle timeout */;
+    return code == CR_SERVER_GONE_ERROR || code == CR_SERVER_LOST || code == CR_SSL_CONNECTION_ERROR ||
+           code == 4031 /* client idle timeout */;
 }
 
 // The client library lost track of the results it was owed: every later statement on the

@@ -9,7 +9,9 @@
 //
 // Making machines needs root (as CI runs the suite); otherwise the tests are skipped, and say so.
 #include "Connexion.h"
+#include "Acces_Serveur.h"
 #include "Attaques_Journal.h"
+#include "Emplacements.h"
 #include "Machines_Reseau.h"
 #include "Mandataire_Coupure.h"
 #include "Serveur_Test.h"
@@ -550,7 +552,7 @@ void mesure(const QString& cas, const Panne& panne, double message, double repri
 // no longer answers; the sale stays on screen; once the link is back the next try goes
 // through, and every sale is stored once, whole.
 TEST_F(Deux_Postes, ALinkCutOrSilencedIsReportedInSecondsAndNothingIsLostOrDoubled) {
-    ASSERT_NO_FATAL_FAILURE(ouvrir_le_magasin(true));
+    ASSERT_NO_FATAL_FAILURE(ouvrir_et_appairer());
     qint64 id = 0;
     const auto [code, client] = article(QStringLiteral("RIZ 5KG"), 100, &id);
     const QString scan = QStringLiteral("scan ") + code;
@@ -640,7 +642,7 @@ TEST_F(Deux_Postes, ALinkCutOrSilencedIsReportedInSecondsAndNothingIsLostOrDoubl
 // till's transaction, and its sale goes through; the dead till's sale, tried again once it is
 // back, is stored once.
 TEST_F(Deux_Postes, ATillHoldingRowsThatDiesOrHangsDoesNotStopTheOtherTill) {
-    ASSERT_NO_FATAL_FAILURE(ouvrir_le_magasin(true));
+    ASSERT_NO_FATAL_FAILURE(ouvrir_et_appairer());
     qint64 id = 0;
     const auto [code, client] = article(QStringLiteral("SEMOULE"), 100, &id);
     qint64 autre_article = 0;
@@ -689,7 +691,7 @@ TEST_F(Deux_Postes, ATillHoldingRowsThatDiesOrHangsDoesNotStopTheOtherTill) {
 // Rows held by a till that is alive and busy past the other till's wait (a long save): the
 // other till is told which till holds them, by its address, in French, with nothing stored.
 TEST_F(Deux_Postes, RowsHeldPastTheWaitByABusyTillNameThatTill) {
-    ASSERT_NO_FATAL_FAILURE(ouvrir_le_magasin(true));
+    ASSERT_NO_FATAL_FAILURE(ouvrir_et_appairer());
     qint64 id = 0;
     const auto [code, client] = article(QStringLiteral("LENTILLES"), 100, &id);
     // The other till's connection, made inside its machine.
@@ -698,6 +700,14 @@ TEST_F(Deux_Postes, RowsHeldPastTheWaitByABusyTillNameThatTill) {
     p.hote = Adresse_Serveur;
     p.port = port;
     p.base = QStringLiteral("Zelvamor");
+    // With the account and the server's fingerprint that pairing gave that till.
+    Definir_Dossier_Programme(poste->dossier());
+    const std::optional<Appairage> a = Lire_Appairage();
+    Definir_Dossier_Programme(QString());
+    ASSERT_TRUE(a);
+    p.utilisateur = a->compte;
+    p.mot_de_passe = a->mot_de_passe;
+    p.empreinte = a->empreinte;
     autre.definir_parametres(p);
     ASSERT_TRUE(machines->dans(Autre, [&] { autre.connecter(); }));
     autre.executer(QStringLiteral("START TRANSACTION"));
@@ -723,7 +733,7 @@ TEST_F(Deux_Postes, RowsHeldPastTheWaitByABusyTillNameThatTill) {
 // the link gone just before the commit), started again: the sale comes back on its counter,
 // settled with the server, and the cashier is told; it is stored once.
 TEST_F(Deux_Postes, ATillKilledWhileItsSaveIsInDoubtSettlesItWhenStartedAgain) {
-    ASSERT_NO_FATAL_FAILURE(ouvrir_le_magasin(true));
+    ASSERT_NO_FATAL_FAILURE(ouvrir_et_appairer());
     qint64 id = 0;
     const auto [code, client] = article(QStringLiteral("THE VERT"), 100, &id);
     std::unique_ptr<Mandataire_Coupure> relais;
@@ -731,6 +741,9 @@ TEST_F(Deux_Postes, ATillKilledWhileItsSaveIsInDoubtSettlesItWhenStartedAgain) {
         relais = std::make_unique<Mandataire_Coupure>(port, Adresse_Serveur.toLatin1().constData());
     }));
     Poste relaye(Adresse_Serveur, relais->port(), *machines, Autre);
+    // The same till behind the relay: its pairing goes with it.
+    ASSERT_TRUE(QFile::copy(poste->dossier() + QStringLiteral("/Appairage.ini"),
+                            relaye.dossier() + QStringLiteral("/Appairage.ini")));
     const QStringList comptoir = {QStringLiteral("comptoir"), QStringLiteral("ADMIN"),
                                   QStringLiteral("admin")};
     const struct {

@@ -160,7 +160,10 @@ comme caisse_b
 echo "--- ce qui est fait dans $ETAT est au groupe"
 # The accounts file is run by the server as its administrator: it stays its maker's alone.
 [ "$(stat -c %a "$ETAT/mysql/run/comptes.sql")" = 600 ] || echec "comptes.sql : $(stat -c %a "$ETAT/mysql/run/comptes.sql")"
-hors_groupe=$(find "$ETAT" \( -type f -o -type d \) ! -path "$ETAT/mysql/run/comptes.sql" \
+# The maintenance account's password: every cashier's launcher reads it, none may change it.
+entretien="$ETAT/mysql/partage/entretien.ini"
+[ "$(stat -c '%a %G' "$entretien")" = "640 zelvamor" ] || echec "entretien.ini : $(stat -c '%a %U:%G' "$entretien")"
+hors_groupe=$(find "$ETAT" \( -type f -o -type d \) ! -path "$ETAT/mysql/run/comptes.sql" ! -path "$entretien" \
     \( ! -group zelvamor -o ! -perm -g=rw -o -perm /o=rwx \) -printf '%m %u:%g %p\n' | head)
 [ -z "$hors_groupe" ] || echec "hors du groupe : $hors_groupe"
 sans_setgid=$(find "$ETAT" -type d ! -perm -2000 | head)

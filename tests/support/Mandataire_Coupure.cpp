@@ -11,12 +11,12 @@
 #include <vector>
 
 namespace {
-int connecter_serveur(int port) {
+int connecter_serveur(int port, in_addr adresse) {
     const int s = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_port = htons(uint16_t(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_addr = adresse;
     if (::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
         ::close(s);
         return -1;
@@ -24,8 +24,21 @@ int connecter_serveur(int port) {
     return s;
 }
 
+// A paired till speaks TLS: its COMMIT cannot be read, only measured. The COMMIT packet is
+// 11 bytes in clear (4 of header, COM_QUERY, "COMMIT"), the only client packet of that size
+// while a sale is saved; a TLS 1.3 record adds its content type and a 16-byte tag (28), a
+// TLS 1.2 GCM record an 8-byte nonce and the tag (35).
+bool est_commit_chiffre(const unsigned char* p, ssize_t n) {
+    if (n < 5 || p[0] != 0x17 || p[1] != 3)
+        return false;
+    const ssize_t longueur = ssize_t(p[3]) << 8 | ssize_t(p[4]);
+    return n == 5 + longueur && (longueur == 11 + 1 + 16 || longueur == 8 + 11 + 16);
+}
+
 // A client packet that is the query COMMIT (3-byte length, sequence, COM_QUERY = 3, text).
 bool est_commit(const char* p, ssize_t n) {
+    if (est_commit_chiffre(reinterpret_cast<const unsigned char*>(p), n))
+        return true;
     if (n < 5 || static_cast<unsigned char>(p[4]) != 3)
         return false;
     const size_t longueur = size_t(static_cast<unsigned char>(p[0])) |
@@ -85,6 +98,10 @@ Mandataire_Coupure::Mandataire_Coupure(int port_serveur, const char* adresse_eco
     socklen_t l = sizeof a;
     ::getsockname(ecoute_, reinterpret_cast<sockaddr*>(&a), &l);
     port_ = ntohs(a.sin_port);
+    // The server is reached at the address the relay listens on: it sees the tills' traffic
+    // coming from that address, as it sees a till's, and a till's account paired for the shop's
+    // networks is refused from the loopback.
+    adresse_serveur_ = a.sin_addr;
     if (::pipe(reveil_) != 0)
         throw std::runtime_error("relais : pipe");
     fil_ = std::thread([this] { boucle(); });
@@ -127,7 +144,7 @@ void Mandataire_Coupure::boucle() {
         const size_t suivies = paires.size();
         if (f[1].revents & POLLIN) {
             const int c = ::accept(ecoute_, nullptr, nullptr);
-            const int s = c >= 0 ? connecter_serveur(port_serveur_) : -1;
+            const int s = c >= 0 ? connecter_serveur(port_serveur_, adresse_serveur_) : -1;
             if (s >= 0)
                 paires.push_back({c, s});
             else if (c >= 0)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <netinet/in.h>
 #include <memory>
 #include <thread>
 
@@ -11,8 +12,8 @@ class Mandataire_Coupure {
 public:
     explicit Mandataire_Coupure(int port_serveur);
     // Listening on another address of this machine (10.77.0.10 in a machine of
-    // Machines_Reseau: made inside it with Machines_Reseau::dans), the server still reached on
-    // its loopback.
+    // Machines_Reseau: made inside it with Machines_Reseau::dans), the server reached at that
+    // address too.
     Mandataire_Coupure(int port_serveur, const char* adresse_ecoute);
     ~Mandataire_Coupure();
     Mandataire_Coupure(const Mandataire_Coupure&) = delete;
@@ -39,6 +40,7 @@ private:
     void boucle();
 
     int port_serveur_;
+    in_addr adresse_serveur_{};
     int ecoute_ = -1;
     int port_ = 0;
     int reveil_[2] = {-1, -1};
