@@ -233,6 +233,27 @@ void Recalculer_Codes(const Script& script) {
         Executer_SQL(Mise_A_Jour_Code(articles->entier(l, 0)));
 }
 
+// Up to an older version, an id of six digits or more gave "20", the id and "00000": thirteen
+// characters or more with no check digit, which no label can print. Such a code is given the
+// one the generator makes now; a code that differs from that old form was set otherwise and
+// stays, and so does an old form that happens to end with its right check digit, as labels
+// may carry it.
+void Corriger_Codes_Sans_Cle(const Script&) {
+    const Donnees_Ptr d = Interroger_SQL(
+        QStringLiteral("SELECT Article_ID, Code_Article FROM Article_Table WHERE Article_ID>=100000 AND "
+                       "Code_Article=CONCAT('20', Article_ID, '00000')"));
+    for (int l = 0; l < d->nb_lignes(); ++l) {
+        const QString ancien = d->texte(l, 1);
+        if (Est_Code_13_Chiffres(ancien) && Calculer_Cle_EAN13(ancien.left(12)) == ancien.right(1))
+            continue;
+        const QString id = QString::number(d->entier(l, 0));
+        // Only while it still holds the old form: another till may have set it meanwhile.
+        Executer_SQL(QStringLiteral("UPDATE Article_Table SET Code_Article='%1' WHERE Article_ID=%2 AND "
+                                    "Code_Article='%3'")
+                         .arg(Echapper_Quotes(Generer_Code_Article(id)), id, Echapper_Quotes(ancien)));
+    }
+}
+
 // CREATE PROCEDURE texts carry ";" inside their body: each goes whole, on the reading
 // connection.
 void Recreer_Annulation_Vente(const Script& script) {
@@ -425,6 +446,7 @@ const QList<Script>& Scripts() {
          {QStringLiteral(
              "ALTER TABLE Article_Table ADD Quantite_Comptage double DEFAULT NULL AFTER Quantite_Modified")},
          {Code_Colonne_Existe}},
+        {QStringLiteral("Codes_Articles_Cle_EAN13"), Drapeau::Aucun, {}, {}, Corriger_Codes_Sans_Cle},
     };
     return s;
 }

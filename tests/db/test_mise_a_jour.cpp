@@ -151,6 +151,7 @@ protected:
         return m;
     }
 
+    static QString code(int id) { return Generer_Code_Article(QString::number(id)); }
     static QString drapeau(const QString& fichier, const QString& section, const QString& cle) {
         return Fichier_Ini(fichier).lire_texte(section, cle);
     }
@@ -177,7 +178,7 @@ TEST_F(Mise_A_Jour, AnOldDatabaseComesOutInTheCurrentStructureAndASecondRunChang
     expect_drapeaux_poses();
     EXPECT_EQ(drapeau(Config::Parametres, Config::Section_MAJ, "ARTICLECOD_1_4_4_1"), "")
         << "renumbering is never started by the login";
-    EXPECT_EQ(valeur("SELECT COUNT(*) FROM maj_appliquee_table"), QString::number(26));
+    EXPECT_EQ(valeur("SELECT COUNT(*) FROM maj_appliquee_table"), QString::number(27));
     EXPECT_EQ(valeur(QStringLiteral("SELECT GROUP_CONCAT(TABLE_NAME) FROM INFORMATION_SCHEMA.TABLES WHERE "
                                     "TABLE_SCHEMA='%1' AND ENGINE<>'InnoDB'")
                          .arg(nom)),
@@ -330,7 +331,7 @@ TEST_F(Mise_A_Jour, AnOldDatabaseIsUpgradedWhateverTheWorkstationsFlagsSay) {
     Creer_La_BDD();
     EXPECT_EQ(colonnes(nom), colonnes(reference.nom()));
     EXPECT_EQ(index(nom), index(reference.nom()));
-    EXPECT_EQ(valeur("SELECT COUNT(*) FROM maj_appliquee_table"), QString::number(26));
+    EXPECT_EQ(valeur("SELECT COUNT(*) FROM maj_appliquee_table"), QString::number(27));
     expect_drapeaux_poses();
 }
 
@@ -400,9 +401,51 @@ TEST_F(Mise_A_Jour, AWorkstationWithoutFlagsReplaysNothingThatTheDatabaseCarries
                 "Reception_Table), (SELECT Operation_Date FROM "
                 "Perte_Table), (SELECT Operation_Date FROM Credit_Table))"),
             "2025-08-20 2025-08-21 2025-08-19,2025-08-18 2025-08-22 2025-08-23");
-        EXPECT_EQ(valeur("SELECT COUNT(*) FROM maj_appliquee_table"), "26");
+        EXPECT_EQ(valeur("SELECT COUNT(*) FROM maj_appliquee_table"), "27");
         expect_drapeaux_poses();
     }
+}
+
+// Codes stored by the older generator for ids of six digits or more carry no check digit:
+// given the code of today's generator, once, and only where the old form is what is stored.
+TEST_F(Mise_A_Jour, InternalCodesWithoutACheckDigitAreRewrittenOnceAndNothingElse) {
+    structure_actuelle();
+    c.executer("DELETE FROM maj_appliquee_table WHERE Script='Codes_Articles_Cle_EAN13'");
+    struct Cas {
+        int id;
+        const char* stocke;
+        QString attendu;
+    };
+    const Cas cas[] = {
+        {42, "2000042000004", "2000042000004"},     // the usual code
+        {123456, "2012345600000", code(123456)},    // old form, wrong check digit
+        {1234567, "20123456700000", code(1234567)}, // seven digits: fourteen characters
+        {100009, "2010000900000", "2010000900000"}, // old form whose last 0 is its check digit
+        {234567, "2099999000002", "2099999000002"}, // not the old form of its id
+        {456789, "2045678900000", code(456789)},    // a packet, as its parent
+        {567890, "", ""},                           // no code at all
+    };
+    QStringList valeurs;
+    for (const Cas& k : cas)
+        valeurs
+            << QStringLiteral("(%1, '%2', IF(%1=456789, 123456, 0))").arg(k.id).arg(QLatin1String(k.stocke));
+    c.executer("INSERT INTO Article_Table (Article_ID, Code_Article, Article_Parent_ID) VALUES " +
+               valeurs.join(", "));
+    ASSERT_TRUE(Est_Code_13_Chiffres(code(123456)) && code(123456) != "2012345600000");
+
+    Creer_La_BDD();
+    for (const Cas& k : cas)
+        EXPECT_EQ(
+            valeur(QStringLiteral("SELECT Code_Article FROM Article_Table WHERE Article_ID=%1").arg(k.id)),
+            k.attendu)
+            << k.id;
+    EXPECT_EQ(valeur("SELECT COUNT(*) FROM maj_appliquee_table WHERE Script='Codes_Articles_Cle_EAN13'"),
+              "1");
+
+    // Recorded: an old form stored again later (a backup of another till) is left to it.
+    c.executer("UPDATE Article_Table SET Code_Article='2012345600000' WHERE Article_ID=123456");
+    Creer_La_BDD();
+    EXPECT_EQ(valeur("SELECT Code_Article FROM Article_Table WHERE Article_ID=123456"), "2012345600000");
 }
 
 // Only "already done" is passed over: a statement failing for another reason (here a table
@@ -490,7 +533,6 @@ protected:
             l << colonne(QLatin1String(sql));
         return l;
     }
-    static QString code(int id) { return Generer_Code_Article(QString::number(id)); }
 };
 
 TEST_F(Renumerotation, ArticlesBecomeOneToNWithEveryReferenceFollowingOnce) {

@@ -296,7 +296,7 @@ TEST_F(Sauvegarde_Test, ABackupOfAnOlderVersionIsUpgradedAtTheNextLogin) {
     p.port = Serveur_Test::instance().port();
     p.base = ancienne;
     c.definir_parametres(p);
-    EXPECT_EQ(c.interroger(QStringLiteral("SELECT COUNT(*) FROM maj_appliquee_table"))->texte(0, 0), "26");
+    EXPECT_EQ(c.interroger(QStringLiteral("SELECT COUNT(*) FROM maj_appliquee_table"))->texte(0, 0), "27");
     EXPECT_EQ(c.interroger(QStringLiteral("SELECT COUNT(*) FROM journal_actions_table"))->texte(0, 0), "0");
     c.deconnecter();
     deconnecter_programme();
