@@ -3,6 +3,7 @@
 #include "Codes_Internes.h"
 #include "Enregistrement_Unique.h"
 #include "Formats.h"
+#include "Journal_Actions.h"
 #include "Literaux.h"
 #include "Montants.h"
 #include "Sql.h"
@@ -177,6 +178,10 @@ std::optional<Saisie_Article> Lire_Saisie_Article(qint64 article_id) {
 }
 
 namespace {
+bool stock_change(const Saisie_Article& avant, const Saisie_Article& s) {
+    return s.quantite != std::trunc(avant.quantite);
+}
+
 Changements changements_article(const Saisie_Article& avant, const Saisie_Article& s) {
     Changements c;
     c.si_change(QStringLiteral("Code_Externe"), avant.code_barre, s.code_barre, texte(s.code_barre));
@@ -186,7 +191,7 @@ Changements changements_article(const Saisie_Article& avant, const Saisie_Articl
     c.si_change(QStringLiteral("Contenance"), avant.contenance, s.contenance, texte(s.contenance));
     // The stock moves by what the user added or took away, from the value he was shown; the
     // dialog shows its whole part, so an untouched field leaves a fraction alone.
-    if (s.quantite != std::trunc(avant.quantite))
+    if (stock_change(avant, s))
         c.ajouter(QStringLiteral("Quantite"), QStringLiteral("IFNULL(Quantite, 0) + ") +
                                                   Reel_Vers_SQL(Au_Centime(s.quantite - avant.quantite)));
     c.si_change(QStringLiteral("Stock_Min"), std::trunc(avant.stock_min), std::trunc(s.stock_min),
@@ -199,9 +204,53 @@ Changements changements_article(const Saisie_Article& avant, const Saisie_Articl
     return c;
 }
 
-void ecrire_changements(qint64 article_id, const Changements& c) {
+QString titre_article(const QString& designation, const QString& marque, const QString& intitule) {
+    return QStringList{designation, marque, intitule}.join(QLatin1Char(' ')).simplified();
+}
+
+QString titre_article(const Saisie_Article& s) {
+    return titre_article(s.designation, s.marque, s.intitule);
+}
+
+// "prix de vente 50, prix d'achat 30": the prices of one side of a change, only those that moved.
+QString texte_prix(bool vente, double prix_vente, bool achat, double prix_achat) {
+    QStringList l;
+    if (vente)
+        l << QStringLiteral("prix de vente ") + Texte_Reel_Simple(prix_vente);
+    if (achat)
+        l << QStringLiteral("prix d'achat ") + Texte_Reel_Simple(prix_achat);
+    return l.join(QStringLiteral(", "));
+}
+
+void journaliser_prix(const QString& document, double vente_avant, double vente, double achat_avant,
+                      double achat) {
+    const bool v = vente_avant != vente, a = achat_avant != achat;
+    if (v || a)
+        Journaliser_Action(Actions_Sensibles::Prix_Article_Change, document,
+                           texte_prix(v, vente_avant, a, achat_avant), texte_prix(v, vente, a, achat));
+}
+
+// The changes an owner checks on are recorded with the change itself. The stock is read under
+// lock on both sides of its update: what it was and what it became, whatever other tills sold
+// meanwhile, so that the article's movements add up.
+void ecrire_changements(qint64 article_id, const Changements& c, const Saisie_Article& avant,
+                        const Saisie_Article& s) {
+    const bool stock = stock_change(avant, s);
+    const QString lecture_stock =
+        QStringLiteral("SELECT IFNULL(Quantite, 0) FROM Article_Table WHERE Article_ID=%1 FOR UPDATE")
+            .arg(article_id);
+    const Donnees_Ptr stock_avant = stock ? Interroger_Transaction(lecture_stock) : Donnees_Ptr();
     Executer_SQL(QStringLiteral("UpDate Article_Table Set ") + c.sql() +
                  QStringLiteral(" WHERE Article_ID=") + QString::number(article_id));
+    const QString document = Document_Article(article_id, titre_article(s));
+    if (titre_article(avant) != titre_article(s))
+        Journaliser_Action(Actions_Sensibles::Nom_Article_Change, document, titre_article(avant),
+                           titre_article(s));
+    journaliser_prix(document, avant.prix_vente, s.prix_vente, avant.prix_achat, s.prix_achat);
+    if (stock && stock_avant->nb_lignes() > 0)
+        Journaliser_Action(Actions_Sensibles::Stock_Article_Change, document,
+                           Texte_Stock(stock_avant->reel(0, 0)),
+                           Texte_Stock(Interroger_Transaction(lecture_stock)->reel(0, 0)));
 }
 } // namespace
 
@@ -212,7 +261,7 @@ void Modifier_Article(qint64 article_id, const Saisie_Article& avant, const Sais
         return;
     // The stock moves by a difference: applied twice after a lost answer, it would count twice.
     Enregistrer_Une_Fois(jeton.isEmpty() ? Nouveau_Jeton() : jeton,
-                         [&] { ecrire_changements(article_id, c); });
+                         [&] { ecrire_changements(article_id, c, avant, s); });
 }
 
 Issue_Enregistrement Modifier_Article(qint64 article_id, const Saisie_Article& avant, const Saisie_Article& s,
@@ -221,7 +270,7 @@ Issue_Enregistrement Modifier_Article(qint64 article_id, const Saisie_Article& a
     if (c.vide())
         return Issue_Enregistrement::Applique;
     return enregistrement.enregistrer(contenu(article_id, c.sql()),
-                                      [&] { ecrire_changements(article_id, c); });
+                                      [&] { ecrire_changements(article_id, c, avant, s); });
 }
 
 qint64 Ajouter_Code_Barre(qint64 article_id, const QString& code, Enregistrement_En_Cours* enregistrement) {
@@ -267,9 +316,8 @@ void Modifier_Paquet(qint64 paquet_id, const Saisie_Paquet& avant, const Saisie_
     // window, which may show them as they were before another till renamed the parent.
     const auto du_parent = [&c](const char* colonne) {
         const QString col = QLatin1String(colonne);
-        c.ajouter(QStringLiteral("p.") + col,
-                  QStringLiteral("IF(a.Article_ID IS NULL, p.") + col + QStringLiteral(", a.") + col +
-                      QLatin1Char(')'));
+        c.ajouter(QStringLiteral("p.") + col, QStringLiteral("IF(a.Article_ID IS NULL, p.") + col +
+                                                  QStringLiteral(", a.") + col + QLatin1Char(')'));
     };
     du_parent("Designation");
     du_parent("Marque");
@@ -287,15 +335,32 @@ void Modifier_Paquet(qint64 paquet_id, const Saisie_Paquet& avant, const Saisie_
                       texte(Intitule_Paquet(QString(), s.nomenclature, s.nombre)) + QLatin1Char(')'));
     c.si_change(QStringLiteral("p.Prix_Vente"), avant.prix_vente, s.prix_vente, Reel_Vers_SQL(s.prix_vente));
     c.si_change(QStringLiteral("p.Prix_Achat"), avant.prix_achat, s.prix_achat, Reel_Vers_SQL(s.prix_achat));
+    Transaction t;
     Executer_SQL(QStringLiteral("UpDate Article_Table p LEFT JOIN Article_Table a ON "
                                 "a.Article_ID=p.Article_Parent_ID Set ") +
                  c.sql() + QStringLiteral(" WHERE p.Article_ID=") + QString::number(paquet_id));
+    journaliser_prix(QStringLiteral("Paquet N° %1, %2")
+                         .arg(QString::number(paquet_id),
+                              titre_article(s.designation, s.marque,
+                                            Intitule_Paquet(s.intitule_parent, s.nomenclature, s.nombre))),
+                     avant.prix_vente, s.prix_vente, avant.prix_achat, s.prix_achat);
+    t.valider();
 }
 
 void Supprimer_Article(qint64 article_id) {
     Transaction t;
+    // Stock that leaves the lists with its article is worth a word in the record.
+    const Donnees_Ptr a = Interroger_Transaction(
+        QStringLiteral("SELECT IFNULL(Quantite, 0), Designation, Marque, Intitule FROM Article_Table WHERE "
+                       "Article_ID=%1 FOR UPDATE")
+            .arg(article_id));
     Executer_SQL(QStringLiteral("DELETE FROM article_bc_table WHERE Article_ID=%1").arg(article_id));
     Executer_SQL(QStringLiteral("UPDATE Article_Table SET Supprime=1 WHERE Article_ID=%1").arg(article_id));
+    if (a->nb_lignes() > 0 && a->reel(0, 0) != 0)
+        Journaliser_Action(
+            Actions_Sensibles::Article_Supprime_Avec_Stock,
+            Document_Article(article_id, titre_article(a->texte(0, 1), a->texte(0, 2), a->texte(0, 3))),
+            Texte_Stock(a->reel(0, 0)), QStringLiteral("supprimé"));
     t.valider();
 }
 

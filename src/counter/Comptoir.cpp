@@ -407,6 +407,19 @@ bool Comptoir::Enregistrer() {
     return true;
 }
 
+// A sale reopened and saved again carries the price it was given the first time: that is
+// still the one change, recorded once (two lines of it in one sale too).
+void Comptoir::Journaliser_Prix_Change(const QString& document, const QString& avant, const QString& apres,
+                                       qint64 exercice) {
+    const Donnees_Ptr deja = Interroger_Transaction(
+        QStringLiteral("SELECT COUNT(*) FROM journal_actions_table WHERE Action='%1' AND Document='%2' AND "
+                       "Avant='%3' AND Apres='%4'")
+            .arg(Echapper_Quotes(Actions_Sensibles::Prix_Change), Echapper_Quotes(document.left(100)),
+                 Echapper_Quotes(avant), Echapper_Quotes(apres)));
+    if (deja->entier(0, 0) == 0)
+        Journaliser_Action(Actions_Sensibles::Prix_Change, document, avant, apres, session_, exercice);
+}
+
 Reglement_Vente Comptoir::Ecrire_Vente(const Reglement_Vente& paiement, QStringList& alertes) {
     // The sale, its ledger row and its records all carry the period read here, under the lock
     // that makes a close wait for this save: the period the sale was started in may have been
@@ -422,12 +435,17 @@ Reglement_Vente Comptoir::Ecrire_Vente(const Reglement_Vente& paiement, QStringL
                                                                  r.ecart_credit, session_, exercice)
                                       : 0;
     // The ledger row's id is kept with the sale: a retry that finds the sale stored reads it
-    // back, so that "Modifier" can still remove that row. The day is the day the money moved.
-    Executer_SQL(QStringLiteral("Update Vente_Table set Montant_Total=%1,Montant_Recu=%2,Montant_Rendu=%3,"
-                                "Credit_ID=%4,Exercice_ID=%5,Operation_Date=%6 WHERE Vente_ID=%7")
-                     .arg(Reel_Vers_SQL(r.montant_du), Reel_Vers_SQL(r.montant_recu),
-                          Reel_Vers_SQL(r.montant_rendu), QString::number(credit), QString::number(exercice),
-                          Date_Valeur_Vers_SQL(aujourdhui), QString::number(id)));
+    // back, so that "Modifier" can still remove that row. The day is the day the money moved;
+    // Vente_Date, which nothing else fills, the moment the stock moved: a sale may stay open
+    // while other documents move the same articles, and the article's movements follow it.
+    const QTime heure = QTime::currentTime();
+    Executer_SQL(
+        QStringLiteral("Update Vente_Table set Montant_Total=%1,Montant_Recu=%2,Montant_Rendu=%3,"
+                       "Credit_ID=%4,Exercice_ID=%5,Operation_Date=%6,Vente_Date=%7 WHERE Vente_ID=%8")
+            .arg(Reel_Vers_SQL(r.montant_du), Reel_Vers_SQL(r.montant_recu), Reel_Vers_SQL(r.montant_rendu),
+                 QString::number(credit), QString::number(exercice), Date_Valeur_Vers_SQL(aujourdhui),
+                 Date_Heure_Vers_SQL(aujourdhui.toString(Format_Date), heure.toString(Format_Heure)),
+                 QString::number(id)));
     ventes_.pour_chaque_ligne([&](const Jeu_Resultats& l) {
         const qint64 article = l.entier(QStringLiteral("Article_ID"));
         const double quantite = l.reel(QStringLiteral("Quantite"));
@@ -445,12 +463,11 @@ Reglement_Vente Comptoir::Ecrire_Vente(const Reglement_Vente& paiement, QStringL
         const int original = l.indice_champ(u"PU_Original");
         if (original >= 0 && !l.est_nul(QStringLiteral("PU_Original")) &&
             l.reel(QStringLiteral("PU_Original")) != l.reel(QStringLiteral("PU")))
-            Journaliser_Action(Actions_Sensibles::Prix_Change,
-                               QStringLiteral("Vente %1, %2")
-                                   .arg(ventes_.documents().texte(QStringLiteral("Code_Vente")),
-                                        l.texte(QStringLiteral("Designation"))),
-                               Texte_Reel_Simple(l.reel(QStringLiteral("PU_Original"))),
-                               Texte_Reel_Simple(l.reel(QStringLiteral("PU"))), session_, exercice);
+            Journaliser_Prix_Change(QStringLiteral("Vente %1, %2")
+                                        .arg(ventes_.documents().texte(QStringLiteral("Code_Vente")),
+                                             l.texte(QStringLiteral("Designation"))),
+                                    Texte_Reel_Simple(l.reel(QStringLiteral("PU_Original"))),
+                                    Texte_Reel_Simple(l.reel(QStringLiteral("PU"))), exercice);
         if (Quantite_Inferieur_A_Seil(article, quantite))
             alertes << Message_Seuil_Alerte(l.texte(QStringLiteral("Designation")),
                                             l.texte(QStringLiteral("Marque")),

@@ -133,6 +133,8 @@ private:
     bool Modification_Permise();
     // The sales this till was saving when it stopped, from its disk, shown again and settled.
     void Reprendre_Ventes_En_Doute();
+    void Journaliser_Prix_Change(const QString& document, const QString& avant, const QString& apres,
+                                 qint64 exercice);
     void Verrouiller(bool verrou);
     // Inside the close's transaction, the period's row locked: why it may not be closed (another
     // till closed it: who and when), empty when it may.

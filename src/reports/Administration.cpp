@@ -1,5 +1,6 @@
 #include "Administration.h"
 
+#include "Formats.h"
 #include "Interlocuteur.h"
 #include "Journal_Actions.h"
 #include "Modeles_Historique.h"
@@ -13,14 +14,16 @@ namespace {
 struct Suppression {
     const char16_t* question;
     const char16_t* table;
-    const char16_t* cle; // the document's key in the line table
+    const char16_t* cle;      // the document's key in the line table
+    const char16_t* document; // how the owner calls it
 };
 
 const std::array<Suppression, 4> Suppressions{{
-    {u"Vous êtes sûr de vouloir supprimer cette vente?", u"VenteArticle_table", u"Vente_ID"},
-    {u"Vous êtes sûr de vouloir supprimer ce retour?", u"RetourArticle_Table", u"Retour_ID"},
-    {u"Vous êtes sûr de vouloir supprimer cet arrivage?", u"ReceptionArticle_Table", u"Reception_ID"},
-    {u"Vous êtes sûr de vouloir supprimer cette perte?", u"PerteArticle_Table", u"Perte_ID"},
+    {u"Vous êtes sûr de vouloir supprimer cette vente?", u"VenteArticle_table", u"Vente_ID", u"Vente"},
+    {u"Vous êtes sûr de vouloir supprimer ce retour?", u"RetourArticle_Table", u"Retour_ID", u"Retour"},
+    {u"Vous êtes sûr de vouloir supprimer cet arrivage?", u"ReceptionArticle_Table", u"Reception_ID",
+     u"Arrivage"},
+    {u"Vous êtes sûr de vouloir supprimer cette perte?", u"PerteArticle_Table", u"Perte_ID", u"Perte"},
 }};
 
 std::vector<Vue_Historique::Definition_Liste> listes() {
@@ -71,19 +74,24 @@ bool Administration::Supprimer_Ligne(int onglet, Interlocuteur& interlocuteur) {
     const qint64 document_id = jeu.entier(cle);
     const qint64 article_id = jeu.entier(QStringLiteral("Article_ID"));
     {
-        // The deletion and its record together: neither without the other.
+        // The deletion and its record together: neither without the other. The entry names the
+        // document by its number and the article by its title, as the owner knows them.
         QStringList avant;
-        for (const QString& champ :
-             {QStringLiteral("Article"), QStringLiteral("Quantite"), QStringLiteral("PU")})
-            if (jeu.indice_champ(champ) >= 0 && !jeu.est_nul(champ))
-                avant << champ + QStringLiteral(": ") + jeu.texte(champ);
+        for (const auto& [champ, libelle] : {std::pair{u"Quantite", u"quantité"}, std::pair{u"PU", u"PU"},
+                                             std::pair{u"Prix_Achat", u"prix d'achat"}}) {
+            const QString c = QString::fromUtf16(champ);
+            if (jeu.indice_champ(c) >= 0 && !jeu.est_nul(c))
+                avant << QString::fromUtf16(libelle) + QLatin1Char(' ') + Texte_Reel_Simple(jeu.reel(c));
+        }
+        const QString article = jeu.indice_champ(u"Article") >= 0 && !jeu.est_nul(QStringLiteral("Article"))
+                                    ? jeu.texte(QStringLiteral("Article")).simplified()
+                                    : QStringLiteral("article N° %1").arg(article_id);
         Transaction t;
         Executer_SQL(Instruction_Suppression(onglet, document_id, article_id));
         Journaliser_Action(Actions_Sensibles::Ligne_Supprimee,
-                           QStringLiteral("%1 %2=%3, Article_ID=%4")
-                               .arg(QString::fromUtf16(Suppressions[size_t(onglet)].table), cle)
-                               .arg(document_id)
-                               .arg(article_id),
+                           QStringLiteral("%1 N° %2, %3")
+                               .arg(QString::fromUtf16(Suppressions[size_t(onglet)].document),
+                                    QString::number(document_id), article),
                            avant.join(QStringLiteral(", ")), QStringLiteral("supprimée"));
         t.valider();
     }

@@ -1,5 +1,6 @@
 #include "Historique.h"
 
+#include "Journal_Actions.h"
 #include "Literaux.h"
 #include "Modeles_Historique.h"
 
@@ -21,11 +22,13 @@ const QString Graphique_Memo = QStringLiteral(
     "SELECT Perte_Table.Operation_Date, 0, -PerteArticle_Table.Prix_Achat*PerteArticle_Table.Quantite\n"
     "FROM PerteArticle_Table JOIN Perte_Table ON PerteArticle_Table.Perte_ID=Perte_Table.Perte_ID WHERE (DateDU_Exp) AND (DateAU_Exp) AND (UserID_Exp)\n"
     ") AS Jours WHERE Jour IS NOT NULL GROUP BY Jour ORDER BY Jour");
-// The record of sensitive actions, filtered like every movement (its day and its user).
+// The record of sensitive actions, filtered like every movement (its day and its user). An
+// inventory close shows as one action: what it did to each article is in that article's
+// movements.
 const QString Actions_Memo = QStringLiteral(
     "SELECT Action_ID, Date_Action, Operation_Date, User_ID, (SELECT Nom FROM User_Table WHERE User_Table.User_ID=journal_actions_table.User_ID) AS User, "
     "Exercice_ID, Action, Document, Avant, Apres FROM journal_actions_table "
-    "WHERE (DateDU_Exp) AND (DateAU_Exp) AND (UserID_Exp) ORDER BY Action_ID");
+    "WHERE (DateDU_Exp) AND (DateAU_Exp) AND (UserID_Exp) AND Action<>'%1' ORDER BY Action_ID").arg(Actions_Sensibles::Stock_Compte);
 // The periods opened within the dates, whoever worked in them; a report kept at closing
 // says so. The user's filter does not apply: a period belongs to the whole till.
 const QString Clotures_Memo = QStringLiteral(

@@ -41,7 +41,7 @@ const QString Utilisateurs_Memo = QStringLiteral(
 // What the report adds to the history's totals, per user in one pass. A sale counts once it
 // has lines; a sale started and never validated has none (or none left once "Modifier"
 // emptied it) and moved no money. Every period has its close recorded: not counted among the
-// sensitive actions.
+// sensitive actions, nor the articles an inventory close counted (the close is).
 const QString Chiffres_Ventes_Memo =
     QStringLiteral(
         "SELECT User_ID, SUM(Nb_Ventes) AS Nb_Ventes, MIN(Premiere_Vente) AS Premiere_Vente, "
@@ -53,9 +53,9 @@ const QString Chiffres_Ventes_Memo =
         "0 AS Actions FROM Vente_Table WHERE (DateDU_Exp) AND (DateAU_Exp) "
         "AND Vente_ID IN (SELECT Vente_ID FROM VenteArticle_Table) GROUP BY User_ID "
         "UNION ALL SELECT User_ID, 0, NULL, NULL, 0, COUNT(*) FROM journal_actions_table "
-        "WHERE (DateDU_Exp) AND (DateAU_Exp) AND Action<>'%1' GROUP BY User_ID"
+        "WHERE (DateDU_Exp) AND (DateAU_Exp) AND Action<>'%1' AND Action<>'%2' GROUP BY User_ID"
         ") AS Chiffres GROUP BY User_ID")
-        .arg(Actions_Sensibles::Cloture_Exercice);
+        .arg(Actions_Sensibles::Cloture_Exercice, Actions_Sensibles::Stock_Compte);
 
 // The history's totals statement, as it is, evaluated once per user of the period in one
 // statement: one row per user, each what the history shows for that user and that period.

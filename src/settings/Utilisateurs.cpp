@@ -199,11 +199,23 @@ bool Ecrire_Droit(qint64 id, int n, bool accorde, Interlocuteur& interlocuteur) 
     const QString sql =
         QStringLiteral("Update User_Table set D%1=%2 WHERE User_ID=%3").arg(n).arg(accorde ? -1 : 0).arg(id);
     // The right and its record in one transaction; a refusal is told once it is over.
+    // The owner reads the entry: the user by name, the right by its caption in the users window.
     const auto journaliser = [&] {
         const QString oui = QStringLiteral("accordé"), non = QStringLiteral("refusé");
+        const Donnees_Ptr u = Interroger_Transaction(
+            QStringLiteral("SELECT Nom, UserName FROM User_Table WHERE User_ID=%1").arg(id));
+        QString qui = u->nb_lignes() > 0 ? u->texte(0, 0).trimmed() : QString();
+        if (qui.isEmpty() && u->nb_lignes() > 0)
+            qui = u->texte(0, 1).trimmed();
+        if (qui.isEmpty())
+            qui = QStringLiteral("N° %1").arg(id);
+        QString droit = QStringLiteral("D%1").arg(n);
+        for (const Libelle_Droit& d : Libelles_Droits())
+            if (d.numero == n)
+                droit = d.libelle;
         Journaliser_Action(Actions_Sensibles::Droit_Change,
-                           QStringLiteral("Utilisateur N° %1, droit D%2").arg(id).arg(n), accorde ? non : oui,
-                           accorde ? oui : non);
+                           QStringLiteral("Utilisateur %1, droit « %2 »").arg(qui, droit),
+                           accorde ? non : oui, accorde ? oui : non);
     };
     if (!accorde && (n == Droit::Parametres || n == Droit::Administration))
         return Retirer_Si_Permis(id, sql, interlocuteur, journaliser);

@@ -61,19 +61,30 @@ bool changer_etat(bool ouvrir) {
         // before the stock at that moment was kept (an older version) is taken as it is.
         const QString compte_et_mouvements = QStringLiteral(
             "Quantite_Reelle + (IFNULL(Quantite, 0) - IFNULL(Quantite_Comptage, IFNULL(Quantite, 0)))");
-        // The record says how far the counted stock moved, read under lock before it is
-        // applied: a sale waits for the close rather than slip between the two.
+        // The record says how far the counted stock moved, article by article, read under lock
+        // before it is applied: a sale waits for the close rather than slip between the two.
         const Donnees_Ptr e = Interroger_Transaction(
-            QStringLiteral("SELECT COUNT(*), COALESCE(SUM(Quantite), 0), COALESCE(SUM(%1), 0) FROM "
-                           "Article_Table WHERE Quantite_Modified=1 FOR UPDATE")
+            QStringLiteral(
+                "SELECT Article_ID, CONCAT_WS(' ', Designation, Marque, Intitule), IFNULL(Quantite, 0), "
+                "%1 FROM Article_Table WHERE Quantite_Modified=1 ORDER BY Article_ID FOR UPDATE")
                 .arg(compte_et_mouvements));
+        double avant = 0, apres = 0;
+        std::vector<Entree_Journal> comptes;
+        comptes.reserve(size_t(e->nb_lignes()));
+        for (int l = 0; l < e->nb_lignes(); ++l) {
+            const double ancien = e->reel(l, 2), nouveau = e->est_nul(l, 3) ? 0 : e->reel(l, 3);
+            avant += ancien;
+            apres += nouveau;
+            comptes.push_back({Document_Article(e->entier(l, 0), e->texte(l, 1)), Texte_Stock(ancien),
+                               Texte_Stock(nouveau)});
+        }
         Executer_SQL(QStringLiteral("UpDate informations_personnelles_table SET Inventaire_Ouvert=0"));
         Executer_SQL(QStringLiteral("UpDate Article_Table SET Quantite=%1 WHERE Quantite_Modified=1")
                          .arg(compte_et_mouvements));
         Journaliser_Action(Actions_Sensibles::Inventaire_Cloture,
-                           QStringLiteral("%1 articles comptés").arg(e->entier(0, 0)),
-                           QStringLiteral("stock %1").arg(Texte_Reel_Simple(e->reel(0, 1))),
-                           QStringLiteral("stock %1").arg(Texte_Reel_Simple(e->reel(0, 2))));
+                           QStringLiteral("%1 articles comptés").arg(e->nb_lignes()), Texte_Stock(avant),
+                           Texte_Stock(apres));
+        Journaliser_Actions(Actions_Sensibles::Stock_Compte, comptes);
     }
     t.valider();
     return true;
@@ -243,9 +254,9 @@ void Inventaire::Rechercher(const QString& texte) {
             // A letter typed at the end narrows the copy: only the rows it shows are tested
             // again. Exact while no internal code holds a "%": the code's equality to "%text%"
             // then finds nothing, and each "contains" finds a part of what it found before.
-            if (!recherche_.isEmpty() && texte.startsWith(recherche_) &&
-                !texte.contains(QLatin1Char('\\')) && copie_.filtre() == recherche_filtre_ &&
-                copie_.donnees() == recherche_donnees_.lock() && !Codes_Avec_Pourcent())
+            if (!recherche_.isEmpty() && texte.startsWith(recherche_) && !texte.contains(QLatin1Char('\\')) &&
+                copie_.filtre() == recherche_filtre_ && copie_.donnees() == recherche_donnees_.lock() &&
+                !Codes_Avec_Pourcent())
                 copie_.restreindre_filtre(filtre);
             else
                 copie_.definir_filtre(filtre);

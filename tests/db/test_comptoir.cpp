@@ -518,10 +518,16 @@ TEST_F(Comptoir_Test, APriceChangedAndASaleReopenedAreRecordedWithTheirStatement
               QStringLiteral("Prix changé au comptoir|Vente %1, LAIT CANDIA|100|90|%2").arg(code, admin))
         << "only the line whose price was typed";
     ASSERT_TRUE(comptoir.Modifier());
-    EXPECT_EQ(journal(),
-              QStringLiteral("Prix changé au comptoir|Vente %1, LAIT CANDIA|100|90|%2 ## "
-                             "Modification d'une vente validée|Vente %1|validée, 120,25|rouverte|%2")
-                  .arg(code, admin));
+    const QString rouverte =
+        QStringLiteral("Prix changé au comptoir|Vente %1, LAIT CANDIA|100|90|%2 ## "
+                       "Modification d'une vente validée|Vente %1|validée, 120,25|rouverte|%2")
+            .arg(code, admin);
+    EXPECT_EQ(journal(), rouverte);
+
+    // Saved again as it was: the price it carries was changed once, and is recorded once.
+    script.recus = {200.0};
+    ASSERT_TRUE(comptoir.Enregistrer());
+    EXPECT_EQ(journal(), rouverte);
 }
 
 namespace {
