@@ -2,6 +2,7 @@
 
 #include <QChar>
 #include <QString>
+#include <Qt>
 
 // Display of numbers with the program's patterns: "# ### ##0.00 DA", "# ### ### ##0.00",
 // "# ### ##0.0 DA", "# ### #00", "N° # ### ### ##0"... Text before the first placeholder is
@@ -29,3 +30,6 @@ QString Texte_Reel_Simple(double valeur, QChar separateur_decimal);
 // gives the same text under every locale (no month or day names).
 inline const QString Format_Date = QStringLiteral("dd/MM/yyyy");
 inline const QString Format_Heure = QStringLiteral("hh:mm:ss");
+// The shop's weeks begin on Saturday: its calendars show them so, and "semaine en cours"
+// counts from it.
+inline constexpr Qt::DayOfWeek Premier_Jour_Semaine = Qt::Saturday;

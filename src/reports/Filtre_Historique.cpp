@@ -1,11 +1,33 @@
 #include "Filtre_Historique.h"
 
+#include "Formats.h"
 #include "Literaux.h"
 
 const QStringList& Libelles_Periodes() {
-    static const QStringList l{QStringLiteral("JOUR"), QStringLiteral("SEMAINE"), QStringLiteral("MOIS"),
-                               QStringLiteral("ANNÉE"), QStringLiteral("PÉRIODE")};
+    static const QStringList l{QStringLiteral("JOUR"),
+                               QStringLiteral("SEMAINE"),
+                               QStringLiteral("MOIS"),
+                               QStringLiteral("ANNÉE"),
+                               QStringLiteral("PÉRIODE"),
+                               QStringLiteral("7 derniers jours"),
+                               QStringLiteral("semaine en cours"),
+                               QStringLiteral("mois en cours")};
     return l;
+}
+
+std::optional<QDate> Debut_Periode(const QDate& au, Genre_Periode genre) {
+    if (!Date_Renseignee(au))
+        return std::nullopt;
+    switch (genre) {
+    case Genre_Periode::Sept_Derniers_Jours:
+        return au.addDays(-6);
+    case Genre_Periode::Semaine_En_Cours:
+        return au.addDays(-((au.dayOfWeek() - Premier_Jour_Semaine + 7) % 7));
+    case Genre_Periode::Mois_En_Cours:
+        return QDate(au.year(), au.month(), 1);
+    default:
+        return std::nullopt;
+    }
 }
 
 std::optional<QDate> Changer_Periode(const QDate& du, Genre_Periode genre) {
@@ -22,6 +44,9 @@ std::optional<QDate> Changer_Periode(const QDate& du, Genre_Periode genre) {
     case Genre_Periode::Annee:
         return du.addYears(1).addDays(-1);
     case Genre_Periode::Periode:
+    case Genre_Periode::Sept_Derniers_Jours:
+    case Genre_Periode::Semaine_En_Cours:
+    case Genre_Periode::Mois_En_Cours:
         break;
     }
     return std::nullopt;

@@ -249,7 +249,7 @@ Champ_Date::Champ_Date(QWidget* parent) : QLineEdit(parent) {
     calendrier_->setGridVisible(false);
     calendrier_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     calendrier_->setLocale(QLocale(QLocale::French, QLocale::France));
-    calendrier_->setFirstDayOfWeek(Qt::Saturday);
+    calendrier_->setFirstDayOfWeek(Premier_Jour_Semaine);
     calendrier_->installEventFilter(this);
     auto choisir = [this](const QDate& d) {
         Definir_Date(d);
@@ -298,10 +298,36 @@ void Champ_Date::Ouvrir_Calendrier() {
     calendrier_->setFocus();
 }
 
+// A click or Tab into the field makes it ready for a whole date typed from its first digit:
+// the mask's caret would otherwise sit where the click fell, or after the last digit, and
+// what was typed went nowhere. The calendar opens from its button, F4 or Alt+Down.
 void Champ_Date::mousePressEvent(QMouseEvent* evenement) {
     QLineEdit::mousePressEvent(evenement);
     if (evenement->button() == Qt::LeftButton)
-        Ouvrir_Calendrier();
+        Preparer_Saisie();
+}
+
+void Champ_Date::mouseReleaseEvent(QMouseEvent* evenement) {
+    // A second click on the selected date ends a drag that never began: the line edit drops the
+    // selection there, and the digits would go nowhere.
+    QLineEdit::mouseReleaseEvent(evenement);
+    if (evenement->button() == Qt::LeftButton && !hasSelectedText())
+        Preparer_Saisie();
+}
+
+void Champ_Date::focusInEvent(QFocusEvent* evenement) {
+    QLineEdit::focusInEvent(evenement);
+    if (evenement->reason() != Qt::PopupFocusReason && evenement->reason() != Qt::ActiveWindowFocusReason)
+        Preparer_Saisie();
+}
+
+void Champ_Date::Preparer_Saisie() {
+    // At once, not after the event: digits typed fast behind the click or the Tab must find
+    // the field ready.
+    if (!calendrier_->isVisible()) {
+        setCursorPosition(0);
+        selectAll();
+    }
 }
 
 void Champ_Date::keyPressEvent(QKeyEvent* evenement) {
@@ -319,6 +345,20 @@ bool Champ_Date::eventFilter(QObject* objet, QEvent* evenement) {
         calendrier_->hide();
         setFocus();
         return true;
+    }
+    // Digits typed while the calendar is open are a date typed: they go to the field, from its
+    // first digit.
+    if (objet == calendrier_ && evenement->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(evenement);
+        if (!k->text().isEmpty() && k->text().at(0).isDigit()) {
+            calendrier_->hide();
+            setFocus(Qt::PopupFocusReason);
+            setCursorPosition(0);
+            selectAll();
+            QKeyEvent copie(k->type(), k->key(), k->modifiers(), k->text());
+            QLineEdit::keyPressEvent(&copie);
+            return true;
+        }
     }
     return QLineEdit::eventFilter(objet, evenement);
 }

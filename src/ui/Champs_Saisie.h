@@ -69,10 +69,14 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* evenement) override;
+    void mouseReleaseEvent(QMouseEvent* evenement) override;
+    void focusInEvent(QFocusEvent* evenement) override;
     void keyPressEvent(QKeyEvent* evenement) override;
     bool eventFilter(QObject* objet, QEvent* evenement) override;
 
 private:
+    void Preparer_Saisie();
+
     QCalendarWidget* calendrier_;
 };
 

@@ -19,6 +19,7 @@
 
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCalendarWidget>
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
@@ -175,6 +176,70 @@ TEST_F(Fenetres_Historique, TheFilterBarRefreshesTheCurrentTabAndTheTotals) {
     EXPECT_TRUE(script.erreurs.isEmpty()) << script.erreurs.join(QLatin1Char('\n')).toStdString();
 }
 
+// The periods an owner counts "so far" end today; a date field takes a whole date typed from
+// its first digit however it was reached; every tab has its key and shows it.
+TEST_F(Fenetres_Historique, PeriodsSoFarDatesTypedAndTabsByKeys) {
+    Historique_Form f;
+    f.resize(1400, 900);
+    f.show();
+    f.Ouvrir();
+    const QDate aujourdhui = QDate::currentDate();
+    const std::pair<Genre_Periode, QDate> periodes[] = {
+        {Genre_Periode::Sept_Derniers_Jours, aujourdhui.addDays(-6)},
+        {Genre_Periode::Mois_En_Cours, QDate(aujourdhui.year(), aujourdhui.month(), 1)},
+        {Genre_Periode::Semaine_En_Cours, *Debut_Periode(aujourdhui, Genre_Periode::Semaine_En_Cours)},
+    };
+    for (const auto& [genre, du] : periodes) {
+        f.Periode()->setCurrentIndex(int(genre));
+        EXPECT_EQ(f.Date_Du()->Date(), du) << f.Periode()->currentText().toStdString();
+        EXPECT_EQ(f.Date_Au()->Date(), aujourdhui);
+        EXPECT_EQ(f.Logique().Filtre().du, du);
+    }
+    // Its last day typed: the week before it.
+    f.Periode()->setCurrentIndex(int(Genre_Periode::Sept_Derniers_Jours));
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    QTest::mouseClick(f.Date_Au(), Qt::LeftButton);
+    EXPECT_FALSE(f.Date_Au()->Calendrier()->isVisible()) << "a click leaves the field to the keyboard";
+    QTest::keyClicks(f.Date_Au(), QStringLiteral("05032024"));
+    EXPECT_EQ(f.Date_Au()->Date(), QDate(2024, 3, 5)) << "typed after a click on its middle";
+    EXPECT_EQ(f.Date_Du()->Date(), QDate(2024, 2, 28));
+    EXPECT_EQ(total(f, QStringLiteral("Montant_Vente")), montant(730)) << "the 4th and the 5th";
+
+    // Tabbed into, a full field takes the new date whole.
+    f.Periode()->setCurrentIndex(int(Genre_Periode::Periode));
+    f.Date_Du()->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(f.Date_Du(), QStringLiteral("04032024"));
+    EXPECT_EQ(f.Date_Du()->Date(), QDate(2024, 3, 4));
+
+    // Ctrl+PgDn and Ctrl+Tab the next tab, Ctrl+PgUp the one before, Ctrl and its number any
+    // tab (on the French keyboard's top row too); each tab shows its key.
+    f.Onglets()->setCurrentIndex(0);
+    const std::tuple<Qt::Key, Qt::KeyboardModifiers, int> touches[] = {
+        {Qt::Key_PageDown, Qt::ControlModifier, 1},
+        {Qt::Key_Tab, Qt::ControlModifier, 2},
+        {Qt::Key_PageUp, Qt::ControlModifier, 1},
+        {Qt::Key_9, Qt::ControlModifier, Historique::Actions},
+        {Qt::Key_0, Qt::ControlModifier, Historique::Clotures},
+        {Qt::Key_Tab, Qt::ControlModifier, 0},
+        {Qt::Key_QuoteDbl, Qt::ControlModifier, Historique::Arrivages},
+    };
+    for (const auto& [cle, modificateurs, onglet] : touches) {
+        f.Grille_Onglet(f.Onglets()->currentIndex() < 7 ? f.Onglets()->currentIndex() : 0)->setFocus();
+        QTest::keyClick(f.windowHandle(), cle, modificateurs);
+        EXPECT_EQ(f.Onglets()->currentIndex(), onglet)
+            << QKeySequence(cle | modificateurs).toString().toStdString();
+    }
+    const QLabel* note = f.findChild<QLabel*>(QStringLiteral("Note_Onglets"));
+    ASSERT_TRUE(note && note->isVisible());
+    EXPECT_EQ(note->text(), QStringLiteral("Onglets : Ctrl+1 à Ctrl+0, Ctrl+Tab"));
+    for (int i = 0; i < f.Onglets()->count(); ++i) {
+        EXPECT_TRUE(f.Onglets()->tabToolTip(i).endsWith(QStringLiteral("(Ctrl+%1)").arg((i + 1) % 10)))
+            << f.Onglets()->tabToolTip(i).toStdString();
+    }
+    EXPECT_TRUE(script.erreurs.isEmpty()) << script.erreurs.join(QLatin1Char('\n')).toStdString();
+}
+
 // Two periods in the dates: each adds its own opening. One chosen: its rows alone, whatever
 // their day, with its own opening; it stays chosen while the dates list it.
 TEST_F(Fenetres_Historique, AChosenCashPeriodShowsItsOwnOpeningAndDrawer) {
@@ -229,7 +294,9 @@ TEST_F(Fenetres_Historique, ExportOfTheCurrentTabIsReadBack) {
     f.Ouvrir();
     deux_jours(f);
     f.Bouton_Export()->click();
-    const QString chemin = QDir(Dossier_Programme()).filePath(Nom_Fichier_Export(QStringLiteral("Historique Ventes"), QDate::currentDate()));
+    const QString chemin =
+        QDir(Dossier_Programme())
+            .filePath(Nom_Fichier_Export(QStringLiteral("Historique Ventes"), QDate::currentDate()));
     ASSERT_EQ(ouverts, QStringList{chemin});
     const Classeur_Lu c(chemin);
     EXPECT_EQ(c.feuille, QStringLiteral("Ventes"));
@@ -298,10 +365,11 @@ TEST_F(Fenetres_Historique, ExportOfTheCurrentTabIsReadBack) {
     f.Grille_Onglet(Historique::Rebus)->horizontalHeader()->moveSection(1, 0);
     f.Bouton_Export()->click();
     const Classeur_Lu pertes(
-        QDir(Dossier_Programme()).filePath(Nom_Fichier_Export(QStringLiteral("Historique Rebus / Perte"), QDate::currentDate())));
+        QDir(Dossier_Programme())
+            .filePath(Nom_Fichier_Export(QStringLiteral("Historique Rebus / Perte"), QDate::currentDate())));
     EXPECT_EQ(pertes.feuille, QStringLiteral("Rebus - Perte"));
     ASSERT_EQ(pertes.lignes.size(), 2u);
-    const QStringList colonnes{"Article", "Quantite", "Prix_Achat", "Montant Achat"};
+    const QStringList colonnes{"Article", "Quantite", "Prix d'achat", "Montant Achat"};
     for (int k = 0; k < colonnes.size(); ++k)
         EXPECT_EQ(pertes.cellule(0, size_t(k)).texte, colonnes[k]);
     EXPECT_EQ(pertes.cellule(1, 0).texte, QStringLiteral("LAIT DEMI ECREME CANDIA 1L"));
@@ -444,7 +512,7 @@ TEST_F(Fenetres_Historique, AdministrationOffersSupprimerOnItsLineListsAndDelete
     }
     Grille* ventes = f.Grille_Onglet(Administration::Ventes);
     ASSERT_EQ(ventes->model()->rowCount(), 5);
-    const QStringList titres{"Quantité", "Article", "PU", "DateHeure"};
+    const QStringList titres{"Quantité", "Article", "PU", "Date et heure"};
     for (int k = 0; k < titres.size(); ++k)
         EXPECT_EQ(ventes->model()
                       ->headerData(ventes->horizontalHeader()->logicalIndex(k), Qt::Horizontal)

@@ -26,7 +26,37 @@ TEST(Filtre_Historique, ChangerPeriodeFollowsTheCalendar) {
     for (const Cas& c : cas)
         EXPECT_EQ(Changer_Periode(c.du, c.genre), c.au)
             << c.du.toString(Qt::ISODate).toStdString() << " " << int(c.genre);
-    EXPECT_EQ(Libelles_Periodes(), (QStringList{"JOUR", "SEMAINE", "MOIS", "ANNÉE", "PÉRIODE"}));
+    EXPECT_EQ(Libelles_Periodes(), (QStringList{"JOUR", "SEMAINE", "MOIS", "ANNÉE", "PÉRIODE",
+                                                "7 derniers jours", "semaine en cours", "mois en cours"}));
+}
+
+// The periods "so far" end on the to-date and never reach past it; the week is the shop's,
+// from Saturday.
+TEST(Filtre_Historique, PeriodsSoFarStartBackFromTheirLastDay) {
+    struct Cas {
+        QDate au;
+        Genre_Periode genre;
+        std::optional<QDate> du;
+    };
+    const Cas cas[] = {
+        {QDate(2024, 3, 5), Genre_Periode::Sept_Derniers_Jours, QDate(2024, 2, 28)},
+        {QDate(2024, 3, 2), Genre_Periode::Sept_Derniers_Jours, QDate(2024, 2, 25)}, // leap February
+        {QDate(2024, 3, 8), Genre_Periode::Semaine_En_Cours, QDate(2024, 3, 2)},     // a Friday
+        {QDate(2024, 3, 9), Genre_Periode::Semaine_En_Cours, QDate(2024, 3, 9)},     // Saturday itself
+        {QDate(2024, 3, 4), Genre_Periode::Semaine_En_Cours, QDate(2024, 3, 2)},     // a Monday
+        {QDate(2025, 1, 2), Genre_Periode::Semaine_En_Cours, QDate(2024, 12, 28)},   // across the year
+        {QDate(2024, 3, 31), Genre_Periode::Mois_En_Cours, QDate(2024, 3, 1)},
+        {QDate(2024, 3, 1), Genre_Periode::Mois_En_Cours, QDate(2024, 3, 1)},
+        {QDate(2024, 3, 5), Genre_Periode::Semaine, std::nullopt}, // runs forward from its from-date
+        {QDate(2024, 3, 5), Genre_Periode::Periode, std::nullopt},
+        {QDate(), Genre_Periode::Mois_En_Cours, std::nullopt},
+    };
+    for (const Cas& c : cas) {
+        EXPECT_EQ(Debut_Periode(c.au, c.genre), c.du)
+            << c.au.toString(Qt::ISODate).toStdString() << " " << int(c.genre);
+        EXPECT_EQ(Changer_Periode(c.au, c.genre).has_value(), int(c.genre) < int(Genre_Periode::Periode))
+            << "a period so far leaves its to-date to its own rule";
+    }
 }
 
 TEST(Filtre_Historique, ExpressionsReplaceTheTokensWhateverTheirCase) {

@@ -14,7 +14,7 @@ QList<Colonne_Grille> colonnes_lignes(const QString& prix, const QString& titre_
         Colonne_Historique(QStringLiteral("Article"), QStringLiteral("Article"), 480)};
     if (!prix.isEmpty())
         c << Colonne_Historique(prix, titre_prix, 110, true);
-    c << Colonne_Historique(QStringLiteral("DateHeure"), QStringLiteral("DateHeure"), 200);
+    c << Colonne_Historique(QStringLiteral("DateHeure"), QStringLiteral("Date et heure"), 200);
     return c;
 }
 } // namespace
@@ -59,6 +59,7 @@ Administration_Form::Administration_Form(QWidget* parent)
         });
         connect(supprimer, &QAction::triggered, this, [this, i] { Supprimer(i); });
     }
+    Finir_Onglets();
 }
 
 void Administration_Form::Supprimer(int onglet) {

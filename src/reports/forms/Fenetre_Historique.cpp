@@ -7,6 +7,7 @@
 #include "Interlocuteur_Fenetres.h"
 #include "Liaison_Grille.h"
 #include "Modele_Jeu_Resultats.h"
+#include "Onglets_Clavier.h"
 #include "Rangee_Pliable.h"
 #include "Vue_Historique.h"
 
@@ -99,10 +100,14 @@ Fenetre_Historique::Fenetre_Historique(Vue_Historique& vue, const QString& nom, 
                         {etiquette(QStringLiteral("Utilisateur"), utilisateur_, this), utilisateur_},
                         {etiquette(QStringLiteral("Exercice"), exercice_, this), exercice_}},
                        false, 12);
+    colonne_export_ = new QVBoxLayout;
+    colonne_export_->setSpacing(2);
+    colonne_export_->addWidget(export_);
+    colonne_export_->addStretch();
     auto* barre = new QHBoxLayout;
     barre->setSpacing(8);
     barre->addWidget(filtres, 1);
-    barre->addWidget(export_, 0, Qt::AlignTop);
+    barre->addLayout(colonne_export_);
 
     onglets_ = new QTabWidget(this);
     onglets_->setObjectName(QStringLiteral("Onglets"));
@@ -156,6 +161,11 @@ Grille* Fenetre_Historique::Ajouter_Onglet(int liste, const Onglet& onglet, QWid
 
 void Fenetre_Historique::Ajouter_Page(const QString& titre, QWidget* page) {
     onglets_->addTab(page, titre);
+}
+
+void Fenetre_Historique::Finir_Onglets() {
+    // The keys' note under "Export Excel": beside the tabs it would take their room.
+    colonne_export_->insertWidget(1, Onglets_Au_Clavier(onglets_, this, true, false), 0, Qt::AlignRight);
 }
 
 void Fenetre_Historique::Trier(Grille* grille, int section) {
@@ -213,13 +223,33 @@ void Fenetre_Historique::Filterer() {
     Apres_Filtrage();
 }
 
+Genre_Periode Fenetre_Historique::Genre() const {
+    return Genre_Periode(std::max(0, periode_->currentIndex()));
+}
+
 void Fenetre_Historique::Periode_Changee() {
     if (en_preparation_)
         return;
+    // A period "so far" ends today.
+    const QDate aujourdhui = QDate::currentDate();
+    if (const std::optional<QDate> du = Debut_Periode(aujourdhui, Genre())) {
+        Definir_Dates(*du, aujourdhui);
+        return;
+    }
     // The new to-date refreshes the window through its own change.
-    if (const std::optional<QDate> au =
-            Changer_Periode(vue_.Filtre().du, Genre_Periode(std::max(0, periode_->currentIndex()))))
+    if (const std::optional<QDate> au = Changer_Periode(vue_.Filtre().du, Genre()))
         date_au_->Definir_Date(*au);
+}
+
+void Fenetre_Historique::Definir_Dates(const QDate& du, const QDate& au) {
+    en_preparation_ = true;
+    date_du_->Definir_Date(du);
+    date_au_->Definir_Date(au);
+    en_preparation_ = false;
+    vue_.Definir_Du(du);
+    vue_.Definir_Au(au);
+    Remplir_Exercices();
+    Filterer();
 }
 
 void Fenetre_Historique::Date_Du_Changee() {
@@ -227,8 +257,7 @@ void Fenetre_Historique::Date_Du_Changee() {
     if (en_preparation_ || !du)
         return;
     vue_.Definir_Du(*du);
-    if (const std::optional<QDate> au =
-            Changer_Periode(*du, Genre_Periode(std::max(0, periode_->currentIndex()))))
+    if (const std::optional<QDate> au = Changer_Periode(*du, Genre()))
         date_au_->Definir_Date(*au);
     Remplir_Exercices();
     Filterer();
@@ -238,6 +267,11 @@ void Fenetre_Historique::Date_Au_Changee() {
     const std::optional<QDate> au = Date_Filtre(*date_au_);
     if (en_preparation_ || !au)
         return;
+    // A period "so far" follows its last day.
+    if (const std::optional<QDate> du = Debut_Periode(*au, Genre()); du && *du != vue_.Filtre().du) {
+        Definir_Dates(*du, *au);
+        return;
+    }
     vue_.Definir_Au(*au);
     Remplir_Exercices();
     Filterer();
@@ -276,13 +310,15 @@ void Fenetre_Historique::Exporter() {
     const int i = onglets_->currentIndex();
     if (i < 0 || i >= int(grilles_.size()))
         return;
-    Exporter_Grille(*grilles_[size_t(i)], Interlocuteur_Actif(), Options_Export_Onglet(onglets_->tabText(i)), this);
+    Exporter_Grille(*grilles_[size_t(i)], Interlocuteur_Actif(), Options_Export_Onglet(onglets_->tabText(i)),
+                    this);
 }
 
 Options_Export Fenetre_Historique::Options_Export_Onglet(const QString& onglet) const {
     Options_Export o;
-    const QString fenetre = objectName().startsWith(QLatin1String("Administration")) ? QStringLiteral("Administration")
-                                                                                     : QStringLiteral("Historique");
+    const QString fenetre = objectName().startsWith(QLatin1String("Administration"))
+                                ? QStringLiteral("Administration")
+                                : QStringLiteral("Historique");
     // Captions are padded with blanks on screen, and "&" marks their key.
     const QString tab = QString(onglet).remove(QLatin1Char('&')).simplified();
     o.quoi = fenetre + QLatin1Char(' ') + tab;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Export_Tableur.h"
+#include "Filtre_Historique.h"
 #include "Grille.h"
 
 #include <QList>
@@ -15,6 +16,7 @@ class QComboBox;
 class QHBoxLayout;
 class QPushButton;
 class QTabWidget;
+class QVBoxLayout;
 class Vue_Historique;
 
 // What the history and administration windows share: the filter bar ("Période", "Date du",
@@ -50,6 +52,8 @@ protected:
     Grille* Ajouter_Onglet(int liste, const Onglet& onglet, QWidget* dessous = nullptr);
     // Adds a tab that is not a grid (the chart).
     void Ajouter_Page(const QString& titre, QWidget* page);
+    // Once every tab is added: their keys, shown.
+    void Finir_Onglets();
     // The area below the filter bar, where the tabs go (and beside them what the window adds).
     QHBoxLayout* Corps() const { return corps_; }
 
@@ -64,6 +68,9 @@ protected:
     void Filterer();
 
 private:
+    Genre_Periode Genre() const;
+    // Both dates at once, the window refreshed once.
+    void Definir_Dates(const QDate& du, const QDate& au);
     void Periode_Changee();
     void Date_Du_Changee();
     void Date_Au_Changee();
@@ -79,6 +86,7 @@ private:
     QComboBox* utilisateur_;
     QComboBox* exercice_;
     QPushButton* export_;
+    QVBoxLayout* colonne_export_;
     QTabWidget* onglets_;
     QHBoxLayout* corps_;
     std::vector<Grille*> grilles_;

@@ -37,7 +37,7 @@ QList<Colonne_Grille> colonnes_ventes(const QString& vente, const QString& benef
 QList<Colonne_Grille> colonnes_achats() {
     return {Colonne_Historique(QStringLiteral("Qte"), QStringLiteral("Quantite"), 90, true),
             Colonne_Historique(QStringLiteral("Article"), QStringLiteral("Article"), 420),
-            Colonne_Historique(QStringLiteral("Prix_Achat"), QStringLiteral("Prix_Achat"), 110, true),
+            Colonne_Historique(QStringLiteral("Prix_Achat"), QStringLiteral("Prix d'achat"), 110, true),
             Colonne_Historique(QStringLiteral("Montant_Achat"), QStringLiteral("Montant Achat"), 130, true)};
 }
 
@@ -97,6 +97,7 @@ Historique_Form::Historique_Form(QWidget* parent)
 
     recap_ = Creer_Recapitulation();
     Corps()->addWidget(recap_);
+    Finir_Onglets();
 }
 
 QLabel* Historique_Form::Valeur(const QString& champ, QWidget* parent) {
