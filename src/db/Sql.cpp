@@ -5,6 +5,7 @@
 #include "Literaux.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 
 void Executer_SQL(const QString& sql) {
     QString texte = sql.trimmed();
@@ -32,6 +33,20 @@ QString Horodatage_DateHeure() {
     const QDateTime maintenant = QDateTime::currentDateTime();
     return maintenant.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")) + QLatin1Char(':') +
            QString::number(maintenant.time().msec());
+}
+
+std::optional<QDateTime> Lire_Horodatage(const QString& t) {
+    static const QRegularExpression motif(
+        QStringLiteral("^(\\d\\d)/(\\d\\d)/(\\d{4}) (\\d\\d):(\\d\\d):(\\d\\d)(?::(\\d{1,3}))?$"));
+    const QRegularExpressionMatch m = motif.match(t);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QDate d(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
+    const QTime h(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt(),
+                  m.captured(7).isEmpty() ? 0 : m.captured(7).toInt());
+    if (!d.isValid() || !h.isValid())
+        return std::nullopt;
+    return QDateTime(d, h);
 }
 
 qint64 Nouvel_ID(const QString& table) {

@@ -2,7 +2,9 @@
 
 #include "Donnees.h"
 
+#include <QDateTime>
 #include <QString>
+#include <optional>
 
 // Sends one statement on the statement connection. An empty text sends nothing; a
 // trailing ";" is allowed. A database error is raised as Erreur_BDD, never caught here.
@@ -28,3 +30,7 @@ qint64 Nouvel_ID(const QString& table);
 
 // "DD/MM/YYYY hh:mm:ss:<ms>", the creation stamp kept in DateHeure.
 QString Horodatage_DateHeure();
+// The moment such a stamp holds, or a date and time without its milliseconds
+// ("13/12/2026 13:08:50"); nothing for any other text. The milliseconds are written without
+// leading zeros: ":5" is 5 ms.
+std::optional<QDateTime> Lire_Horodatage(const QString& texte);

@@ -8,6 +8,7 @@
 #include "Jeu_Resultats.h"
 #include "Modele_Jeu_Resultats.h"
 #include "Session.h"
+#include "Sql.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -91,22 +92,6 @@ lxw_datetime date_tableur(const QDate& d, const QTime& t = QTime(0, 0)) {
 constexpr uint8_t Papier_A4 = 9;
 // Sum of column widths (in digits) that an A4 portrait page prints at a readable size.
 constexpr double Largeur_Portrait_A4 = 95;
-
-// The text of a "DateHeure" stamp ("13/12/2026 13:08:50:922") or of a date and time
-// ("13/12/2026 13:08:50") as a moment; nothing for any other text.
-std::optional<QDateTime> Horodatage_Texte(const QString& t) {
-    static const QRegularExpression motif(
-        QStringLiteral("^(\\d\\d)/(\\d\\d)/(\\d{4}) (\\d\\d):(\\d\\d):(\\d\\d)(?::(\\d{1,3}))?$"));
-    const QRegularExpressionMatch m = motif.match(t);
-    if (!m.hasMatch())
-        return std::nullopt;
-    const QDate d(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
-    const QTime h(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt(),
-                  m.captured(7).isEmpty() ? 0 : m.captured(7).toInt());
-    if (!d.isValid() || !h.isValid())
-        return std::nullopt;
-    return QDateTime(d, h);
-}
 
 // A workbook given up before it is closed is freed without writing anything.
 struct Liberer_Classeur {
@@ -357,7 +342,7 @@ std::optional<QString> Ecrire_Classeur(const QString& chemin, const Jeu_Resultat
             case Type_Champ::Texte: {
                 const QString t = d.texte(ligne, e.champ);
                 // A "DateHeure" stamp kept as text is a moment: a date cell sorts and filters.
-                if (const std::optional<QDateTime> moment = Horodatage_Texte(t)) {
+                if (const std::optional<QDateTime> moment = Lire_Horodatage(t)) {
                     lxw_datetime dt = date_tableur(moment->date(), moment->time());
                     erreur = worksheet_write_datetime(feuille, r, lxw_col_t(c), &dt, format_horodatage);
                 } else if (!t.isEmpty())

@@ -15,6 +15,7 @@
 #include "Grille.h"
 #include "Main_Form.h"
 #include "Modules.h"
+#include "Mouvements_Article_Form.h"
 #include "Nbr_Cod_Bar_Imp_Form.h"
 #include "Serveur_Test.h"
 #include "Session.h"
@@ -304,6 +305,35 @@ TEST_F(Fenetre_Articles, AQuantityTypedIsACountThatKeepsTheSalesOfOtherTills) {
     f.Bouton("Modifier")->click();
     EXPECT_EQ(base.reel("SELECT Quantite FROM Article_Table WHERE Article_ID=1"), 105)
         << "counted 108 where 110 were, less the 3 sold meanwhile";
+}
+
+// A new article shows in the list, chosen, whatever words the search held; its movements are
+// one key away.
+TEST_F(Fenetre_Articles, ANewArticleIsShownChosenAndItsMovementsAreOneKeyAway) {
+    QTest::keyClicks(f.Search_Edit(), QStringLiteral("lait"));
+    ASSERT_EQ(f.Logique().Article().nb_lignes(), 1);
+    Quand<Ajout_Article_Form>([](Ajout_Article_Form* d) {
+        d->Designation_Edit()->setCurrentText(QStringLiteral("CAFE MOULU"));
+        d->Quantite_Edit()->setValue(7);
+        d->Bouton_Valider()->click();
+    });
+    f.Bouton("Ajouter")->click();
+    EXPECT_EQ(f.Logique().Article().texte("Designation"), "CAFE MOULU");
+    EXPECT_EQ(f.Detail("Designation")->text(), "CAFE MOULU");
+    EXPECT_TRUE(f.Search_Edit()->text().isEmpty()) << "the words that hid it are gone";
+
+    bool vu = false;
+    Quand<Mouvements_Article_Form>([&](Mouvements_Article_Form* m) {
+        vu = true;
+        EXPECT_EQ(m->Logique().Titre(), "CAFE MOULU");
+        EXPECT_EQ(m->Grille_Mouvements()->model()->rowCount(), 0);
+        EXPECT_TRUE(m->Resume()->text().contains(QStringLiteral("Stock actuel : 7")))
+            << m->Resume()->text().toStdString();
+        m->reject();
+    });
+    QTest::keyClick(f.Search_Edit(), Qt::Key_F6);
+    EXPECT_TRUE(vu);
+    EXPECT_TRUE(f.Bouton("Mouvements")->text().contains(QStringLiteral("F6")));
 }
 
 TEST_F(Fenetre_Articles, APacketIsAddedFromTheKeyboardWithItsWording) {

@@ -16,6 +16,8 @@
 #include "Liaison_Grille.h"
 #include "Mise_A_Jour.h"
 #include "Modele_Jeu_Resultats.h"
+#include "Mouvements_Article_Form.h"
+#include "Onglets_Clavier.h"
 #include "Renvoi_Recherche.h"
 #include "Saisie_Recherche.h"
 
@@ -79,7 +81,7 @@ Article_Form::Article_Form(QWidget* parent) : QWidget(parent) {
         grille(this, modele_articles_,
                {colonne("Designation", QStringLiteral("Désignation"), 250),
                 colonne("Marque", QStringLiteral("Marque"), 130),
-                colonne("intitule", QStringLiteral("intitule"), 240),
+                colonne("intitule", QStringLiteral("Intitulé"), 240),
                 colonne("Quantite", QStringLiteral("Quantité"), 90, Droite),
                 colonne("Prix_Vente", QStringLiteral("Prix Unitaire"), 105, Droite),
                 colonne("Stock_Min", QStringLiteral("Stock min"), 85, Droite),
@@ -89,12 +91,14 @@ Article_Form::Article_Form(QWidget* parent) : QWidget(parent) {
                 colonne("Pays_Origine", QStringLiteral("Pays d'origine"), 110),
                 colonne("Packet_Quantite_Unitaire", QStringLiteral("Packet Unitaire"), 125, Droite),
                 colonne("Prix_Detail", QStringLiteral("Prix Détail"), 90, Droite),
-                colonne("Peremption_Date", QStringLiteral("Peremption_Date"), 115)},
+                colonne("Peremption_Date", QStringLiteral("Péremption"), 115)},
                QStringLiteral("Article_DBGrid"));
 
     auto* haut = new QHBoxLayout;
     haut->setSpacing(10);
-    haut->addWidget(Creer_Detail(), 0);
+    // Half each where the screen is wide; on a small one the details keep their least width
+    // and the tabs the rest.
+    haut->addWidget(Creer_Detail(), 1);
     haut->addWidget(Creer_Onglets(), 1);
 
     auto* l = new QVBoxLayout(this);
@@ -122,10 +126,11 @@ Article_Form::Article_Form(QWidget* parent) : QWidget(parent) {
     connect(onglets_, &QTabWidget::currentChanged, this, &Article_Form::Onglet_Change);
 
     // Every key of the window passes through the search field's rules first.
-    auto* renvoi = new Renvoi_Recherche(recherche_, [this](QKeyEvent* k) { return Touche_Recherche(k); },
-                                        {.touches_fenetre = [this](QKeyEvent* k) { return Touche_Fenetre(k); },
-                                         .focus_au_champ_apres = true,
-                                         .apres_saisie = [this] { Appliquer_Recherche(); }});
+    auto* renvoi =
+        new Renvoi_Recherche(recherche_, [this](QKeyEvent* k) { return Touche_Recherche(k); },
+                             {.touches_fenetre = [this](QKeyEvent* k) { return Touche_Fenetre(k); },
+                              .focus_au_champ_apres = true,
+                              .apres_saisie = [this] { Appliquer_Recherche(); }});
     for (QWidget* w : findChildren<QWidget*>())
         if (w->focusPolicy() != Qt::NoFocus && w != recherche_)
             renvoi->Surveiller_Controle(w);
@@ -140,7 +145,7 @@ QWidget* Article_Form::Creer_Barre_Recherche() {
     recherche_->Definir_Mots_Max(3);
     recherche_->setPlaceholderText(QStringLiteral("Rechercher : mots de la désignation, de la marque ou de "
                                                   "l'intitulé, ou scanner un code à barres"));
-    recherche_->setMinimumWidth(320);
+    recherche_->setMinimumWidth(180);
 
     auto* l = new QHBoxLayout(barre);
     l->setContentsMargins(0, 0, 0, 0);
@@ -157,6 +162,11 @@ QWidget* Article_Form::Creer_Barre_Recherche() {
              [this] { Supprimer_ButtonClick(); }},
             {"Code Barre", QStringLiteral("&Code Barre"), QStringLiteral("Imprimer des étiquettes (Alt+C)"),
              [this] { Imprimer_CodBar_ButtonClick(); }},
+            {"Mouvements", QStringLiteral("Mouvements (F6)"),
+             QStringLiteral(
+                 "Comment le stock de l'article en est arrivé là : chaque vente, retour, arrivage, "
+                 "perte, inventaire et changement à la main (F6)"),
+             [this] { Mouvements_ButtonClick(); }},
         },
         boutons_);
     return barre;
@@ -194,21 +204,25 @@ QWidget* Article_Form::Creer_Detail() {
     champ("Fournisseur", QStringLiteral("Fournisseur"), 5, 2);
     g->setColumnStretch(1, 2);
     g->setColumnStretch(3, 3);
-    for (QLineEdit* e : std::as_const(details_))
-        e->setMinimumWidth(120);
+    // Narrow on a small screen, where the list below shows the same values in full; the
+    // internal code, which it does not show, whole, and a price, a date or a stock too.
+    const QFontMetrics mesure(font());
+    for (auto it = details_.cbegin(); it != details_.cend(); ++it)
+        it.value()->setMinimumWidth(it.key() == QLatin1String("Code_Article")
+                                        ? mesure.horizontalAdvance(QStringLiteral("0000000000000")) + 16
+                                        : mesure.horizontalAdvance(QStringLiteral("99 999,0 DA")) + 12);
 
     photo_ = new Cadre_Photo(cadre);
     photo_->setObjectName(QStringLiteral("Photo_Article"));
     photo_->Definir_Lecture_Seule(true);
     photo_->setFocusPolicy(Qt::NoFocus);
-    photo_->setFixedSize(112, 112);
+    photo_->setFixedSize(100, 100);
 
     auto* l = new QHBoxLayout(cadre);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(10);
     l->addLayout(g, 1);
     l->addWidget(photo_, 0, Qt::AlignTop);
-    cadre->setMinimumWidth(560);
     return cadre;
 }
 
@@ -259,24 +273,34 @@ QWidget* Article_Form::Creer_Onglets() {
                                  colonne("Montant_Achat", QStringLiteral("Montant achat"), 130, Droite)},
                                 QStringLiteral("ReceptionArticle_DBGrid"));
 
-    page(
-        QStringLiteral("Codes a barres"), grille_codes_,
-        {{"Ajouter_Code", QStringLiteral("Ajouter"), QStringLiteral("Ajouter un code à barres (Alt+J)"),
-          [this] { Ajouter_CodeBar_ButtonClick(); }},
-         {"Supprimer_Code", QStringLiteral("Supprimer"), QStringLiteral("Supprimer ce code à barres (Alt+P)"),
-          [this] { Supprimer_CodeBar_ButtonClick(); }}});
+    page(QStringLiteral("Codes a barres"), grille_codes_,
+         {{"Ajouter_Code", QStringLiteral("A&jouter"), QStringLiteral("Ajouter un code à barres (Alt+J)"),
+           [this] { Ajouter_CodeBar_ButtonClick(); }},
+          {"Supprimer_Code", QStringLiteral("Su&pprimer"),
+           QStringLiteral("Supprimer ce code à barres (Alt+P)"),
+           [this] { Supprimer_CodeBar_ButtonClick(); }}});
     page(QStringLiteral("Paquets"), grille_paquets_,
-         {{"Ajouter_Paquet", QStringLiteral("Ajouter"),
+         {{"Ajouter_Paquet", QStringLiteral("A&jouter"),
            QStringLiteral("Nouveau paquet de cet article (Alt+J)"), [this] { Ajouter_Paquet_ButtonClick(); }},
-          {"Modifier_Paquet", QStringLiteral("Modifier"), QStringLiteral("Modifier ce paquet (Alt+O)"),
+          {"Modifier_Paquet", QStringLiteral("M&odifier"), QStringLiteral("Modifier ce paquet (Alt+O)"),
            [this] { Modifier_Paquet_ButtonClick(); }},
-          {"Supprimer_Paquet", QStringLiteral("Supprimer"), QStringLiteral("Supprimer ce paquet (Alt+P)"),
+          {"Supprimer_Paquet", QStringLiteral("Su&pprimer"), QStringLiteral("Supprimer ce paquet (Alt+P)"),
            [this] { Supprimer_Paquet_ButtonClick(); }}});
     page(QStringLiteral("Ventes"), grille_ventes_, {});
     page(QStringLiteral("Arrivages"), grille_receptions_, {});
-    for (int i = 0; i < onglets_->count(); ++i)
-        onglets_->setTabToolTip(i, QStringLiteral("Ctrl+%1").arg(i + 1));
-    onglets_->setMinimumWidth(400);
+    // The tabs' buttons show their letter, but their keys are the window's (Touche_Fenetre): two
+    // tabs share captions, and the keys act on the tab shown, at once.
+    for (const char* nom :
+         {"Ajouter_Code", "Supprimer_Code", "Ajouter_Paquet", "Modifier_Paquet", "Supprimer_Paquet"})
+        boutons_.value(QLatin1String(nom))->setShortcut(QKeySequence());
+    // Ctrl and the digits are read by the window's own keys, through the search field. On a
+    // small screen the four captions shorten rather than hide a tab behind arrows.
+    note_onglets_ = Onglets_Au_Clavier(onglets_, this, false, false);
+    onglets_->tabBar()->setUsesScrollButtons(false);
+    onglets_->tabBar()->setElideMode(Qt::ElideRight);
+    QFont police = onglets_->tabBar()->font();
+    police.setPointSizeF(police.pointSizeF() - 0.5);
+    onglets_->tabBar()->setFont(police);
     // As high as the details beside it: the rest of the height goes to the article list.
     onglets_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
     return onglets_;
@@ -314,6 +338,8 @@ QWidget* Article_Form::Creer_Pied() {
     l->addSpacing(12);
     l->addWidget(ligne_);
     l->addStretch();
+    l->addWidget(note_onglets_);
+    l->addSpacing(12);
     l->addWidget(capital_);
     return pied;
 }
@@ -343,7 +369,7 @@ void Article_Form::Rafraichir() {
     ligne_->setText(logique_.Texte_Ligne());
     capital_->setText(logique_.Texte_Capital());
     const bool article = logique_.A_Un_Article();
-    for (const char* nom : {"Modifier", "Supprimer", "Ajouter_Code", "Ajouter_Paquet"})
+    for (const char* nom : {"Modifier", "Supprimer", "Ajouter_Code", "Ajouter_Paquet", "Mouvements"})
         boutons_.value(QLatin1String(nom))->setEnabled(article);
     boutons_.value(QStringLiteral("Code Barre"))->setEnabled(article);
     boutons_.value(QStringLiteral("Supprimer_Code"))->setEnabled(logique_.A_Des_Codes_Barres());
@@ -390,11 +416,28 @@ void Article_Form::Remettre_Focus() {
     recherche_->setFocus();
 }
 
+void Article_Form::Montrer_Article(qint64 article_id) {
+    Jeu_Resultats& a = logique_.Article();
+    if (a.localiser(QStringLiteral("Article_ID"), article_id))
+        return;
+    // The words still in the search field may hide it: they go, and it is shown.
+    recherche_->clear();
+    Appliquer_Recherche();
+    a.localiser(QStringLiteral("Article_ID"), article_id);
+}
+
+void Article_Form::Mouvements_ButtonClick() {
+    if (logique_.A_Un_Article())
+        Mouvements_Article_Form::Afficher(logique_.Article_Courant_ID(), this);
+    Remettre_Focus();
+}
+
 void Article_Form::Ajouter_ButtonClick() {
     Options_Nouvel_Article o;
     o.associer = Bouton_Associer::Inactif;
     o.liste = {&logique_.Article(), Liste_Articles::Requete_Article(), modele_articles_};
-    Nouvel_Article(o);
+    if (const std::optional<Article_Cree> cree = Nouvel_Article(o))
+        Montrer_Article(cree->article_id);
     recherche_->setFocus();
     logique_.Calculer_Capital();
     Rafraichir();
@@ -514,7 +557,8 @@ void Article_Form::Search_EditEntree() {
         o.code_barre = action.code;
         o.associer = action.cacher_associer ? Bouton_Associer::Cache : Bouton_Associer::Actif;
         o.liste = {&logique_.Article(), Liste_Articles::Requete_Article(), modele_articles_};
-        Nouvel_Article(o);
+        if (const std::optional<Article_Cree> cree = Nouvel_Article(o))
+            Montrer_Article(cree->article_id);
         logique_.Calculer_Capital();
         Rafraichir();
     }
@@ -554,16 +598,15 @@ bool Article_Form::Touche_Fenetre(QKeyEvent* k) {
     }
     if (modificateurs == Qt::ControlModifier) {
         // Ctrl and the top row's first keys show the tabs, digits or their AZERTY characters.
-        static const int Onglets[][2] = {{Qt::Key_1, Qt::Key_Ampersand},
-                                         {Qt::Key_2, Qt::Key_Eacute},
-                                         {Qt::Key_3, Qt::Key_QuoteDbl},
-                                         {Qt::Key_4, Qt::Key_Apostrophe}};
-        for (int i = 0; i < 4; ++i)
-            if (touche == Onglets[i][0] || touche == Onglets[i][1]) {
-                onglets_->setCurrentIndex(i);
-                recherche_->setFocus();
-                return true;
-            }
+        if (const int i = Numero_Onglet(touche); i >= 0 && i < onglets_->count()) {
+            onglets_->setCurrentIndex(i);
+            recherche_->setFocus();
+            return true;
+        }
+    }
+    if (touche == Qt::Key_F6 && modificateurs == Qt::NoModifier) {
+        boutons_.value(QStringLiteral("Mouvements"))->click();
+        return true;
     }
     // The buttons' keys, here too where a platform gives no mnemonics; the tabs' buttons share
     // their captions from one tab to the other, so their keys act on the tab shown.

@@ -20,8 +20,9 @@ class QTabWidget;
 // article's details, its barcodes, packets, sales and receptions, and the value of the stock.
 // Every key pressed in the window goes to the search field: typed words filter the list, a
 // scanned code finds the article (or creates it), Up and Down move in the list. The buttons'
-// keys: Alt+A add, Alt+M modify, Alt+S delete, Alt+C labels; Ctrl+1 to Ctrl+4 the tabs, whose
-// buttons answer Alt+J (add), Alt+O (modify) and Alt+P (delete).
+// keys: Alt+A add, Alt+M modify, Alt+S delete, Alt+C labels, F6 the article's movements; Ctrl+1
+// to Ctrl+4 (and Ctrl+Tab) the tabs, whose buttons answer Alt+J (add), Alt+O (modify) and Alt+P
+// (delete).
 class Article_Form : public QWidget {
     Q_OBJECT
 public:
@@ -37,6 +38,8 @@ public:
     void Modifier_ButtonClick();
     void Supprimer_ButtonClick();
     void Imprimer_CodBar_ButtonClick();
+    // The current article's movements (F6).
+    void Mouvements_ButtonClick();
     void Ajouter_CodeBar_ButtonClick();
     void Supprimer_CodeBar_ButtonClick();
     void Ajouter_Paquet_ButtonClick();
@@ -76,6 +79,8 @@ private:
     bool Touche_Fenetre(QKeyEvent* k);
     bool Touche_Recherche(QKeyEvent* k);
     void Remettre_Focus();
+    // Makes the article the current row, clearing the search when it hides it.
+    void Montrer_Article(qint64 article_id);
 
     Liste_Articles logique_;
     Modele_Jeu_Resultats* modele_articles_;
@@ -93,6 +98,7 @@ private:
     QTabWidget* onglets_ = nullptr;
     QLabel* ligne_ = nullptr;
     QLabel* capital_ = nullptr;
+    QLabel* note_onglets_ = nullptr;
     Cadre_Photo* photo_ = nullptr;
     QMap<QString, QPushButton*> boutons_;
     QMap<QString, QLineEdit*> details_;

@@ -23,6 +23,8 @@ CREATE INDEX IF NOT EXISTS Exercice_Utilisateur ON Vente_Table (Exercice_ID, Use
 CREATE INDEX IF NOT EXISTS Credit_ID ON Vente_Table (Credit_ID);
 CREATE INDEX IF NOT EXISTS Vente_ID ON VenteArticle_Table (Vente_ID);
 CREATE INDEX IF NOT EXISTS Article_ID ON VenteArticle_Table (Article_ID);
+-- An article's movements and its last supplier take the lines of its packets too.
+CREATE INDEX IF NOT EXISTS Article_Parent_ID ON VenteArticle_Table (Article_Parent_ID);
 -- The history's sales tab and totals read every line of a period's sales: with all the
 -- columns they use in the index, no line is fetched from the table.
 CREATE INDEX IF NOT EXISTS Lignes_Historique ON VenteArticle_Table (Vente_ID, Article_ID, PU, Prix_Achat, Quantite, Article_Parent_ID, Packet_Quantite_Unitaire);
@@ -34,6 +36,7 @@ CREATE INDEX IF NOT EXISTS Exercice_Utilisateur ON Retour_Table (Exercice_ID, Us
 CREATE INDEX IF NOT EXISTS Credit_ID ON Retour_Table (Credit_ID);
 CREATE INDEX IF NOT EXISTS Retour_ID ON RetourArticle_Table (Retour_ID);
 CREATE INDEX IF NOT EXISTS Article_ID ON RetourArticle_Table (Article_ID);
+CREATE INDEX IF NOT EXISTS Article_Parent_ID ON RetourArticle_Table (Article_Parent_ID);
 CREATE INDEX IF NOT EXISTS Operation_Date ON Reception_Table (Operation_Date);
 CREATE INDEX IF NOT EXISTS User_ID ON Reception_Table (User_ID);
 CREATE INDEX IF NOT EXISTS Exercice_ID ON Reception_Table (Exercice_ID);
@@ -41,12 +44,14 @@ CREATE INDEX IF NOT EXISTS Fournisseur_ID ON Reception_Table (Fournisseur_ID);
 CREATE INDEX IF NOT EXISTS DateHeure ON Reception_Table (DateHeure);
 CREATE INDEX IF NOT EXISTS Reception_ID ON ReceptionArticle_Table (Reception_ID);
 CREATE INDEX IF NOT EXISTS Article_ID ON ReceptionArticle_Table (Article_ID);
+CREATE INDEX IF NOT EXISTS Article_Parent_ID ON ReceptionArticle_Table (Article_Parent_ID);
 CREATE INDEX IF NOT EXISTS Operation_Date ON Perte_Table (Operation_Date);
 CREATE INDEX IF NOT EXISTS User_ID ON Perte_Table (User_ID);
 CREATE INDEX IF NOT EXISTS Exercice_ID ON Perte_Table (Exercice_ID);
 CREATE INDEX IF NOT EXISTS DateHeure ON Perte_Table (DateHeure);
 CREATE INDEX IF NOT EXISTS Perte_ID ON PerteArticle_Table (Perte_ID);
 CREATE INDEX IF NOT EXISTS Article_ID ON PerteArticle_Table (Article_ID);
+CREATE INDEX IF NOT EXISTS Article_Parent_ID ON PerteArticle_Table (Article_Parent_ID);
 CREATE INDEX IF NOT EXISTS Personne ON Credit_Table (Type_Person_ID, Client_ID);
 CREATE INDEX IF NOT EXISTS Operation_Date ON Credit_Table (Operation_Date);
 CREATE INDEX IF NOT EXISTS User_ID ON Credit_Table (User_ID);
