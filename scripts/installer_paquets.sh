@@ -10,7 +10,7 @@ PAQUETS=(
     libmariadb-dev mariadb-server-core mariadb-client
     libzint-dev libzip-dev libxlsxwriter-dev
     libgtest-dev libgmock-dev libbenchmark-dev iproute2 nftables tcpdump openssl
-    poppler-utils zbar-tools xvfb xdotool imagemagick
+    poppler-utils zbar-tools xvfb xdotool imagemagick openbox x11-xkb-utils
     fonts-dejavu-core fonts-liberation2 xdg-utils locales qt6-translations-l10n
     file lintian desktop-file-utils
     libcups2-dev cups cups-client cups-filters ghostscript

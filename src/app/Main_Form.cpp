@@ -105,6 +105,18 @@ private:
     bool retire_ = false;
 };
 
+// The key of a module's button, at its right, where the eye goes along the column: in a
+// tooltip alone nobody found it.
+void Afficher_Touche(QPushButton* bouton, const QKeySequence& touche) {
+    auto* l = new QHBoxLayout(bouton);
+    l->setContentsMargins(0, 0, 10, 0);
+    l->addStretch();
+    auto* texte = new QLabel(touche.toString(QKeySequence::NativeText), bouton);
+    texte->setObjectName(QStringLiteral("Touche_Module"));
+    texte->setAttribute(Qt::WA_TransparentForMouseEvents);
+    l->addWidget(texte);
+}
+
 QString maintenant() {
     return QDateTime::currentDateTime().toString(Format_Date + QLatin1Char(' ') + Format_Heure);
 }
@@ -220,6 +232,7 @@ QWidget* Main_Form::Creer_Barre_Modules() {
         bouton->setShortcut(touche);
         bouton->setToolTip(libelle + QStringLiteral(" (") + touche.toString(QKeySequence::NativeText) +
                            QLatin1Char(')'));
+        Afficher_Touche(bouton, touche);
         connect(bouton, &QPushButton::clicked, this, [this, libelle] {
             Executer_Protege([&] { Ouvrir_Module(libelle); });
             Enfant_Active(zone_->currentSubWindow());
@@ -240,6 +253,7 @@ QWidget* Main_Form::Creer_Barre_Modules() {
     quitter_->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
     quitter_->setToolTip(QStringLiteral("Quitter le programme (") +
                          quitter_->shortcut().toString(QKeySequence::NativeText) + QLatin1Char(')'));
+    Afficher_Touche(quitter_, quitter_->shortcut());
     connect(quitter_, &QPushButton::clicked, this, &QWidget::close);
     l->addWidget(quitter_);
     return barre;

@@ -43,8 +43,9 @@ void Ecrire_Partage_Reseau(bool partage) {
 Choix_Login Lire_Choix_Login() {
     const Fichier_Ini ini(Config::Structure);
     Choix_Login c;
-    c.nom_utilisateur =
-        ini.lire_texte(Config::Section_Login, QStringLiteral("UserName_ZV"), QStringLiteral("TEST"));
+    // A workstation where nobody logged in yet proposes no name: no user "TEST" exists, and the
+    // field waits for the user's own.
+    c.nom_utilisateur = ini.lire_texte(Config::Section_Login, QStringLiteral("UserName_ZV"), QString());
     c.base = ini.lire_entier(Config::Section_Login, QStringLiteral("BDD"), 0);
     if (c.base != 0 && c.base != 1)
         c.base = 0;

@@ -4,9 +4,18 @@
 #include "Operations_Jeu_Resultats.h"
 
 Besoin::Besoin(QObject* parent) : QObject(parent), liste_(QStringLiteral("Besoin"), &requetes_) {
+    // Each article with the supplier of its last reception (of it or of one of its packets), to
+    // know whom to order from: the supplier's name as it is now, or as the reception wrote it
+    // for a walk-in supplier or one deleted since.
     requetes_.definir_sql(
         Requete_Liste(),
-        QStringLiteral("select * from Article_Table WHERE Stock_Min>=Quantite and Stock_Min<>0"));
+        QStringLiteral(
+            "select *, (SELECT IFNULL(f.Nom, r.Fournisseur) FROM ReceptionArticle_Table ra JOIN "
+            "Reception_Table r ON r.Reception_ID=ra.Reception_ID LEFT JOIN Fournisseur_Table f ON "
+            "r.Fournisseur_ID<>0 AND f.Fournisseur_ID=r.Fournisseur_ID WHERE "
+            "ra.Article_ID=Article_Table.Article_ID OR ra.Article_Parent_ID=Article_Table.Article_ID "
+            "ORDER BY r.Reception_ID DESC LIMIT 1) AS Dernier_Fournisseur from Article_Table WHERE "
+            "Stock_Min>=Quantite and Stock_Min<>0"));
     liste_.definir_filtre(QStringLiteral("Article_Parent_ID=0"));
     liste_.activer_filtre(true);
 }

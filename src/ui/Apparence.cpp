@@ -80,6 +80,7 @@ QMenu::separator { height: 1px; background: #dde3ea; margin: 4px 8px; }
 #Barre_Modules QPushButton:pressed { background: #38557a; }
 #Barre_Modules QPushButton:focus { border-left: 3px solid #5aa2ff; background: #2c4259; }
 #Barre_Modules QPushButton:checked { border-left: 3px solid #5aa2ff; background: #324c69; }
+#Barre_Modules #Touche_Module { color: #8fa8c4; font-size: 8pt; background: transparent; }
 
 /* Login window. */
 #Login_Bandeau { background: %NUIT%; border-bottom: 3px solid %ACCENT%; }

@@ -106,7 +106,7 @@ TEST_F(Clavier_Modules, AnInventoryOpenedThenLeftTakesNoKeyMeantForTheReception)
     ASSERT_EQ(devant(), inventaire);
     script.reponses = {true};
     inventaire->Bouton(QStringLiteral("Cloture"))->click();
-    ASSERT_EQ(inventaire->Bouton(QStringLiteral("Cloture"))->text(), QStringLiteral("Clôturer"));
+    ASSERT_EQ(inventaire->Bouton(QStringLiteral("Cloture"))->text(), QStringLiteral("Clôturer (F3)"));
     const double compte_avant = compte(1);
 
     m.Bouton(QStringLiteral("Arrivage"))->click();
@@ -181,7 +181,8 @@ TEST_F(Clavier_Modules, AModuleShownAgainReadsWhatOthersChangedAndKeepsItsRow) {
     for (int i = 0; i < onglets->count(); ++i)
         titres << onglets->tabText(i);
     EXPECT_EQ(titres.count(QStringLiteral("Historique")), 1) << titres.join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(titres.count(QStringLiteral("Administration")), 1) << titres.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(titres.count(QStringLiteral("Administration")), 1)
+        << titres.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(m.Bouton(QStringLiteral("Administration"))->isChecked());
     EXPECT_FALSE(m.Bouton(QStringLiteral("Historique"))->isChecked());
 

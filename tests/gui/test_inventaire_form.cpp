@@ -90,7 +90,7 @@ protected:
 // grid row by row, with no row the grid does not show. `colonne` is the title's visual place
 // in the grid, `dans_le_fichier` the column of the file holding the same field.
 void Verifier_Export_Trie(Grille* g, int colonne, size_t dans_le_fichier, QPushButton* exporter,
-                         const QString& chemin) {
+                          const QString& chemin) {
     QHeaderView* h = g->horizontalHeader();
     const int champ = h->logicalIndex(colonne);
     for (int clic = 0; clic < 2; ++clic) {
@@ -119,14 +119,14 @@ void Verifier_Export_Trie(Grille* g, int colonne, size_t dans_le_fichier, QPushB
 TEST_F(Fenetre_Inventaire, AnInventoryIsOpenedCountedFromTheKeyboardAndClosed) {
     QPushButton* cloture = f.Bouton("Cloture");
     QPushButton* quantite = f.Bouton("Quantite");
-    EXPECT_EQ(cloture->text(), "Ouvrir");
+    EXPECT_EQ(cloture->text(), "Ouvrir (F3)");
     EXPECT_FALSE(quantite->isEnabled());
     EXPECT_TRUE(f.Search_Edit()->isReadOnly());
     EXPECT_EQ(f.Ligne_Label()->text(), "Ligne 1 sur 3 enregistrements");
 
     script.reponses = {true};
     cloture->click();
-    EXPECT_EQ(cloture->text(), "Clôturer");
+    EXPECT_EQ(cloture->text(), "Clôturer (F3)");
     EXPECT_TRUE(quantite->isEnabled());
     EXPECT_FALSE(f.Search_Edit()->isReadOnly());
     EXPECT_EQ(f.focusWidget(), f.Search_Edit());
@@ -165,7 +165,7 @@ TEST_F(Fenetre_Inventaire, AnInventoryIsOpenedCountedFromTheKeyboardAndClosed) {
 
     script.reponses = {true};
     cloture->click();
-    EXPECT_EQ(cloture->text(), "Ouvrir");
+    EXPECT_EQ(cloture->text(), "Ouvrir (F3)");
     EXPECT_EQ(base.reel("SELECT Quantite FROM Article_Table WHERE Article_ID=1"), 3);
     EXPECT_EQ(base.reel("SELECT Quantite FROM Article_Table WHERE Article_ID=2"), 13);
     QTest::keyClicks(f.Inventaire_Grille(), "5");
@@ -200,7 +200,7 @@ TEST_F(Fenetre_Inventaire, WordsWalkThroughTheMatchesAndAnUnknownInternalCodeOff
     QTest::keyClicks(f.Search_Edit(), "7");
     QTest::keyClick(f.Search_Edit(), Qt::Key_Return);
     EXPECT_EQ(base.entier("SELECT COUNT(*) FROM Article_Table WHERE Quantite_Reelle=7"), 0);
-    EXPECT_EQ(f.Bouton("Cloture")->text(), "Ouvrir");
+    EXPECT_EQ(f.Bouton("Cloture")->text(), "Ouvrir (F3)");
     EXPECT_TRUE(f.Search_Edit()->isReadOnly());
 }
 
@@ -229,7 +229,9 @@ TEST_F(Fenetre_Inventaire, TheExportHoldsTheRowsWithTheirTitlesAndNumbers) {
     QTest::keyClicks(f.Search_Edit(), "100");
     QTest::keyClick(f.Search_Edit(), Qt::Key_Return);
     f.Bouton("Export")->click();
-    const QString chemin = QDir(Dossier_Programme()).filePath(Nom_Fichier_Export(QStringLiteral("Inventaire"), QDate::currentDate()));
+    const QString chemin =
+        QDir(Dossier_Programme())
+            .filePath(Nom_Fichier_Export(QStringLiteral("Inventaire"), QDate::currentDate()));
     ASSERT_EQ(ouverts, QStringList{chemin});
     const Classeur_Lu c(chemin);
     EXPECT_TRUE(c.titre.contains(QStringLiteral("Inventaire"))) << c.titre.toStdString();
@@ -259,6 +261,14 @@ TEST_F(Fenetre_Inventaire, TheExportHoldsTheRowsWithTheirTitlesAndNumbers) {
 
 TEST_F(Fenetre_Inventaire, TheMainWindowOpensBothWindowsAndTheNeedsListExportsItsColumns) {
     base.executer("UPDATE Article_Table SET Stock_Min=15 WHERE Article_ID IN (2, 3)");
+    // Whom to order from: the supplier of its last reception, by the name it has now.
+    base.executer("INSERT INTO Fournisseur_Table (Fournisseur_ID, Nom) VALUES (5, 'SARL NOUR')");
+    base.executer(
+        "INSERT INTO Reception_Table (Reception_ID, Fournisseur_ID, Fournisseur) VALUES (1, 5, 'NOUR'), "
+        "(2, 0, 'PASSAGER'), (3, 5, 'NOUR')");
+    base.executer(
+        "INSERT INTO ReceptionArticle_Table (Reception_ID, Article_ID, Quantite) VALUES (1, 1, 4), (2, 2, "
+        "1), (3, 2, 6), (3, 1, 1)");
     Main_Form principale;
     Brancher_Modules(principale);
     principale.show();
@@ -284,18 +294,20 @@ TEST_F(Fenetre_Inventaire, TheMainWindowOpensBothWindowsAndTheNeedsListExportsIt
     EXPECT_EQ(besoins->windowTitle(), "Besoin");
     EXPECT_EQ(besoins->Ligne_Label()->text(), "Ligne 1 sur 1 enregistrements") << "the packet is not listed";
     besoins->Bouton("Export")->click();
-    const Classeur_Lu c(QDir(Dossier_Programme()).filePath(Nom_Fichier_Export(QStringLiteral("Besoins"), QDate::currentDate())));
+    const Classeur_Lu c(QDir(Dossier_Programme())
+                            .filePath(Nom_Fichier_Export(QStringLiteral("Besoins"), QDate::currentDate())));
     ASSERT_EQ(c.lignes.size(), 2u);
     EXPECT_TRUE(c.titre.contains(QStringLiteral("Besoins"))) << c.titre.toStdString();
     EXPECT_TRUE(c.nombres_lisibles);
-    const QStringList titres{"Code_Article", "Designation", "Intitule", "Marque",
-                             "Contenance",   "Quantite",    "Stock_Min"};
+    const QStringList titres{"Code interne", "Désignation", "Intitulé",  "Marque",
+                             "Contenance",   "Quantité",    "Stock min", "Fournisseur (dernier arrivage)"};
     for (int k = 0; k < titres.size(); ++k)
         EXPECT_EQ(c.cellule(0, size_t(k)).texte, titres[k]);
     EXPECT_EQ(c.cellule(1, 0).texte, Code_Test(2));
     EXPECT_TRUE(c.cellule(1, 5).nombre);
     EXPECT_EQ(c.cellule(1, 5).valeur(), 12.75);
     EXPECT_EQ(c.cellule(1, 6).valeur(), 15);
+    EXPECT_EQ(c.cellule(1, 7).texte, QStringLiteral("SARL NOUR"));
     principale.hide();
 }
 
@@ -306,6 +318,7 @@ TEST_F(Fenetre_Inventaire, TheNeedsListExportFollowsItsSortedGrid) {
     Besoin_Form besoins;
     besoins.show();
     besoins.Ouvrir();
-    const QString chemin = QDir(Dossier_Programme()).filePath(Nom_Fichier_Export(QStringLiteral("Besoins"), QDate::currentDate()));
+    const QString chemin = QDir(Dossier_Programme())
+                               .filePath(Nom_Fichier_Export(QStringLiteral("Besoins"), QDate::currentDate()));
     Verifier_Export_Trie(besoins.Besoin_Grille(), 1, 1, besoins.Bouton("Export"), chemin);
 }

@@ -304,7 +304,8 @@ TEST_F(Fenetres_Tiers, ClientPickerFiltersChoosesRemembersAndClears) {
         EXPECT_TRUE(a_le_focus(d->Nom_Edit()));
         QTest::keyClicks(d->Nom_Edit(), QStringLiteral("ben"));
         EXPECT_EQ(d->Nom_Edit()->text(), QStringLiteral("BEN"));
-        EXPECT_EQ(d->windowTitle(), QStringLiteral("Nom LIKE 'BEN%'")) << "the filter shows as its caption";
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Clients : nom commençant par « BEN »"))
+            << "the filter shows as its caption, in words";
         EXPECT_EQ(d->Liste_Grille()->model()->rowCount(), 2) << "names starting with it";
         QTest::keyClick(d->Nom_Edit(), Qt::Key_Down);
         EXPECT_EQ(d->Liste().Jeu().texte(QStringLiteral("Nom")), QStringLiteral("BENALI Sara"));

@@ -33,7 +33,7 @@ TEST_F(Configuration, MissingFilesGiveTheDefaults) {
     EXPECT_EQ(p.port, 3306);
     EXPECT_FALSE(p.partage_reseau) << "one till is the common case";
     const Choix_Login c = Lire_Choix_Login();
-    EXPECT_EQ(c.nom_utilisateur, "TEST");
+    EXPECT_EQ(c.nom_utilisateur, "") << "no user is proposed that does not exist";
     EXPECT_EQ(c.base, 0);
     EXPECT_FALSE(Lire_Interrupteur_Impression(Interrupteur_Impression::Ticket));
     EXPECT_TRUE(Lire_Nom_Imprimante(Genre_Imprimante::A4).isEmpty());

@@ -110,9 +110,12 @@ void Choix_Tiers_Form::done(int resultat) {
 
 void Choix_Tiers_Form::Nom_Change(const QString& texte) {
     const QString expression = liste_.Filtrer(texte);
-    // The client picker shows what it filters on, as its caption.
+    // The client picker shows what it filters on, as its caption, in words: the filter's own
+    // text ("Nom LIKE 'BEN%'") meant nothing to a cashier.
     if (liste_.Genre() == Genre_Tiers::Client)
-        setWindowTitle(expression.isEmpty() ? titre_ : expression);
+        setWindowTitle(expression.isEmpty()
+                           ? titre_
+                           : QStringLiteral("%1 : nom commençant par « %2 »").arg(titre_, texte.toUpper()));
 }
 
 void Choix_Tiers_Form::OK_Click() {

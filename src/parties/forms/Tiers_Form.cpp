@@ -80,7 +80,7 @@ Tiers_Form::Tiers_Form(Genre_Tiers genre, QWidget* parent) : QWidget(parent), li
     recherche_->setPlaceholderText(client ? QStringLiteral("Nom du client (Ctrl+F)")
                                           : QStringLiteral("Nom du fournisseur (Ctrl+F)"));
     recherche_->setClearButtonEnabled(true);
-    recherche_->setMinimumWidth(280);
+    recherche_->setMinimumWidth(180);
     auto* libelle_recherche = new QLabel(QStringLiteral("Rechercher"), this);
     libelle_recherche->setBuddy(recherche_);
     compte_ = new QLabel(this);

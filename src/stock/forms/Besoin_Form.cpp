@@ -13,13 +13,27 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
-// The columns shown and exported, titled with their field names.
-const char* const Champs[] = {"Code_Article", "Designation", "Intitule", "Marque",
-                              "Contenance",   "Quantite",    "Stock_Min"};
-const int Largeurs[] = {125, 250, 220, 120, 90, 90, 90};
+// The columns shown and exported, the supplier to order from last.
+struct Colonne_Besoin {
+    const char* champ;
+    const char16_t* titre;
+    int largeur;
+    bool nombre;
+};
+const Colonne_Besoin Colonnes[] = {
+    {"Code_Article", u"Code interne", 115, false},
+    {"Designation", u"Désignation", 200, false},
+    {"Intitule", u"Intitulé", 150, false},
+    {"Marque", u"Marque", 100, false},
+    {"Contenance", u"Contenance", 85, false},
+    {"Quantite", u"Quantité", 75, true},
+    {"Stock_Min", u"Stock min", 75, true},
+    {"Dernier_Fournisseur", u"Fournisseur (dernier arrivage)", 200, false},
+};
 } // namespace
 
 Besoin_Form::Besoin_Form(QWidget* parent) : QWidget(parent) {
@@ -31,12 +45,12 @@ Besoin_Form::Besoin_Form(QWidget* parent) : QWidget(parent) {
     grille_ = new Grille(this);
     grille_->setObjectName(QStringLiteral("Besoin_DBGrid"));
     QList<Colonne_Grille> colonnes;
-    for (size_t i = 0; i < std::size(Champs); ++i) {
+    for (const Colonne_Besoin& b : Colonnes) {
         Colonne_Grille c;
-        c.champ = QLatin1String(Champs[i]);
-        c.titre = c.champ;
-        c.largeur = Largeurs[i];
-        if (i >= 5) {
+        c.champ = QLatin1String(b.champ);
+        c.titre = QString::fromUtf16(b.titre);
+        c.largeur = b.largeur;
+        if (b.nombre) {
             c.alignement = Qt::AlignRight;
             c.alignement_titre = Qt::AlignRight;
         }
@@ -69,12 +83,15 @@ Besoin_Form::Besoin_Form(QWidget* parent) : QWidget(parent) {
     lb->addStretch();
 
     auto* barre = new QHBoxLayout;
-    auto* exporter = new QPushButton(QStringLiteral("Export"), this);
+    auto* exporter = new QPushButton(QStringLiteral("Export (Ctrl+E)"), this);
     exporter->setObjectName(QStringLiteral("Export_Button"));
     exporter->setToolTip(QStringLiteral("Exporter la liste vers un tableur"));
     exporter->setAutoDefault(false);
     connect(exporter, &QPushButton::clicked, this,
             [this] { Executer_Protege([this] { Export_ButtonClick(); }); });
+    auto* raccourci = new QShortcut(QKeySequence(QStringLiteral("Ctrl+E")), this);
+    raccourci->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(raccourci, &QShortcut::activated, exporter, &QPushButton::click);
     barre->addWidget(exporter);
     barre->addStretch();
 
@@ -140,8 +157,8 @@ void Besoin_Form::Rafraichir_Ligne() {
 
 void Besoin_Form::Export_ButtonClick() {
     QList<Colonne_Export> colonnes;
-    for (const char* champ : Champs)
-        colonnes.push_back({QLatin1String(champ), QLatin1String(champ)});
+    for (const Colonne_Besoin& b : Colonnes)
+        colonnes.push_back({QLatin1String(b.champ), QString::fromUtf16(b.titre)});
     Options_Export options;
     options.quoi = QStringLiteral("Besoins");
     options.feuille = QStringLiteral("Besoins");

@@ -4,6 +4,7 @@
 #include "Boutons_Dialogue.h"
 #include "Champs_Texte.h"
 #include "Export_Tableur.h"
+#include "Formats.h"
 #include "Grille.h"
 #include "Interlocuteur.h"
 #include "Interlocuteur_Fenetres.h"
@@ -65,13 +66,14 @@ Inventaire_Form::Inventaire_Form(QWidget* parent) : QWidget(parent) {
     modele_ = new Modele_Jeu_Resultats(this);
     grille_ = new Grille(this);
     grille_->setObjectName(QStringLiteral("Inventaire_DBGrid"));
-    grille_->Definir_Colonnes({colonne("Designation", QStringLiteral("Désignation"), 250),
-                               colonne("Marque", QStringLiteral("Marque"), 120),
-                               colonne("Intitule", QStringLiteral("Intitule"), 220),
-                               colonne("Contenance", QStringLiteral("Contenance"), 90),
-                               colonne("Quantite_Theorique", QStringLiteral("Quantité Théorique"), 140, true),
-                               colonne("Quantite_Reelle", QStringLiteral("Quantite réelle"), 110, true),
-                               colonne("Ecart", QStringLiteral("écart"), 80, true),
+    // Up to the difference, the columns fit beside the totals on a 1366-pixel screen.
+    grille_->Definir_Colonnes({colonne("Designation", QStringLiteral("Désignation"), 210),
+                               colonne("Marque", QStringLiteral("Marque"), 100),
+                               colonne("Intitule", QStringLiteral("Intitule"), 160),
+                               colonne("Contenance", QStringLiteral("Contenance"), 80),
+                               colonne("Quantite_Theorique", QStringLiteral("Quantité Théorique"), 125, true),
+                               colonne("Quantite_Reelle", QStringLiteral("Quantite réelle"), 100, true),
+                               colonne("Ecart", QStringLiteral("écart"), 60, true),
                                colonne("Pays_Origine", QStringLiteral("Pays d'origine"), 110),
                                colonne("Code_Externe", QStringLiteral("Code a barres"), 125),
                                colonne("Code_Article", QStringLiteral("Code interne"), 125)});
@@ -86,9 +88,19 @@ Inventaire_Form::Inventaire_Form(QWidget* parent) : QWidget(parent) {
             logique_.Liste().precedent();
     });
 
+    article_ = new QLabel(this);
+    article_->setObjectName(QStringLiteral("Article_Label"));
+    article_->setTextFormat(Qt::PlainText);
+    article_->setWordWrap(true);
+    article_->setStyleSheet(QStringLiteral("font-size: 11pt; font-weight: bold; padding: 2px 4px;"));
+
+    auto* liste = new QVBoxLayout;
+    liste->setSpacing(6);
+    liste->addWidget(article_);
+    liste->addWidget(grille_, 1);
     auto* milieu = new QHBoxLayout;
     milieu->setSpacing(10);
-    milieu->addWidget(grille_, 1);
+    milieu->addLayout(liste, 1);
     milieu->addWidget(Creer_Capitaux(), 0);
 
     ligne_ = new QLabel(this);
@@ -103,9 +115,10 @@ Inventaire_Form::Inventaire_Form(QWidget* parent) : QWidget(parent) {
 
     logique_.Definir_Sources({modele_, [this] { recherche_->clear(); }});
 
-    Jeu_Resultats& liste = logique_.Liste();
-    connect(&liste, &Jeu_Resultats::lignes_remplacees, this, &Inventaire_Form::Rafraichir_Ligne);
-    connect(&liste, &Jeu_Resultats::ligne_courante_changee, this, &Inventaire_Form::Rafraichir_Ligne);
+    Jeu_Resultats& lignes = logique_.Liste();
+    connect(&lignes, &Jeu_Resultats::lignes_remplacees, this, &Inventaire_Form::Rafraichir_Ligne);
+    connect(&lignes, &Jeu_Resultats::ligne_courante_changee, this, &Inventaire_Form::Rafraichir_Ligne);
+    connect(&lignes, &Jeu_Resultats::ligne_modifiee, this, &Inventaire_Form::Rafraichir_Article);
     connect(modele_, &QAbstractItemModel::modelReset, this, &Inventaire_Form::Rafraichir_Ligne);
     connect(modele_, &QAbstractItemModel::layoutChanged, this, &Inventaire_Form::Rafraichir_Ligne);
     connect(&logique_.Capital(), &Jeu_Resultats::lignes_remplacees, this,
@@ -118,9 +131,10 @@ Inventaire_Form::Inventaire_Form(QWidget* parent) : QWidget(parent) {
 
     // A count must never come from keys meant for another window: the field's rules act only
     // while this window is the one on screen.
-    auto* renvoi = new Renvoi_Recherche(recherche_, [this](QKeyEvent* k) { return Touche_Recherche(k); },
-                                        {.touches_fenetre = [this](QKeyEvent* k) { return Touche_Fenetre(k); },
-                                         .actif = [this] { return Au_Premier_Plan(this); }});
+    auto* renvoi =
+        new Renvoi_Recherche(recherche_, [this](QKeyEvent* k) { return Touche_Recherche(k); },
+                             {.touches_fenetre = [this](QKeyEvent* k) { return Touche_Fenetre(k); },
+                              .actif = [this] { return Au_Premier_Plan(this); }});
     for (QWidget* w : findChildren<QWidget*>())
         if (w->focusPolicy() != Qt::NoFocus && w != recherche_)
             renvoi->Surveiller_Controle(w);
@@ -143,7 +157,7 @@ QWidget* Inventaire_Form::Creer_Bandeau() {
     recherche_->setObjectName(QStringLiteral("Search_Edit"));
     recherche_->setPlaceholderText(
         QStringLiteral("Désignation, marque ou code ; un nombre et Entrée pour compter l'article"));
-    recherche_->setMinimumWidth(320);
+    recherche_->setMinimumWidth(180);
 
     auto* l = new QHBoxLayout(bande);
     l->setContentsMargins(12, 8, 12, 8);
@@ -154,12 +168,12 @@ QWidget* Inventaire_Form::Creer_Bandeau() {
     Ajouter_Boutons_Action(
         l, bande,
         {
-            {"Quantite", QStringLiteral("Quantité"), QStringLiteral("Compter l'article choisi (F2)"),
+            {"Quantite", QStringLiteral("Quantité (F2)"), QStringLiteral("Compter l'article choisi (F2)"),
              [this] { Modifier_ButtonClick(); }},
-            {"Cloture", QStringLiteral("Ouvrir"), QStringLiteral("Ouvrir ou clôturer l'inventaire"),
+            {"Cloture", QStringLiteral("Ouvrir (F3)"), QStringLiteral("Ouvrir ou clôturer l'inventaire (F3)"),
              [this] { Cloture_ButtonClick(); }},
-            {"Export", QStringLiteral("Export"), QStringLiteral("Exporter la liste vers un tableur"),
-             [this] { Export_ButtonClick(); }},
+            {"Export", QStringLiteral("Export (Ctrl+E)"),
+             QStringLiteral("Exporter la liste vers un tableur (Ctrl+E)"), [this] { Export_ButtonClick(); }},
         },
         boutons_);
     return bande;
@@ -257,7 +271,7 @@ void Inventaire_Form::Verouiller() {
     verrouillee_ = true;
     recherche_->setReadOnly(true);
     QPushButton* b = boutons_.value(QStringLiteral("Cloture"));
-    b->setText(QStringLiteral("Ouvrir"));
+    b->setText(QStringLiteral("Ouvrir (F3)"));
     b->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
     boutons_.value(QStringLiteral("Quantite"))->setEnabled(false);
     Focaliser_Si_Devant(this, recherche_);
@@ -267,7 +281,7 @@ void Inventaire_Form::Deverouiller() {
     verrouillee_ = false;
     recherche_->setReadOnly(false);
     QPushButton* b = boutons_.value(QStringLiteral("Cloture"));
-    b->setText(QStringLiteral("Clôturer"));
+    b->setText(QStringLiteral("Clôturer (F3)"));
     b->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
     boutons_.value(QStringLiteral("Quantite"))->setEnabled(true);
     Focaliser_Si_Devant(this, recherche_);
@@ -275,6 +289,28 @@ void Inventaire_Form::Deverouiller() {
 
 void Inventaire_Form::Rafraichir_Ligne() {
     ligne_->setText(logique_.Texte_Ligne());
+    Rafraichir_Article();
+}
+
+void Inventaire_Form::Rafraichir_Article() {
+    const Jeu_Resultats& l = logique_.Liste();
+    if (!l.est_ouvert() || l.est_vide() || l.numero() <= 0) {
+        article_->setText(QStringLiteral("Aucun article"));
+        return;
+    }
+    const QString titre =
+        QStringList{l.texte(QStringLiteral("Designation")), l.texte(QStringLiteral("Marque")),
+                    l.texte(QStringLiteral("Intitule")), l.texte(QStringLiteral("Contenance"))}
+            .join(QLatin1Char(' '))
+            .simplified();
+    const QString theorique = Texte_Reel_Simple(l.reel(QStringLiteral("Quantite_Theorique")));
+    if (l.entier(QStringLiteral("Quantite_Modified")) != 1)
+        article_->setText(QStringLiteral("%1 — théorique %2 · pas encore compté").arg(titre, theorique));
+    else
+        article_->setText(QStringLiteral("%1 — théorique %2 · compté %3 · écart %4")
+                              .arg(titre, theorique,
+                                   Texte_Reel_Simple(l.reel(QStringLiteral("Quantite_Reelle"))),
+                                   l.texte_affiche(QStringLiteral("Ecart"))));
 }
 
 void Inventaire_Form::Rafraichir_Capitaux() {
@@ -353,12 +389,19 @@ bool Inventaire_Form::eventFilter(QObject* objet, QEvent* evenement) {
 }
 
 bool Inventaire_Form::Touche_Fenetre(QKeyEvent* k) {
-    if (k->key() == Qt::Key_F2 && (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-        QPushButton* b = boutons_.value(QStringLiteral("Quantite"));
+    const bool seule = (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    const auto presser = [this](const char* nom) {
+        QPushButton* b = boutons_.value(QLatin1String(nom));
         if (b->isEnabled())
             b->click();
         return true;
-    }
+    };
+    if (k->key() == Qt::Key_F2 && seule)
+        return presser("Quantite");
+    if (k->key() == Qt::Key_F3 && seule)
+        return presser("Cloture");
+    if (k->key() == Qt::Key_E && (k->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier)
+        return presser("Export");
     return false;
 }
 

@@ -45,6 +45,9 @@ public:
     Grille* Inventaire_Grille() const { return grille_; }
     QPushButton* Bouton(const QString& nom) const { return boutons_.value(nom); }
     QLabel* Ligne_Label() const { return ligne_; }
+    // The current article with its count and difference, above the list: whatever part of the
+    // list's width the screen shows.
+    QLabel* Article_Label() const { return article_; }
     QLabel* Capital_Label(const QString& champ) const { return capitaux_.value(champ); }
 
 protected:
@@ -62,6 +65,7 @@ private:
     void Verouiller();
     void Deverouiller();
     void Rafraichir_Ligne();
+    void Rafraichir_Article();
     void Rafraichir_Capitaux();
 
     Inventaire logique_;
@@ -70,6 +74,7 @@ private:
     Grille* grille_ = nullptr;
     Molette_Liste* molette_ = nullptr;
     QLabel* ligne_ = nullptr;
+    QLabel* article_ = nullptr;
     QMap<QString, QPushButton*> boutons_;
     QMap<QString, QLabel*> capitaux_;
     bool verrouillee_ = true;
