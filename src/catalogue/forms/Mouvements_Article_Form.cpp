@@ -16,20 +16,6 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
-namespace {
-Colonne_Grille colonne(const char* champ, const QString& titre, int largeur, bool nombre = false) {
-    Colonne_Grille c;
-    c.champ = QLatin1String(champ);
-    c.titre = titre;
-    c.largeur = largeur;
-    if (nombre) {
-        c.alignement = Qt::AlignRight;
-        c.alignement_titre = Qt::AlignRight;
-    }
-    return c;
-}
-} // namespace
-
 Mouvements_Article_Form::Mouvements_Article_Form(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Mouvements_Article_Form"));
     setWindowTitle(QStringLiteral("Mouvements de l'article"));
@@ -48,12 +34,13 @@ Mouvements_Article_Form::Mouvements_Article_Form(QWidget* parent) : QDialog(pare
     grille_ = new Grille(this);
     grille_->setObjectName(QStringLiteral("Mouvements_DBGrid"));
     modele_ = new Modele_Jeu_Resultats(&logique_.Liste(), grille_);
-    grille_->Definir_Colonnes({colonne("Moment", QStringLiteral("Date et heure"), 150),
-                               colonne("Genre", QStringLiteral("Mouvement"), 100),
-                               colonne("Document", QStringLiteral("Document"), 250),
-                               colonne("Utilisateur", QStringLiteral("Utilisateur"), 130),
-                               colonne("Quantite", QStringLiteral("Quantité"), 90, true),
-                               colonne("Stock_Apres", QStringLiteral("Stock après"), 100, true)});
+    grille_->Definir_Colonnes(
+        {Colonne_Champ(QStringLiteral("Moment"), QStringLiteral("Date et heure"), 150),
+         Colonne_Champ(QStringLiteral("Genre"), QStringLiteral("Mouvement"), 100),
+         Colonne_Champ(QStringLiteral("Document"), QStringLiteral("Document"), 250),
+         Colonne_Champ(QStringLiteral("Utilisateur"), QStringLiteral("Utilisateur"), 130),
+         Colonne_Champ(QStringLiteral("Quantite"), QStringLiteral("Quantité"), 90, true),
+         Colonne_Champ(QStringLiteral("Stock_Apres"), QStringLiteral("Stock après"), 100, true)});
     grille_->Definir_Nom(QStringLiteral("Mouvements_DBGrid"));
     Lier_Grille(*grille_, *modele_);
 

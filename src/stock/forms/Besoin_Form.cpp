@@ -45,17 +45,8 @@ Besoin_Form::Besoin_Form(QWidget* parent) : QWidget(parent) {
     grille_ = new Grille(this);
     grille_->setObjectName(QStringLiteral("Besoin_DBGrid"));
     QList<Colonne_Grille> colonnes;
-    for (const Colonne_Besoin& b : Colonnes) {
-        Colonne_Grille c;
-        c.champ = QLatin1String(b.champ);
-        c.titre = QString::fromUtf16(b.titre);
-        c.largeur = b.largeur;
-        if (b.nombre) {
-            c.alignement = Qt::AlignRight;
-            c.alignement_titre = Qt::AlignRight;
-        }
-        colonnes << c;
-    }
+    for (const Colonne_Besoin& b : Colonnes)
+        colonnes << Colonne_Champ(QLatin1String(b.champ), QString::fromUtf16(b.titre), b.largeur, b.nombre);
     grille_->Definir_Colonnes(colonnes);
     Lier_Grille(*grille_, *modele_);
     grille_->Definir_Nom(QStringLiteral("Besoin_DBGrid"));
