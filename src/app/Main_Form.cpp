@@ -1,6 +1,7 @@
 #include "Main_Form.h"
 
 #include "Bandeau_Defilant.h"
+#include "Boutons_Dialogue.h"
 #include "Droits_Acces.h"
 #include "Erreur_BDD.h"
 #include "Formats.h"
@@ -111,7 +112,7 @@ void Afficher_Touche(QPushButton* bouton, const QKeySequence& touche) {
     auto* l = new QHBoxLayout(bouton);
     l->setContentsMargins(0, 0, 10, 0);
     l->addStretch();
-    auto* texte = new QLabel(touche.toString(QKeySequence::NativeText), bouton);
+    auto* texte = new QLabel(Nom_Touche(touche), bouton);
     texte->setObjectName(QStringLiteral("Touche_Module"));
     texte->setAttribute(Qt::WA_TransparentForMouseEvents);
     l->addWidget(texte);
@@ -230,8 +231,7 @@ QWidget* Main_Form::Creer_Barre_Modules() {
         bouton->setFocusPolicy(Qt::NoFocus);
         const QKeySequence touche(QLatin1String(b.touche));
         bouton->setShortcut(touche);
-        bouton->setToolTip(libelle + QStringLiteral(" (") + touche.toString(QKeySequence::NativeText) +
-                           QLatin1Char(')'));
+        bouton->setToolTip(QStringLiteral("%1 (%2)").arg(libelle, Nom_Touche(touche)));
         Afficher_Touche(bouton, touche);
         connect(bouton, &QPushButton::clicked, this, [this, libelle] {
             Executer_Protege([&] { Ouvrir_Module(libelle); });
@@ -251,8 +251,7 @@ QWidget* Main_Form::Creer_Barre_Modules() {
     quitter_->setCursor(Qt::PointingHandCursor);
     quitter_->setFocusPolicy(Qt::NoFocus);
     quitter_->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
-    quitter_->setToolTip(QStringLiteral("Quitter le programme (") +
-                         quitter_->shortcut().toString(QKeySequence::NativeText) + QLatin1Char(')'));
+    quitter_->setToolTip(QStringLiteral("Quitter le programme (%1)").arg(Nom_Touche(quitter_->shortcut())));
     Afficher_Touche(quitter_, quitter_->shortcut());
     connect(quitter_, &QPushButton::clicked, this, &QWidget::close);
     l->addWidget(quitter_);

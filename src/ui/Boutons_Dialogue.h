@@ -6,6 +6,7 @@
 #include <vector>
 
 class QBoxLayout;
+class QKeySequence;
 class QHBoxLayout;
 class QPushButton;
 class QWidget;
@@ -32,3 +33,15 @@ struct Bouton_Action {
 };
 void Ajouter_Boutons_Action(QBoxLayout* rangee, QWidget* parent, const std::vector<Bouton_Action>& actions,
                             QMap<QString, QPushButton*>& boutons);
+
+// A button's key, shown where the user looks and not only in its tooltip: Alt with a letter of
+// the button's text underlines that letter (the first one, accents aside); any other key is
+// written after the text in brackets. The tooltip gives the caption and the key. The button's
+// own key presses it a moment later, the focus on it, as a click would look.
+void Donner_Touche(QPushButton* b, const QKeySequence& touche);
+// The same shown, but the key left to the window, which acts on it at once itself (the
+// underlined letter gives the button no key).
+void Montrer_Touche(QPushButton* b, const QKeySequence& touche);
+// A key as written on a French keyboard ("Alt+←", "Ctrl+Maj+Tab", "Suppr"), whatever the
+// language of the libraries' own translations.
+QString Nom_Touche(const QKeySequence& touche);

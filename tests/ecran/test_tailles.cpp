@@ -228,8 +228,10 @@ TEST_F(Tailles_Ecran, EveryWindowFitsTheScreen) {
     // The users window, from the settings menu.
     m.Action(QStringLiteral("Utilisateurs"))->trigger();
     Attendre_Ecran();
+    const QString capture_utilisateurs =
+        Capturer(QStringLiteral("%1_Utilisateurs").arg(++numero, 2, 10, QLatin1Char('0')));
     EXPECT_EQ(Coupes(m.Zone()->currentSubWindow()->widget()), QStringList())
-        << Capturer(QStringLiteral("%1_Utilisateurs").arg(++numero, 2, 10, QLatin1Char('0'))).toStdString();
+        << capture_utilisateurs.toStdString();
 
     // An article's movements, from the article window.
     m.Bouton(QStringLiteral("Article"))->click();
@@ -237,8 +239,8 @@ TEST_F(Tailles_Ecran, EveryWindowFitsTheScreen) {
     bool vu = false;
     Repondre_Modal_De<Mouvements_Article_Form>([&](Mouvements_Article_Form* f) {
         Attendre_Ecran();
-        EXPECT_EQ(Coupes(f), QStringList())
-            << Capturer(QStringLiteral("%1_Mouvements").arg(++numero)).toStdString();
+        const QString capture = Capturer(QStringLiteral("%1_Mouvements").arg(++numero));
+        EXPECT_EQ(Coupes(f), QStringList()) << capture.toStdString();
         vu = true;
         f->reject();
     });

@@ -4,6 +4,7 @@
 // nothing pending is dropped by one key without a question.
 #include "Aide_Gui.h"
 #include "Article_Form.h"
+#include "Boutons_Dialogue.h"
 #include "Catalogue_Test.h"
 #include "Champs_Saisie.h"
 #include "Champs_Texte.h"
@@ -19,6 +20,7 @@
 #include "Stock_Forms.h"
 
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -322,7 +324,7 @@ TEST_F(Clavier_Modules, TheStockDocumentsButtonsAnswerTheirKeysInTheWindowShown)
     EXPECT_EQ(retour->Logique().Numeros().size(), 1);
     EXPECT_EQ(perte->Logique().Numeros().size(), 1);
     EXPECT_EQ(reception->Bouton_Document(1)->toolTip(),
-              QString::fromUtf8("Reception N° 1 (Alt+Left, Alt+Right : document précédent, suivant)"));
+              QString::fromUtf8("Reception N° 1 (Alt+←, Alt+→ : document précédent, suivant)"));
     alt(Qt::Key_Left, [reception] { return reception->Logique().Numero_Courant() == 1; });
     EXPECT_EQ(reception->Logique().Numero_Courant(), 1);
     EXPECT_TRUE(reception->Bouton_Document(1)->isChecked());
@@ -339,4 +341,38 @@ TEST_F(Clavier_Modules, TheStockDocumentsButtonsAnswerTheirKeysInTheWindowShown)
     ASSERT_EQ(devant(), retour);
     EXPECT_EQ(dialogue(Qt::Key_C), QStringLiteral("Client_Dialog_Form"));
     EXPECT_EQ(reception->Logique().Numeros(), (QList<qint64>{1, 2}));
+}
+
+// Every button of every module shows its key where the user looks: its letter underlined, the
+// key after its caption, or a note beside it; only the lists' arrows, which the list's own
+// arrows move, show none.
+TEST_F(Clavier_Modules, EveryModuleButtonShowsItsKey) {
+    const QStringList fleches{QStringLiteral("|◀"), QStringLiteral("◀"), QStringLiteral("▶"),
+                              QStringLiteral("▶|")};
+    for (const QString& module : Main_Form::Libelles_Modules()) {
+        if (module == QStringLiteral("Caisse") || module == QStringLiteral("Paramètres"))
+            continue; // menus
+        m.Bouton(module)->click();
+        QWidget* f = devant();
+        ASSERT_TRUE(f) << module.toStdString();
+        QStringList notes;
+        for (QLabel* l : f->findChildren<QLabel*>())
+            if (l->objectName().startsWith(QStringLiteral("Note_")) && l->isVisible())
+                notes << l->text();
+        QStringList sans_touche;
+        for (QPushButton* b : f->findChildren<QPushButton*>()) {
+            if (!b->isVisible() || fleches.contains(b->text()))
+                continue;
+            const QString t = b->text();
+            const bool souligne = t.count(QLatin1Char('&')) == 1 && !t.endsWith(QLatin1Char('&'));
+            const bool apres = t.endsWith(QLatin1Char(')')) && t.contains(QStringLiteral(" ("));
+            const QString touche = Nom_Touche(b->shortcut());
+            const bool en_note = std::any_of(notes.cbegin(), notes.cend(), [&](const QString& n) {
+                return (!touche.isEmpty() && n.contains(touche)) || b->toolTip().contains(n);
+            });
+            if (!souligne && !apres && !en_note)
+                sans_touche << t;
+        }
+        EXPECT_EQ(sans_touche, QStringList()) << module.toStdString();
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "Afficheur_Ajuste.h"
 #include "Article_Dialog_Form.h"
+#include "Boutons_Dialogue.h"
 #include "Champs_Texte.h"
 #include "Changer_PU_Form.h"
 #include "Choix_Tiers_Form.h"
@@ -9,8 +10,8 @@
 #include "Delegue_Photo.h"
 #include "Dialogues_Exercice.h"
 #include "Documents_Vente.h"
-#include "Grille.h"
 #include "Flux_EscPos.h"
+#include "Grille.h"
 #include "Impression_Ticket.h"
 #include "Interlocuteur_Fenetres.h"
 #include "Liaison_Grille.h"
@@ -132,9 +133,9 @@ Comptoir_Form::Comptoir_Form(QWidget* parent)
     recherche_->setObjectName(QStringLiteral("Search_Edit"));
     recherche_->setFont(grand);
     recherche_->setMinimumHeight(36);
-    renvoi_ = new Renvoi_Recherche(recherche_, [this](QKeyEvent* k) { return Touche_Recherche(k); },
-                                   {.touches_fenetre = [this](QKeyEvent* k) { return Touche_Ticket(k); },
-                                    .espace_au_controle = true});
+    renvoi_ = new Renvoi_Recherche(
+        recherche_, [this](QKeyEvent* k) { return Touche_Recherche(k); },
+        {.touches_fenetre = [this](QKeyEvent* k) { return Touche_Ticket(k); }, .espace_au_controle = true});
     auto* haut = new QHBoxLayout;
     haut->addWidget(recherche_, 1);
     haut->addWidget(
@@ -148,10 +149,11 @@ Comptoir_Form::Comptoir_Form(QWidget* parent)
     barre->addWidget(Creer_Bouton(QStringLiteral("Clôturer"), [this] {
         // Closing drops the sales still open: not without a question whose default keeps them.
         if (const QString ventes = En_Attente();
-            !ventes.isEmpty() && !Interlocuteur_Actif().question_prudente(
-                                     QStringLiteral("Ces ventes ne sont pas enregistrées et seront perdues : %1.\n"
-                                                    "Clôturer la caisse quand même ?")
-                                         .arg(ventes)))
+            !ventes.isEmpty() &&
+            !Interlocuteur_Actif().question_prudente(
+                QStringLiteral("Ces ventes ne sont pas enregistrées et seront perdues : %1.\n"
+                               "Clôturer la caisse quand même ?")
+                    .arg(ventes)))
             return;
         comptoir_->Cloturer();
     }));
@@ -289,8 +291,15 @@ Comptoir_Form::Comptoir_Form(QWidget* parent)
     // Narrow buttons on a narrow screen rather than over one another.
     for (int i = 0; i < navigation->count(); ++i)
         if (QWidget* b = navigation->itemAt(i)->widget())
-            b->setStyleSheet(QStringLiteral("QPushButton { min-width: 0px; padding-left: 4px; padding-right: 4px; }"));
+            b->setStyleSheet(
+                QStringLiteral("QPushButton { min-width: 0px; padding-left: 4px; padding-right: 4px; }"));
     droite->addLayout(navigation);
+    note_ventes_ = new QLabel(panneau_droit);
+    note_ventes_->setObjectName(QStringLiteral("Note_Ventes"));
+    note_ventes_->setAlignment(Qt::AlignRight);
+    note_ventes_->setWordWrap(true);
+    note_ventes_->setStyleSheet(QStringLiteral("color: #6b7785; font-size: 8.5pt;"));
+    droite->addWidget(note_ventes_);
 
     // The lines come and go; the place they take stays, so that the sales list keeps its own.
     auto* place_lignes = new QWidget(this);
@@ -328,21 +337,27 @@ Comptoir_Form::Comptoir_Form(QWidget* parent)
     // Keys typed on any other control go to the search field.
     renvoi_->Surveiller(this);
 
-    // Every button has its key, shown in its tooltip; the search field keeps its own (arrows,
+    // Every button has its key, its letter underlined; the search field keeps its own (arrows,
     // F2, Esc, Enter, Ctrl+Suppr). A hidden or disabled button's key does nothing.
     const std::pair<const char*, const char*> touches[] = {
-        {"Rechercher", "Alt+R"}, {"Nouveau", "Alt+N"},   {"Annuler", "Alt+A"},     {"Commencer", "Alt+O"},
-        {"Clôturer", "Alt+L"},   {"Client", "Alt+C"},    {"Imprimer", "Alt+I"},    {"Modifier", "Alt+M"},
-        {"Enregistrer", "Alt+E"}, {"Supprimer", "Alt+S"}, {"Premièr", "Alt+Home"}, {"Précédent", "Alt+Left"},
-        {"Suivant", "Alt+Right"}, {"Dernier", "Alt+End"},
+        {"Rechercher", "Alt+R"},  {"Nouveau", "Alt+N"},   {"Annuler", "Alt+A"},  {"Commencer", "Alt+O"},
+        {"Clôturer", "Alt+L"},    {"Client", "Alt+C"},    {"Imprimer", "Alt+I"}, {"Modifier", "Alt+M"},
+        {"Enregistrer", "Alt+E"}, {"Supprimer", "Alt+S"},
     };
-    for (const auto& [libelle, touche] : touches) {
+    for (const auto& [libelle, touche] : touches)
+        Donner_Touche(boutons_.value(QString::fromUtf8(libelle)), QKeySequence(QString::fromLatin1(touche)));
+    // The sales' arrows have no letter and no room for their keys: a note under them says them.
+    const std::pair<const char*, const char*> fleches[] = {
+        {"Premièr", "Alt+Home"}, {"Précédent", "Alt+Left"}, {"Suivant", "Alt+Right"}, {"Dernier", "Alt+End"}};
+    QStringList noms_touches;
+    for (const auto& [libelle, touche] : fleches) {
         QPushButton* b = boutons_.value(QString::fromUtf8(libelle));
         const QKeySequence sequence{QString::fromLatin1(touche)};
         b->setShortcut(sequence);
-        b->setToolTip(b->text() + QStringLiteral(" (") + sequence.toString(QKeySequence::NativeText) +
-                      QLatin1Char(')'));
+        noms_touches << Nom_Touche(sequence);
+        b->setToolTip(QStringLiteral("%1 (%2)").arg(b->text(), noms_touches.last()));
     }
+    note_ventes_->setText(noms_touches.join(QStringLiteral(" · ")));
 
     Set_Comptoir_State();
     Afficher_Donnees_Vente_Comptoir();
@@ -410,8 +425,10 @@ void Comptoir_Form::Set_Comptoir_State() {
     boutons_.value(QStringLiteral("Rechercher"))->setEnabled(ouvert);
     for (const char* b : {"Nouveau", "Annuler", "Client", "Imprimer", "Modifier", "Clôturer"})
         boutons_.value(QString::fromUtf8(b))->setVisible(ouvert);
+    note_ventes_->setVisible(ouvert);
     for (const char* b : {"Premièr", "Précédent", "Suivant", "Dernier"})
         boutons_.value(QString::fromUtf8(b))->setVisible(ouvert);
+    note_ventes_->setVisible(ouvert);
     boutons_.value(QStringLiteral("Commencer"))->setVisible(!ouvert);
     boutons_.value(QStringLiteral("Enregistrer"))->setEnabled(modifiable);
     grille_ventes_->setVisible(ouvert && ventes);

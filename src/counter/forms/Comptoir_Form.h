@@ -80,6 +80,7 @@ private:
     QLabel* da_;
     QLabel* entete_;
     QLabel* client_;
+    QLabel* note_ventes_;
     Modele_Jeu_Resultats* modele_lignes_;
     Modele_Jeu_Resultats* modele_ventes_;
     Grille* grille_lignes_;

@@ -1,6 +1,7 @@
 #include "Tiers_Form.h"
 
 #include "Ajout_Tiers_Form.h"
+#include "Boutons_Dialogue.h"
 #include "Disposition_Grilles.h"
 #include "Enregistrement_Unique.h"
 #include "Erreur_BDD.h"
@@ -8,6 +9,7 @@
 #include "Interlocuteur.h"
 #include "Interlocuteur_Fenetres.h"
 #include "Liaison_Grille.h"
+#include "Onglets_Clavier.h"
 #include "Reglement_Form.h"
 
 #include <QHBoxLayout>
@@ -62,18 +64,21 @@ Tiers_Form::Tiers_Form(Genre_Tiers genre, QWidget* parent) : QWidget(parent), li
 
     fiche_ = new Ajout_Tiers_Form(genre, this);
 
-    auto bouton = [this](const QString& texte, const QString& touche) {
+    // Each button's letter underlined, its key pressing it at once (below); the list's own keys
+    // in the tooltip.
+    auto bouton = [this](const QString& texte, const char* touche, const QString& bulle) {
         auto* b = new QPushButton(texte, this);
         b->setObjectName(QStringLiteral("Bouton_") + texte);
         b->setAutoDefault(false);
-        b->setToolTip(touche);
+        Montrer_Touche(b, QKeySequence(QString::fromLatin1(touche)));
+        b->setToolTip(bulle);
         return b;
     };
-    nouveau_ = bouton(QStringLiteral("Nouveau"), QStringLiteral("Inser ou Alt+N"));
-    modifier_ = bouton(QStringLiteral("Modifier"), QStringLiteral("Entrée dans la liste ou Alt+M"));
-    supprimer_ = bouton(QStringLiteral("Supprimer"), QStringLiteral("Suppr dans la liste ou Alt+S"));
-    credit_ = bouton(QStringLiteral("Crédit"), QStringLiteral("Alt+C"));
-    versement_ = bouton(QStringLiteral("Versement"), QStringLiteral("Alt+V"));
+    nouveau_ = bouton(QStringLiteral("Nouveau"), "Alt+N", QStringLiteral("Inser ou Alt+N"));
+    modifier_ = bouton(QStringLiteral("Modifier"), "Alt+M", QStringLiteral("Entrée dans la liste ou Alt+M"));
+    supprimer_ = bouton(QStringLiteral("Supprimer"), "Alt+S", QStringLiteral("Suppr dans la liste ou Alt+S"));
+    credit_ = bouton(QStringLiteral("Crédit"), "Alt+C", QStringLiteral("Alt+C"));
+    versement_ = bouton(QStringLiteral("Versement"), "Alt+V", QStringLiteral("Alt+V"));
 
     recherche_ = new QLineEdit(this);
     recherche_->setObjectName(QStringLiteral("Recherche_Edit"));
@@ -125,6 +130,7 @@ Tiers_Form::Tiers_Form(Genre_Tiers genre, QWidget* parent) : QWidget(parent), li
     onglet_versements_ = enveloppe(onglets_, grille_versements_);
     onglets_->addTab(onglet_credits_, QStringLiteral("Crédits"));
     onglets_->addTab(onglet_versements_, QStringLiteral("Versements"));
+    Onglets_Au_Clavier(onglets_, this);
 
     // Its purchases or deliveries, and the lines of the current one.
     const QString nom_documents =

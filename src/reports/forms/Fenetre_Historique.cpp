@@ -84,7 +84,7 @@ Fenetre_Historique::Fenetre_Historique(Vue_Historique& vue, const QString& nom, 
     exercice_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     exercice_->setToolTip(QStringLiteral(
         "Une seule période de caisse, avec son propre montant d'ouverture, à la place des dates"));
-    export_ = new QPushButton(QStringLiteral("Export Excel"), this);
+    export_ = new QPushButton(QStringLiteral("Export Excel (Ctrl+E)"), this);
     export_->setObjectName(QStringLiteral("Boutton_Excel"));
     export_->setAutoDefault(false);
     export_->setToolTip(QStringLiteral("Exporter l'onglet affiché vers le tableur (Ctrl+E)"));

@@ -1,6 +1,7 @@
 #include "User_Form.h"
 
 #include "Ajout_User_Form.h"
+#include "Boutons_Dialogue.h"
 #include "Grille.h"
 #include "Interlocuteur_Fenetres.h"
 #include "Liaison_Grille.h"
@@ -52,10 +53,15 @@ User_Form::User_Form(Interlocuteur& interlocuteur, QWidget* parent) : QWidget(pa
     supprimer_ = new QPushButton(QStringLiteral("Supprimer"), this);
     for (QPushButton* b : {activation_, modifier_, nouveau_, supprimer_})
         b->setAutoDefault(false);
+    // The letters underlined; the list's own keys in the tooltips.
+    Donner_Touche(modifier_, QKeySequence(QStringLiteral("Alt+M")));
+    Donner_Touche(nouveau_, QKeySequence(QStringLiteral("Alt+N")));
+    Donner_Touche(supprimer_, QKeySequence(QStringLiteral("Alt+S")));
     activation_->setToolTip(QStringLiteral("Désactiver ou activer le compte choisi"));
-    modifier_->setToolTip(QStringLiteral("Changer le mot de passe de l'utilisateur choisi (Entrée)"));
-    nouveau_->setToolTip(QStringLiteral("Ajouter un utilisateur (Inser)"));
-    supprimer_->setToolTip(QStringLiteral("Supprimer l'utilisateur choisi (Suppr)"));
+    modifier_->setToolTip(
+        QStringLiteral("Changer le mot de passe de l'utilisateur choisi (Entrée ou Alt+M)"));
+    nouveau_->setToolTip(QStringLiteral("Ajouter un utilisateur (Inser ou Alt+N)"));
+    supprimer_->setToolTip(QStringLiteral("Supprimer l'utilisateur choisi (Suppr ou Alt+S)"));
 
     menu_ = new QMenu(this);
     menu_->setObjectName(QStringLiteral("User_PopupMenu"));

@@ -1,5 +1,6 @@
 #include "Document_Stock_Form.h"
 
+#include "Boutons_Dialogue.h"
 #include "Champs_Texte.h"
 #include "Delegue_Photo.h"
 #include "Formats.h"
@@ -79,18 +80,6 @@ private:
 };
 } // namespace
 
-namespace {
-// As the counter's buttons: the key, then the button's text and its key in the tooltip. The
-// key acts only while this window's module has the focus (the main window's area holds every
-// module).
-void Donner_Touche(QPushButton* b, const char* touche) {
-    const QKeySequence sequence{QString::fromLatin1(touche)};
-    b->setShortcut(sequence);
-    b->setToolTip(b->text() + QStringLiteral(" (") + sequence.toString(QKeySequence::NativeText) +
-                  QLatin1Char(')'));
-}
-} // namespace
-
 Document_Stock_Form::Document_Stock_Form(const Apparence& apparence, QWidget* parent)
     : QWidget(parent), apparence_(apparence) {
     setObjectName(apparence.nom);
@@ -163,6 +152,16 @@ Document_Stock_Form::Document_Stock_Form(const Apparence& apparence, QWidget* pa
     auto* droite = new QVBoxLayout;
     droite->addWidget(enregistrer_);
     droite->addWidget(defilement, 1);
+    // The pending documents' keys, under their buttons.
+    auto* note_documents = new QLabel(QStringLiteral("%1, %2 : document précédent, suivant")
+                                          .arg(Nom_Touche(QKeySequence(QStringLiteral("Alt+Left"))),
+                                               Nom_Touche(QKeySequence(QStringLiteral("Alt+Right")))),
+                                      this);
+    note_documents->setObjectName(QStringLiteral("Note_Documents"));
+    note_documents->setWordWrap(true);
+    note_documents->setFixedWidth(190);
+    note_documents->setStyleSheet(QStringLiteral("color: #6b7785; font-size: 8.5pt;"));
+    droite->addWidget(note_documents);
 
     auto* gauche = new QVBoxLayout;
     gauche->addLayout(barre);
@@ -177,10 +176,10 @@ Document_Stock_Form::Document_Stock_Form(const Apparence& apparence, QWidget* pa
     enregistrer_->setFixedWidth(190);
 
     // The search field keeps its own keys (Enter, F2, Esc, arrows, Ctrl+Suppr, "*", "/").
-    Donner_Touche(rechercher_, "Alt+R");
-    Donner_Touche(nouveau_, "Alt+N");
-    Donner_Touche(annuler_, "Alt+A");
-    Donner_Touche(enregistrer_, "Alt+E");
+    Donner_Touche(rechercher_, QKeySequence(QStringLiteral("Alt+R")));
+    Donner_Touche(nouveau_, QKeySequence(QStringLiteral("Alt+N")));
+    Donner_Touche(annuler_, QKeySequence(QStringLiteral("Alt+A")));
+    Donner_Touche(enregistrer_, QKeySequence(QStringLiteral("Alt+E")));
 
     // The pending documents' buttons, as the counter's "Précédent" and "Suivant".
     for (const auto& [touche, sens] : {std::pair{"Alt+Left", -1}, std::pair{"Alt+Right", 1}}) {
@@ -254,7 +253,7 @@ void Document_Stock_Form::Installer(std::unique_ptr<Document_Stock> logique) {
 QPushButton* Document_Stock_Form::Ajouter_Bouton_Entete(const QString& libelle, std::function<void()> action,
                                                         const char* touche) {
     auto* b = new QPushButton(libelle, this);
-    Donner_Touche(b, touche);
+    Donner_Touche(b, QKeySequence(QString::fromLatin1(touche)));
     entete_->insertWidget(entete_->count() - 3, b); // before the stretch and the total
     connect(b, &QPushButton::clicked, this, [this, action] { Agir(action); });
     renvoi_->Surveiller_Controle(b);
@@ -304,11 +303,10 @@ void Document_Stock_Form::Actualiser() {
             b->setFont(f);
             b->setStyleSheet(QStringLiteral("text-align: left; padding: 6px;"));
             b->setFocusPolicy(Qt::NoFocus);
-            b->setToolTip(
-                b->text().trimmed() +
-                QStringLiteral(" (%1, %2 : document précédent, suivant)")
-                    .arg(QKeySequence(QStringLiteral("Alt+Left")).toString(QKeySequence::NativeText),
-                         QKeySequence(QStringLiteral("Alt+Right")).toString(QKeySequence::NativeText)));
+            b->setToolTip(b->text().trimmed() +
+                          QStringLiteral(" (%1, %2 : document précédent, suivant)")
+                              .arg(Nom_Touche(QKeySequence(QStringLiteral("Alt+Left"))),
+                                   Nom_Touche(QKeySequence(QStringLiteral("Alt+Right")))));
             connect(b, &QPushButton::clicked, this, [this, n] { Choisir_Document(n); });
             barres_->insertWidget(barres_->count() - 1, b);
             boutons_.insert(n, b);
@@ -328,10 +326,9 @@ void Document_Stock_Form::Annuler_Click() {
     // Esc comes by reflex, a second time after closing a dialog: lines are not dropped
     // without a question, whose default answer keeps them.
     if (logique_->A_Des_Lignes() &&
-        !Interlocuteur_Actif().question_prudente(
-            QStringLiteral("Abandonner « %1 » et ses lignes ?")
-                .arg(apparence_.bouton.trimmed() + QLatin1Char(' ') +
-                     QString::number(logique_->Numero_Courant()))))
+        !Interlocuteur_Actif().question_prudente(QStringLiteral("Abandonner « %1 » et ses lignes ?")
+                                                     .arg(apparence_.bouton.trimmed() + QLatin1Char(' ') +
+                                                          QString::number(logique_->Numero_Courant()))))
         return;
     Agir([this] { logique_->Annuler(); });
 }
