@@ -82,8 +82,9 @@ bool changer_etat(bool ouvrir) {
         Executer_SQL(QStringLiteral("UpDate Article_Table SET Quantite=%1 WHERE Quantite_Modified=1")
                          .arg(compte_et_mouvements));
         Journaliser_Action(Actions_Sensibles::Inventaire_Cloture,
-                           QStringLiteral("%1 articles comptés").arg(e->nb_lignes()), Texte_Stock(avant),
-                           Texte_Stock(apres));
+                           e->nb_lignes() == 1 ? QStringLiteral("1 article compté")
+                                               : QStringLiteral("%1 articles comptés").arg(e->nb_lignes()),
+                           Texte_Stock(avant), Texte_Stock(apres));
         Journaliser_Actions(Actions_Sensibles::Stock_Compte, comptes);
     }
     t.valider();

@@ -69,7 +69,7 @@ TEST_F(Journal_Test, EachSensitiveActionIsRecordedWithWhoAndWhat) {
     ASSERT_TRUE(Cloturer_Inventaire_Base());
     EXPECT_EQ(
         nouvelles(),
-        (QStringList{QStringLiteral("Inventaire clôturé|1 articles comptés|stock 100|stock 90|2|2"),
+        (QStringList{QStringLiteral("Inventaire clôturé|1 article compté|stock 100|stock 90|2|2"),
                      QStringLiteral("Stock compté (inventaire)|Article N° 1, EAU MINERALE IFRI 1.5L|stock "
                                     "100|stock 90|2|2")}))
         << "and what it did to each article counted, for its movements";
