@@ -19,6 +19,7 @@
 #include "Show_Message_Form.h"
 #include "Stock_Forms.h"
 
+#include <QAction>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -349,17 +350,12 @@ TEST_F(Clavier_Modules, TheStockDocumentsButtonsAnswerTheirKeysInTheWindowShown)
 TEST_F(Clavier_Modules, EveryModuleButtonShowsItsKey) {
     const QStringList fleches{QStringLiteral("|◀"), QStringLiteral("◀"), QStringLiteral("▶"),
                               QStringLiteral("▶|")};
-    for (const QString& module : Main_Form::Libelles_Modules()) {
-        if (module == QStringLiteral("Caisse") || module == QStringLiteral("Paramètres"))
-            continue; // menus
-        m.Bouton(module)->click();
-        QWidget* f = devant();
-        ASSERT_TRUE(f) << module.toStdString();
+    const auto sans_touche = [&fleches](QWidget* f) {
         QStringList notes;
         for (QLabel* l : f->findChildren<QLabel*>())
             if (l->objectName().startsWith(QStringLiteral("Note_")) && l->isVisible())
                 notes << l->text();
-        QStringList sans_touche;
+        QStringList r;
         for (QPushButton* b : f->findChildren<QPushButton*>()) {
             if (!b->isVisible() || fleches.contains(b->text()))
                 continue;
@@ -371,8 +367,18 @@ TEST_F(Clavier_Modules, EveryModuleButtonShowsItsKey) {
                 return (!touche.isEmpty() && n.contains(touche)) || b->toolTip().contains(n);
             });
             if (!souligne && !apres && !en_note)
-                sans_touche << t;
+                r << t;
         }
-        EXPECT_EQ(sans_touche, QStringList()) << module.toStdString();
+        return r;
+    };
+    for (const QString& module : Main_Form::Libelles_Modules()) {
+        if (module == QStringLiteral("Caisse") || module == QStringLiteral("Paramètres"))
+            continue; // menus
+        m.Bouton(module)->click();
+        ASSERT_TRUE(devant()) << module.toStdString();
+        EXPECT_EQ(sans_touche(devant()), QStringList()) << module.toStdString();
     }
+    m.Action(QStringLiteral("Utilisateurs"))->trigger();
+    ASSERT_TRUE(devant());
+    EXPECT_EQ(sans_touche(devant()), QStringList()) << "the users window";
 }

@@ -294,7 +294,7 @@ TEST_F(Utilisateurs, ADeactivatedUserIsRefusedAtTheNextLogin) {
     User_Form f(script);
     ouvrir(f);
     aller_a(f, caisse);
-    EXPECT_EQ(f.Bouton_Activation()->text(), QStringLiteral("Désactiver"));
+    EXPECT_EQ(f.Bouton_Activation()->text(), QStringLiteral("Désac&tiver"));
     EXPECT_EQ(f.Action_Activation()->text(), QStringLiteral("Désactiver"));
     EXPECT_EQ(connexion(QStringLiteral("CAISSE"), QStringLiteral("caisse")), Resultat_Login::Accepte);
 
@@ -306,7 +306,7 @@ TEST_F(Utilisateurs, ADeactivatedUserIsRefusedAtTheNextLogin) {
     EXPECT_EQ(f.Liste().Id_Courant(), caisse) << "the list stays on the changed user";
     EXPECT_EQ(f.Liste().Jeu().texte(QStringLiteral("Actif_text")), QStringLiteral("Désactivé"));
     EXPECT_FALSE(f.Compte_Actif()->isChecked());
-    EXPECT_EQ(f.Bouton_Activation()->text(), QStringLiteral("Activer"));
+    EXPECT_EQ(f.Bouton_Activation()->text(), QStringLiteral("Ac&tiver"));
     EXPECT_EQ(f.Action_Activation()->text(), QStringLiteral("Activer"));
     EXPECT_EQ(connexion(QStringLiteral("CAISSE"), QStringLiteral("caisse")),
               Resultat_Login::Utilisateur_Desactive);

@@ -57,7 +57,6 @@ User_Form::User_Form(Interlocuteur& interlocuteur, QWidget* parent) : QWidget(pa
     Donner_Touche(modifier_, QKeySequence(QStringLiteral("Alt+M")));
     Donner_Touche(nouveau_, QKeySequence(QStringLiteral("Alt+N")));
     Donner_Touche(supprimer_, QKeySequence(QStringLiteral("Alt+S")));
-    activation_->setToolTip(QStringLiteral("Désactiver ou activer le compte choisi"));
     modifier_->setToolTip(
         QStringLiteral("Changer le mot de passe de l'utilisateur choisi (Entrée ou Alt+M)"));
     nouveau_->setToolTip(QStringLiteral("Ajouter un utilisateur (Inser ou Alt+N)"));
@@ -252,6 +251,9 @@ void User_Form::Afficher_Courant() {
     const QString activation =
         ligne && !liste_.Actif_Courant() ? QStringLiteral("Activer") : QStringLiteral("Désactiver");
     activation_->setText(activation);
+    // Alt+T in both its captions.
+    Donner_Touche(activation_, QKeySequence(QStringLiteral("Alt+T")));
+    activation_->setToolTip(QStringLiteral("Désactiver ou activer le compte choisi (Alt+T)"));
     action_activation_->setText(activation);
     const bool non_vide = liste_.Jeu().est_ouvert() && !liste_.Est_Vide();
     for (QPushButton* b : {modifier_, activation_, supprimer_})
