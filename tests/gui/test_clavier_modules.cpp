@@ -28,6 +28,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -377,6 +378,13 @@ TEST_F(Clavier_Modules, EveryModuleButtonShowsItsKey) {
         m.Bouton(module)->click();
         ASSERT_TRUE(devant()) << module.toStdString();
         EXPECT_EQ(sans_touche(devant()), QStringList()) << module.toStdString();
+        // And those of every tab.
+        for (QTabWidget* onglets : devant()->findChildren<QTabWidget*>())
+            for (int i = 0; i < onglets->count(); ++i) {
+                onglets->setCurrentIndex(i);
+                EXPECT_EQ(sans_touche(devant()), QStringList())
+                    << module.toStdString() << ", " << onglets->tabText(i).toStdString();
+            }
     }
     m.Action(QStringLiteral("Utilisateurs"))->trigger();
     ASSERT_TRUE(devant());

@@ -1,5 +1,6 @@
 // The history's tabs of the end of the day: the record of sensitive actions and the closings,
 // whose reports are shown and printed again from here.
+#include "Boutons_Dialogue.h"
 #include "Historique_Form.h"
 #include "Interlocuteur.h"
 #include "Interlocuteur_Fenetres.h"
@@ -8,6 +9,7 @@
 #include "Session.h"
 
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -28,6 +30,7 @@ void Historique_Form::Ajouter_Onglets_Fin_De_Journee() {
     l->addStretch();
     auto* afficher = new QPushButton(QStringLiteral("Rapport de clôture"), bas);
     afficher->setObjectName(QStringLiteral("Rapport_Cloture_Button"));
+    Donner_Touche(afficher, QKeySequence(QStringLiteral("Alt+R")));
     l->addWidget(afficher);
     Grille* g = Ajouter_Onglet(
         Historique::Clotures,
