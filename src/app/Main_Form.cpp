@@ -1,9 +1,11 @@
 #include "Main_Form.h"
 
 #include "Bandeau_Defilant.h"
+#include "Base_Donnees.h"
 #include "Boutons_Dialogue.h"
 #include "Droits_Acces.h"
 #include "Erreur_BDD.h"
+#include "Etat_Copie.h"
 #include "Formats.h"
 #include "Interlocuteur.h"
 #include "Interlocuteur_Fenetres.h"
@@ -177,6 +179,8 @@ Main_Form::Main_Form(QWidget* parent) : QMainWindow(parent) {
 
     horloge_pas_.setInterval(1000);
     connect(&horloge_pas_, &QTimer::timeout, this, &Main_Form::Tic_Horloge);
+    copie_pas_.setInterval(15000);
+    connect(&copie_pas_, &QTimer::timeout, this, &Main_Form::Actualiser_Copie);
     connect(zone_, &QMdiArea::subWindowActivated, this, &Main_Form::Enfant_Active);
 }
 
@@ -198,11 +202,15 @@ QWidget* Main_Form::Creer_Entete() {
     horloge_ = new QLabel(entete);
     horloge_->setObjectName(QStringLiteral("Horloge_Label"));
     horloge_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    copie_ = new QLabel(entete);
+    copie_->setObjectName(QStringLiteral("Copie_Label"));
+    copie_->hide();
 
     auto* infos = new QHBoxLayout;
     infos->setSpacing(24);
     infos->addWidget(utilisateur_, 1);
     infos->addWidget(base_);
+    infos->addWidget(copie_);
     infos->addWidget(horloge_);
     auto* l = new QVBoxLayout(entete);
     l->setContentsMargins(18, 6, 18, 8);
@@ -451,6 +459,8 @@ void Main_Form::Entrer() {
     horloge_->setText(maintenant());
     // Activation starts it too; shown is enough for the time to run.
     horloge_pas_.start();
+    Actualiser_Copie();
+    copie_pas_.start();
     if (const QScreen* ecran = screen())
         setGeometry(ecran->availableGeometry());
     showMaximized();
@@ -490,6 +500,18 @@ void Main_Form::Activation() {
 
 void Main_Form::Tic_Horloge() {
     horloge_->setText(maintenant());
+}
+
+void Main_Form::Actualiser_Copie() {
+    // Never opens a connection for this: a server that went away is the counter's to report,
+    // and a connection attempt would hold the window for its whole wait.
+    Connexion& lecture = Base_Donnees::Lecture();
+    if (!lecture.est_connectee() || lecture.profondeur_transaction() > 0)
+        return;
+    const Etat_Copie e = Lire_Etat_Copie(lecture);
+    copie_->setVisible(e.niveau != Etat_Copie::Niveau::Aucune);
+    copie_->setText(e.texte());
+    copie_->setStyleSheet(e.alerte() ? QStringLiteral("color: #d01010; font-weight: bold;") : QString());
 }
 
 bool Main_Form::event(QEvent* evenement) {

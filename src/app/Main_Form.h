@@ -82,6 +82,7 @@ public:
     QLabel* Utilisateur_Label() const { return utilisateur_; }
     QLabel* Horloge_Label() const { return horloge_; }
     QLabel* Base_Label() const { return base_; }
+    QLabel* Copie_Label() const { return copie_; }
     QPushButton* Bouton_Quitter() const { return quitter_; }
     Bandeau_Defilant* Magasin() const { return magasin_; }
 
@@ -95,6 +96,8 @@ private:
     void Creer_Menus();
     void Ouvrir_Menu(QMenu* menu, const QString& libelle);
     void Tic_Horloge();
+    // The live copy's state, asked of the server now and then: hidden when the shop has none.
+    void Actualiser_Copie();
     void Enfant_Active(QMdiSubWindow* sous);
     QString Module_De(const QWidget* fenetre) const;
     bool Quitter_Permis();
@@ -104,8 +107,10 @@ private:
     QLabel* utilisateur_ = nullptr;
     QLabel* horloge_ = nullptr;
     QLabel* base_ = nullptr;
+    QLabel* copie_ = nullptr;
     QPushButton* quitter_ = nullptr;
     QTimer horloge_pas_;
+    QTimer copie_pas_;
     QMap<QString, QPushButton*> boutons_;
     QMap<QString, Module> modules_;
     QMenu* menu_caisse_ = nullptr;

@@ -1,7 +1,10 @@
 #include "Poste_Local.h"
 
+#include "Acces_Serveur.h"
 #include "Configuration.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSysInfo>
 #include <arpa/inet.h>
 #include <cstring>
@@ -75,7 +78,18 @@ bool Adresse_De_Ce_Poste(const QString& adresse) {
 
 Role_Serveur_Local Role_Du_Serveur_Local(const Parametres_Demarrage& parametres) {
     Role_Serveur_Local r;
-    r.demarrer = Adresse_De_Ce_Poste(parametres.adresse_serveur);
-    r.arreter_a_la_sortie = r.demarrer && !parametres.partage_reseau;
+    const bool copie = Tient_La_Copie();
+    r.demarrer = Adresse_De_Ce_Poste(parametres.adresse_serveur) || copie;
+    r.arreter_a_la_sortie = r.demarrer && !parametres.partage_reseau && !copie;
     return r;
+}
+
+bool Tient_La_Copie() {
+    QFile f(QDir(Dossier_Partage()).filePath(QStringLiteral("copie.ini")));
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& ligne : f.readAll().split('\n'))
+        if (ligne.trimmed().toLower() == "role=copie")
+            return true;
+    return false;
 }

@@ -20,3 +20,8 @@ struct Role_Serveur_Local {
     bool arreter_a_la_sortie = true;
 };
 Role_Serveur_Local Role_Du_Serveur_Local(const Parametres_Demarrage& parametres);
+
+// Whether this installation's server holds the shop's live copy (the launcher's
+// mysql/partage/copie.ini says "Role=copie"): the till then uses the shop's server elsewhere,
+// yet starts its own, which follows that server, and leaves it running at exit.
+bool Tient_La_Copie();

@@ -9,6 +9,7 @@
 //   zv_poste_caisse DOSSIER appairage_serveur [VALIDITE_S]
 //   zv_poste_caisse DOSSIER appairer ADRESSE CODE
 //   zv_poste_caisse DOSSIER sql
+//   zv_poste_caisse DOSSIER etat_copie
 //   zv_poste_caisse DOSSIER regler UTILISATEUR MOT_DE_PASSE FICHIER SECTION CLE VALEUR
 //
 // It first does what the program does with its database server at start (when DOSSIER is an
@@ -36,7 +37,8 @@
 // prints "code=ABCD-EFGH", then "appaire=NAME", "perdu=REASON" or "expire=1" (exit 0 only for a
 // till paired). "appairer" pairs this till with the server till at ADRESSE (exit 0 when done,
 // else the reason as "dit="). "sql" sends each line of its input, with this till's own account,
-// to the shop's retail database and prints "ok" or "refus=CODE" for each.
+// to the shop's retail database and prints "ok" or "refus=CODE" for each. "etat_copie" prints
+// "resultat=" and the live copy's state as the till's header shows it (empty: none).
 #include "Appairage.h"
 #include "Base_Donnees.h"
 #include "Codes_Internes.h"
@@ -46,6 +48,7 @@
 #include "Emplacements.h"
 #include "Enregistrement_Unique.h"
 #include "Erreur_BDD.h"
+#include "Etat_Copie.h"
 #include "Fiche_Article.h"
 #include "Fichier_Ini.h"
 #include "Interlocuteur_Script.h"
@@ -235,7 +238,7 @@ int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     const QStringList a = application.arguments();
     if (a.size() >= 3 && (a[2] == QLatin1String("appairage_serveur") || a[2] == QLatin1String("appairer") ||
-                          a[2] == QLatin1String("sql"))) {
+                          a[2] == QLatin1String("sql") || a[2] == QLatin1String("etat_copie"))) {
         Definir_Dossier_Programme(a[1]);
         QDir::setCurrent(a[1]);
         const Parametres_Demarrage parametres = Lire_Parametres_Demarrage();
@@ -245,6 +248,17 @@ int main(int argc, char** argv) {
         if (a[2] == QLatin1String("sql")) {
             Base_Donnees::Choisir(parametres.adresse_serveur, parametres.port, 0);
             return sql_du_poste();
+        }
+        if (a[2] == QLatin1String("etat_copie")) {
+            Base_Donnees::Choisir(parametres.adresse_serveur, parametres.port, 0);
+            try {
+                Base_Donnees::Lecture().connecter();
+            } catch (const Erreur_BDD& e) {
+                dire(QStringLiteral("dit"), e.message());
+                return 1;
+            }
+            dire(QStringLiteral("resultat"), Lire_Etat_Copie(Base_Donnees::Lecture()).texte());
+            return 0;
         }
         if (a.size() < 5)
             return 2;
