@@ -11,6 +11,7 @@
 #include "Reglement_Form.h"
 #include "Serveur_Test.h"
 #include "Session.h"
+#include "Sql.h"
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -177,6 +178,27 @@ TEST_F(Fenetre_Principale_Test, LoginHandOverShowsTheUserAndPressesComptoir) {
     f.Commencer();
     EXPECT_EQ(comptoir, 1);
     EXPECT_EQ(ordre, (std::vector<QString>{"fenêtres", "fenêtres", "comptoir"}));
+    f.hide();
+}
+
+// Beside the user and the base, the live copy's state as the server tells it: nothing
+// without a copy, in red when the copy is away.
+TEST_F(Fenetre_Principale_Test, TheLiveCopysStateShowsInTheHeader) {
+    const QString serveur = Serveur_Test::instance().dossier_installation();
+    Main_Form f;
+    Interroger_SQL(QStringLiteral("SELECT 1"));
+    f.Entrer();
+    EXPECT_FALSE(f.Copie_Label()->isVisibleTo(&f));
+    ASSERT_EQ(Serveur_Test::administrer(serveur, QStringLiteral("INSERT INTO zelvamor_copie.graine_table VALUES "
+                                                               "('10.0.0.20', '', '', '', '', '', NOW());")),
+              0);
+    f.Entrer();
+    EXPECT_TRUE(f.Copie_Label()->isVisibleTo(&f));
+    EXPECT_EQ(f.Copie_Label()->text(), QStringLiteral("Copie injoignable (10.0.0.20)"));
+    EXPECT_TRUE(f.Copie_Label()->styleSheet().contains(QLatin1String("#d01010")));
+    ASSERT_EQ(Serveur_Test::administrer(serveur, QStringLiteral("DELETE FROM zelvamor_copie.graine_table;")), 0);
+    f.Entrer();
+    EXPECT_FALSE(f.Copie_Label()->isVisibleTo(&f));
     f.hide();
 }
 

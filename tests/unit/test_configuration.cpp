@@ -221,25 +221,36 @@ TEST(Poste_Local, AServerAddressNamesThisMachineOrAnother) {
     }
 }
 
-TEST(Poste_Local, TheRunStartsAndStopsItsOwnServerOnlyWhenItsTheOneUsedAndNotShared) {
+// A till holding the shop's live copy uses the server elsewhere, yet starts its own (the copy,
+// which follows that server) and never stops it.
+TEST_F(Configuration, TheRunStartsAndStopsItsOwnServerOnlyWhenItsTheOneUsedAndNotShared) {
     const struct {
         const char* adresse;
         bool partage;
+        const char* copie; // mysql/partage/copie.ini, none when null
         bool demarrer;
         bool arreter;
     } cas[] = {
-        {"LOCALHOST", false, true, true},
-        {"127.0.0.1", true, true, false},
-        {"192.0.2.10", false, false, false},
-        {"192.0.2.10", true, false, false},
+        {"LOCALHOST", false, nullptr, true, true},
+        {"127.0.0.1", true, nullptr, true, false},
+        {"192.0.2.10", false, nullptr, false, false},
+        {"192.0.2.10", true, nullptr, false, false},
+        {"192.0.2.10", false, "[Copie]\nRole=copie\nAdresse=192.0.2.10\n", true, false},
+        {"192.0.2.10", false, "[Copie]\r\nROLE=Copie\r\n", true, false},
+        {"127.0.0.1", false, "[Copie]\nRole=serveur\nAdresse=192.0.2.20\n", true, true},
+        {"192.0.2.10", false, "[Copie]\nRole=serveur\n", false, false},
     };
+    QDir(dossier.path()).mkpath(QStringLiteral("mysql/partage"));
     for (const auto& c : cas) {
+        QFile::remove(QDir(dossier.path()).filePath(QStringLiteral("mysql/partage/copie.ini")));
+        if (c.copie)
+            ecrire(QStringLiteral("mysql/partage/copie.ini"), c.copie);
         Parametres_Demarrage p;
         p.adresse_serveur = QString::fromLatin1(c.adresse);
         p.partage_reseau = c.partage;
         const Role_Serveur_Local r = Role_Du_Serveur_Local(p);
-        EXPECT_EQ(r.demarrer, c.demarrer) << c.adresse << ' ' << c.partage;
-        EXPECT_EQ(r.arreter_a_la_sortie, c.arreter) << c.adresse << ' ' << c.partage;
+        EXPECT_EQ(r.demarrer, c.demarrer) << c.adresse << ' ' << c.partage << ' ' << (c.copie ? c.copie : "");
+        EXPECT_EQ(r.arreter_a_la_sortie, c.arreter) << c.adresse << ' ' << c.partage << ' ' << (c.copie ? c.copie : "");
     }
 }
 
