@@ -102,8 +102,9 @@ protected:
     }
     QString etat_copie(Poste& p) {
         const Issue_Poste r = p.executer({QStringLiteral("etat_copie")});
-        return r.code == 0 && !r.resultats.isEmpty() ? r.resultats.first()
-                                                     : QStringLiteral("echec: ") + QString::fromStdString(r.texte());
+        return r.code == 0 && !r.resultats.isEmpty()
+                   ? r.resultats.first()
+                   : QStringLiteral("echec: ") + QString::fromStdString(r.texte());
     }
     static QStringList commander(Poste& p, const QString& c) { return p.commander(c.toUtf8()); }
     static bool fait(const QStringList& lignes) {
@@ -128,6 +129,14 @@ protected:
         p.lancer({QStringLiteral("comptoir"), QStringLiteral("ADMIN"), QStringLiteral("admin")});
         ASSERT_TRUE(p.attendre_ligne("pret", 120000)) << p.attendre().texte();
     }
+    // Running, whoever's child it is (an ended one not yet reaped does not count).
+    static bool en_vie(qint64 pid) {
+        QFile f(QStringLiteral("/proc/%1/status").arg(pid));
+        if (pid <= 0 || !f.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray etat = f.readAll();
+        return !etat.contains("State:\tZ") && !etat.contains("State:\tX");
+    }
     qint64 pid_serveur(Poste& p) {
         QFile f(p.dossier() + QStringLiteral("/mysql/run/mysqld.pid"));
         return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toLongLong() : 0;
@@ -139,7 +148,8 @@ protected:
 // in step; the server's database killed and its cable pulled while both other tills sell; the
 // copy promoted by one command; every sale any till was told was saved is there, once; the
 // till whose save was cut finishes it on the new server, once; the tills sell there; the old
-// server comes back as the copy, rebuilt from the new server, its own late rows left aside.
+// server, back on the network, refuses to serve its stale data, then comes back as the copy,
+// rebuilt from the new server, its own late rows left aside.
 TEST_F(Copie_Vivante, ServerKilledCopyPromotedNothingAcknowledgedLostOldServerRejoins) {
     serveur->reglage(QStringLiteral("Partage_Reseau_ZV"), QStringLiteral("1"));
     Issue_Poste r = serveur->executer(Poste::login());
@@ -148,10 +158,11 @@ TEST_F(Copie_Vivante, ServerKilledCopyPromotedNothingAcknowledgedLostOldServerRe
         r = appairer(*p);
         ASSERT_EQ(r.code, 0) << r.texte();
     }
-    const qint64 article = sql(*serveur, QStringLiteral("INSERT INTO Article_Table (Designation, Quantite, "
-                                                        "Prix_Vente, Prix_Achat, Article_Parent_ID) VALUES "
-                                                        "('HUILE 1L', 500, 100, 70, 0); SELECT LAST_INSERT_ID()"))
-                               .toLongLong();
+    const qint64 article =
+        sql(*serveur, QStringLiteral("INSERT INTO Article_Table (Designation, Quantite, "
+                                     "Prix_Vente, Prix_Achat, Article_Parent_ID) VALUES "
+                                     "('HUILE 1L', 500, 100, 70, 0); SELECT LAST_INSERT_ID()"))
+            .toLongLong();
     const QString code = QStringLiteral("6139%1").arg(article, 9, 10, QLatin1Char('0'));
     sql(*serveur, QStringLiteral("INSERT INTO Article_BC_Table (Article_ID, CodeBar) VALUES (%1, '%2')")
                       .arg(article)
@@ -160,19 +171,22 @@ TEST_F(Copie_Vivante, ServerKilledCopyPromotedNothingAcknowledgedLostOldServerRe
         sql(*serveur, QStringLiteral("INSERT INTO Client_Table (Nom, Supprime) VALUES ('COPIE', 0); "
                                      "SELECT LAST_INSERT_ID()"))
             .toLongLong();
-    const QString lignes_vendues = QStringLiteral(
-        "SELECT CONCAT_WS(' ', COUNT(*), (SELECT Quantite FROM Article_Table WHERE Article_ID=%1)) "
-        "FROM ventearticle_table WHERE Article_ID=%1")
-                                       .arg(article);
+    const QString lignes_vendues =
+        QStringLiteral(
+            "SELECT CONCAT_WS(' ', COUNT(*), (SELECT Quantite FROM Article_Table WHERE Article_ID=%1)) "
+            "FROM ventearticle_table WHERE Article_ID=%1")
+            .arg(article);
 
     // Refused before anything changes: an address that is none, a copy the server never
     // offered, a promotion where there is no copy.
     Lanceur l = lanceur(Serveur, *serveur, {QStringLiteral("--copie"), QStringLiteral("10.77.0.300")});
     EXPECT_EQ(l.code, 2) << l.sortie.toStdString();
-    EXPECT_TRUE(l.sortie.contains(QStringLiteral("adresse invalide « 10.77.0.300 »"))) << l.sortie.toStdString();
+    EXPECT_TRUE(l.sortie.contains(QStringLiteral("adresse invalide « 10.77.0.300 »")))
+        << l.sortie.toStdString();
     l = lanceur(Copie, *copie, {QStringLiteral("--rejoindre"), Adresse_Serveur});
     EXPECT_EQ(l.code, 1);
-    EXPECT_TRUE(l.sortie.contains(QStringLiteral("ne confie pas sa copie à ce poste"))) << l.sortie.toStdString();
+    EXPECT_TRUE(l.sortie.contains(QStringLiteral("ne confie pas sa copie à ce poste")))
+        << l.sortie.toStdString();
     EXPECT_FALSE(QFileInfo::exists(copie->dossier() + QStringLiteral("/mysql/data")));
     l = lanceur(Serveur, *serveur, {QStringLiteral("--promouvoir")});
     EXPECT_EQ(l.code, 1);
@@ -199,7 +213,8 @@ TEST_F(Copie_Vivante, ServerKilledCopyPromotedNothingAcknowledgedLostOldServerRe
     }
     ASSERT_TRUE(fait(commander(*poste, QStringLiteral("scan ") + code)));
     Poste coupe(Adresse_Serveur, port, *machines, Autre);
-    QFile::copy(poste->dossier() + QStringLiteral("/Appairage.ini"), coupe.dossier() + QStringLiteral("/Appairage.ini"));
+    QFile::copy(poste->dossier() + QStringLiteral("/Appairage.ini"),
+                coupe.dossier() + QStringLiteral("/Appairage.ini"));
     const QString jeton = QStringLiteral("copie-%1").arg(::getpid());
     coupe.lancer(Poste::vente_une_fois(code, client, jeton) << QStringLiteral("fin"));
     ASSERT_TRUE(coupe.attendre_ligne("en_cours", 120000)) << coupe.attendre().texte();
@@ -220,7 +235,8 @@ TEST_F(Copie_Vivante, ServerKilledCopyPromotedNothingAcknowledgedLostOldServerRe
     // One command on the copy's till.
     l = lanceur(Copie, *copie, {QStringLiteral("--promouvoir")});
     ASSERT_EQ(l.code, 0) << l.sortie.toStdString();
-    EXPECT_TRUE(l.sortie.contains(QStringLiteral("maintenant le serveur de la boutique"))) << l.sortie.toStdString();
+    EXPECT_TRUE(l.sortie.contains(QStringLiteral("maintenant le serveur de la boutique")))
+        << l.sortie.toStdString();
     EXPECT_EQ(sql(*copie, lignes_vendues), QStringLiteral("%1 %2").arg(vendus).arg(500 - vendus))
         << "every sale acknowledged before the kill, once";
 
@@ -247,11 +263,22 @@ TEST_F(Copie_Vivante, ServerKilledCopyPromotedNothingAcknowledgedLostOldServerRe
     EXPECT_EQ(sql(*copie, lignes_vendues), QStringLiteral("%1 %2").arg(vendus).arg(500 - vendus));
     EXPECT_EQ(etat_copie(*poste), QStringLiteral("Copie injoignable (%1)").arg(Adresse_Serveur));
 
-    // The old server, repaired, started alone first: it takes a late row nobody else has.
-    ASSERT_EQ(Serveur_Test::demarrer_installation(serveur->dossier(), port, true, &l.sortie), 0)
-        << l.sortie.toStdString();
+    // The old server, repaired, started while its cable is still out: it cannot know it was
+    // replaced, and takes a late row nobody else has.
+    l = lanceur(Serveur, *serveur, {QStringLiteral("--port=%1").arg(port)});
+    ASSERT_EQ(l.code, 0) << l.sortie.toStdString();
+    const qint64 perime = pid_serveur(*serveur);
     sql(*serveur, QStringLiteral("INSERT INTO Client_Table (Nom, Supprime) VALUES ('PERIME', 0)"));
     ASSERT_TRUE(machines->rebrancher(Serveur)) << machines->erreur().toStdString();
+    // Back on the network, it learns it was replaced: it stops, and its program cannot use it.
+    l = lanceur(Serveur, *serveur, {QStringLiteral("--port=%1").arg(port)});
+    EXPECT_EQ(l.code, 1);
+    EXPECT_TRUE(l.sortie.contains(
+        QStringLiteral("le poste %1 est devenu le serveur de la boutique").arg(Adresse_Copie)))
+        << l.sortie.toStdString();
+    EXPECT_FALSE(en_vie(perime)) << "the stale server is stopped";
+    r = serveur->executer(Poste::login());
+    EXPECT_EQ(r.serveur, QStringLiteral("echec")) << r.texte();
     l = lanceur(Serveur, *serveur, {QStringLiteral("--rejoindre"), Adresse_Copie});
     ASSERT_EQ(l.code, 0) << l.sortie.toStdString();
     EXPECT_EQ(attendre_que([&] { return etat_copie(*poste); }, QStringLiteral("Copie à jour")),
@@ -263,7 +290,8 @@ TEST_F(Copie_Vivante, ServerKilledCopyPromotedNothingAcknowledgedLostOldServerRe
     const QString voulu = QStringLiteral("%1 %2").arg(vendus).arg(500 - vendus);
     EXPECT_EQ(attendre_que([&] { return sql(*serveur, lignes_vendues); }, voulu), voulu);
     for (Poste* p : {serveur.get(), copie.get()})
-        EXPECT_EQ(sql(*p, QStringLiteral("SELECT COUNT(*) FROM Client_Table WHERE Nom='PERIME'")), QStringLiteral("0"));
+        EXPECT_EQ(sql(*p, QStringLiteral("SELECT COUNT(*) FROM Client_Table WHERE Nom='PERIME'")),
+                  QStringLiteral("0"));
     EXPECT_FALSE(QDir(serveur->dossier() + QStringLiteral("/mysql"))
                      .entryList({QStringLiteral("data.avant-copie-*")}, QDir::Dirs)
                      .isEmpty())

@@ -189,14 +189,16 @@ TEST_F(Fenetre_Principale_Test, TheLiveCopysStateShowsInTheHeader) {
     Interroger_SQL(QStringLiteral("SELECT 1"));
     f.Entrer();
     EXPECT_FALSE(f.Copie_Label()->isVisibleTo(&f));
-    ASSERT_EQ(Serveur_Test::administrer(serveur, QStringLiteral("INSERT INTO zelvamor_copie.graine_table VALUES "
-                                                               "('10.0.0.20', '', '', '', '', '', NOW());")),
-              0);
+    ASSERT_EQ(
+        Serveur_Test::administrer(serveur, QStringLiteral("INSERT INTO zelvamor_copie.graine_table VALUES "
+                                                          "('10.0.0.20', '', '', '', '', '', NOW(), 1);")),
+        0);
     f.Entrer();
     EXPECT_TRUE(f.Copie_Label()->isVisibleTo(&f));
     EXPECT_EQ(f.Copie_Label()->text(), QStringLiteral("Copie injoignable (10.0.0.20)"));
     EXPECT_TRUE(f.Copie_Label()->styleSheet().contains(QLatin1String("#d01010")));
-    ASSERT_EQ(Serveur_Test::administrer(serveur, QStringLiteral("DELETE FROM zelvamor_copie.graine_table;")), 0);
+    ASSERT_EQ(Serveur_Test::administrer(serveur, QStringLiteral("DELETE FROM zelvamor_copie.graine_table;")),
+              0);
     f.Entrer();
     EXPECT_FALSE(f.Copie_Label()->isVisibleTo(&f));
     f.hide();

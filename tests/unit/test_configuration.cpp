@@ -250,7 +250,8 @@ TEST_F(Configuration, TheRunStartsAndStopsItsOwnServerOnlyWhenItsTheOneUsedAndNo
         p.partage_reseau = c.partage;
         const Role_Serveur_Local r = Role_Du_Serveur_Local(p);
         EXPECT_EQ(r.demarrer, c.demarrer) << c.adresse << ' ' << c.partage << ' ' << (c.copie ? c.copie : "");
-        EXPECT_EQ(r.arreter_a_la_sortie, c.arreter) << c.adresse << ' ' << c.partage << ' ' << (c.copie ? c.copie : "");
+        EXPECT_EQ(r.arreter_a_la_sortie, c.arreter)
+            << c.adresse << ' ' << c.partage << ' ' << (c.copie ? c.copie : "");
     }
 }
 

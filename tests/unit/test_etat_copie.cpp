@@ -22,8 +22,10 @@ TEST(Etat_Copie, TheServersAnswerGivesWhatTheTillShows) {
         {"10.0.0.20", "", 1, "Copie en retard (10.0.0.20)", true},
     };
     for (const auto& c : cas) {
-        const Etat_Copie e = Etat_Copie_Selon(QString::fromLatin1(c.adresse), QString::fromLatin1(c.synchrone), c.reliees);
-        EXPECT_EQ(e.texte(), QString::fromUtf8(c.texte)) << c.adresse << ' ' << c.synchrone << ' ' << c.reliees;
+        const Etat_Copie e =
+            Etat_Copie_Selon(QString::fromLatin1(c.adresse), QString::fromLatin1(c.synchrone), c.reliees);
+        EXPECT_EQ(e.texte(), QString::fromUtf8(c.texte))
+            << c.adresse << ' ' << c.synchrone << ' ' << c.reliees;
         EXPECT_EQ(e.alerte(), c.alerte) << c.adresse << ' ' << c.synchrone << ' ' << c.reliees;
     }
 }
