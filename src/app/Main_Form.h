@@ -25,9 +25,9 @@ public:
     struct Module {
         QString libelle;
         int droit = 0;
-        std::function<QWidget*()> fenetre;   // the module's window, when it has one
-        std::function<void()> ouvrir;        // reloads its lists and shows it
-        std::function<void()> liberer;       // at exit
+        std::function<QWidget*()> fenetre; // the module's window, when it has one
+        std::function<void()> ouvrir;      // reloads its lists and shows it
+        std::function<void()> liberer;     // at exit
         std::function<QString()> en_attente; // work that quitting would lose, or empty
     };
 
