@@ -202,6 +202,12 @@ TEST_F(Copie_Vivante, ServerKilledCopyPromotedNothingAcknowledgedLostOldServerRe
               QStringLiteral("Copie à jour"));
     EXPECT_EQ(attendre_que([&] { return sql(*copie, lignes_vendues); }, QStringLiteral("0 500")),
               QStringLiteral("0 500"));
+    // Not while the server runs: two servers would each take sales the other never gets.
+    l = lanceur(Copie, *copie, {QStringLiteral("--promouvoir")});
+    EXPECT_EQ(l.code, 1);
+    EXPECT_TRUE(l.sortie.contains(QStringLiteral("le serveur %1 répond encore").arg(Adresse_Serveur)))
+        << l.sortie.toStdString();
+    EXPECT_EQ(etat_copie(*poste), QStringLiteral("Copie à jour"));
 
     // Both tills sell; a third save is under way, its rows locked, when the server dies.
     int vendus = 0;
