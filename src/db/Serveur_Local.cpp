@@ -315,6 +315,34 @@ bool Demarrer_Serveur_Local(int port) {
     return false;
 }
 
+bool Confier_Copie(const QString& adresse, int port, QString* message) {
+    const QString installation = trouver_installation();
+    if (installation.isEmpty()) {
+        *message = QStringLiteral("Le lanceur du serveur est introuvable sur ce poste");
+        return false;
+    }
+    QProcess p;
+    p.setProgram(lanceur(installation));
+    p.setArguments({QStringLiteral("--copie"), adresse, QStringLiteral("--port=%1").arg(port)});
+    p.setWorkingDirectory(installation);
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.start();
+    if (!p.waitForStarted() || !p.waitForFinished(attente_demarrage_ms())) {
+        p.kill();
+        p.waitForFinished();
+        *message = QStringLiteral("Le lanceur du serveur ne répond plus");
+        return false;
+    }
+    if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) {
+        *message = QString::fromUtf8(p.readAllStandardOutput().trimmed()).section(QLatin1Char('\n'), -1);
+        return true;
+    }
+    *message = raison_du_lanceur(p.readAllStandardError());
+    if (message->isEmpty())
+        *message = QStringLiteral("Le lanceur du serveur a échoué");
+    return false;
+}
+
 QString Echec_Serveur_Local() {
     return dernier_echec;
 }

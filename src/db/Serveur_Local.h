@@ -27,3 +27,9 @@ void Definir_Mode_Developpement(bool actif);
 // quits last stops it, whichever account started it (the launcher's --arreter then asks it
 // through its socket).
 void Arreter_Serveur_Local();
+
+// Gives the shop's live copy to the paired till at adresse ("aucune": no copy any more) through
+// the launcher (mysqld --copie), which restarts the server the first time, its log turned on:
+// the program's connections find it again by themselves. True when done; what the launcher
+// said in message (its reason, in French, when it failed).
+bool Confier_Copie(const QString& adresse, int port, QString* message);

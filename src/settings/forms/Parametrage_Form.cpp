@@ -8,12 +8,14 @@
 #include "Configuration.h"
 #include "Droits_Acces.h"
 #include "Erreur_BDD.h"
+#include "Etat_Copie.h"
 #include "Formats.h"
 #include "Habillage_Dialogue.h"
 #include "Interlocuteur.h"
 #include "Interlocuteur_Fenetres.h"
 #include "Poste_Local.h"
 #include "Postes_Appaires.h"
+#include "Serveur_Local.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -79,11 +81,16 @@ Parametrage_Form::Parametrage_Form(QWidget* parent) : QDialog(parent) {
     appairer_->setObjectName(QStringLiteral("Appairer_Button"));
     desappairer_ = new QPushButton(QStringLiteral("Désappairer"), postes_);
     desappairer_->setObjectName(QStringLiteral("Desappairer_Button"));
-    for (QPushButton* b : {appairer_, desappairer_})
+    copie_ = new QPushButton(QStringLiteral("Confier la copie"), postes_);
+    copie_->setObjectName(QStringLiteral("Copie_Button"));
+    copie_->setToolTip(QStringLiteral("Ce poste gardera une copie à jour de la base, prête à devenir le "
+                                      "serveur si celui-ci tombe en panne."));
+    for (QPushButton* b : {appairer_, desappairer_, copie_})
         b->setAutoDefault(false);
     auto* boutons_postes = new QHBoxLayout;
     boutons_postes->addWidget(appairer_);
     boutons_postes->addWidget(desappairer_);
+    boutons_postes->addWidget(copie_);
     boutons_postes->addStretch();
     auto* l_postes = new QVBoxLayout(postes_);
     l_postes->addWidget(liste_);
@@ -105,8 +112,12 @@ Parametrage_Form::Parametrage_Form(QWidget* parent) : QDialog(parent) {
             [this] { Executer_Protege([this] { Appairer_Click(); }); });
     connect(desappairer_, &QPushButton::clicked, this,
             [this] { Executer_Protege([this] { Desappairer_Click(); }); });
-    connect(liste_, &QTableWidget::itemSelectionChanged, this,
-            [this] { desappairer_->setEnabled(poste_serveur_ && !liste_->selectedItems().isEmpty()); });
+    connect(copie_, &QPushButton::clicked, this, [this] { Executer_Protege([this] { Copie_Click(); }); });
+    connect(liste_, &QTableWidget::itemSelectionChanged, this, [this] {
+        const bool choisi = poste_serveur_ && !liste_->selectedItems().isEmpty();
+        desappairer_->setEnabled(choisi);
+        copie_->setEnabled(choisi);
+    });
 }
 
 void Parametrage_Form::Afficher_Postes() {
@@ -115,6 +126,8 @@ void Parametrage_Form::Afficher_Postes() {
     liste_->setVisible(poste_serveur_);
     desappairer_->setVisible(poste_serveur_);
     desappairer_->setEnabled(false);
+    copie_->setVisible(poste_serveur_);
+    copie_->setEnabled(false);
     if (!poste_serveur_) {
         postes_->setTitle(QStringLiteral("Appairage de ce poste"));
         appairer_->setText(QStringLiteral("Appairer ce poste…"));
@@ -144,7 +157,7 @@ void Parametrage_Form::Afficher_Postes() {
             liste_->setItem(ligne, 1, new QTableWidgetItem(p.adresse));
             liste_->setItem(ligne, 2, new QTableWidgetItem(date_heure(p.date)));
         }
-        etat_postes_->setText(
+        QString etat =
             Lire_Partage_Reseau()
                 ? (postes.isEmpty()
                        ? QStringLiteral("Aucun poste n'est appairé : les autres caisses n'ont pas "
@@ -152,7 +165,17 @@ void Parametrage_Form::Afficher_Postes() {
                        : QString())
                 : QStringLiteral(
                       "Le partage est décoché : aucun poste n'accède à la base tant qu'il ne l'est "
-                      "pas (puis Zelvamor redémarré sur ce poste)."));
+                      "pas (puis Zelvamor redémarré sur ce poste).");
+        const Etat_Copie copie = Lire_Etat_Copie(c);
+        if (copie.niveau != Etat_Copie::Niveau::Aucune) {
+            if (!etat.isEmpty())
+                etat += QLatin1Char('\n');
+            etat += (copie.niveau == Etat_Copie::Niveau::A_Jour
+                         ? QStringLiteral("Copie à jour (%1)").arg(copie.adresse)
+                         : copie.texte()) +
+                    QLatin1Char('.');
+        }
+        etat_postes_->setText(etat);
     } catch (const Erreur_BDD& e) {
         etat_postes_->setText(
             e.code() == 0
@@ -200,6 +223,29 @@ void Parametrage_Form::Desappairer_Click() {
     Connexion c;
     c.definir_parametres(Parametres_Entretien(Lire_Parametres_Demarrage().port));
     Desappairer_Poste(c, nom->data(Qt::UserRole).toString());
+    Afficher_Postes();
+}
+
+void Parametrage_Form::Copie_Click() {
+    const QList<QTableWidgetItem*> choix = liste_->selectedItems();
+    if (!poste_serveur_ || choix.isEmpty())
+        return;
+    if (!Verifier_Acces(Droit::Administration, true))
+        return;
+    const int ligne = choix.first()->row();
+    const QString nom = liste_->item(ligne, 0)->text();
+    const QString adresse = liste_->item(ligne, 1)->text();
+    if (!Interlocuteur_Actif().question(
+            QStringLiteral("Confier la copie de la base au poste « %1 » (%2) ? Chaque vente attendra "
+                           "que ce poste l'ait reçue (3 secondes au plus). Le serveur redémarre une "
+                           "fois : les caisses se reconnectent d'elles-mêmes.")
+                .arg(nom, adresse)))
+        return;
+    QString message;
+    if (Confier_Copie(adresse, Lire_Parametres_Demarrage().port, &message))
+        Interlocuteur_Actif().information(message);
+    else
+        Interlocuteur_Actif().information(QStringLiteral("La copie n'a pas été confiée : %1").arg(message));
     Afficher_Postes();
 }
 

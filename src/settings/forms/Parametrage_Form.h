@@ -12,8 +12,9 @@ class QTableWidget;
 
 // The address of the database server, and whether this machine's server is shared on the
 // shop's network; kept in Parametres.ini and used from the next start. Below, the tills: on the
-// server till the tills paired with it, to pair another one or unpair one (both at once, and
-// with the right "Administration"); on another till, its own pairing.
+// server till the tills paired with it, to pair another one, unpair one or give one the shop's
+// live copy (each at once, and with the right "Administration"); on another till, its own
+// pairing.
 class Parametrage_Form : public QDialog {
     Q_OBJECT
 public:
@@ -35,6 +36,8 @@ public:
 
     void Appairer_Click();
     void Desappairer_Click();
+    // The selected paired till holds the live copy from now on (the owner's decision).
+    void Copie_Click();
     // Reads the paired tills again (server till) or this till's pairing (another till).
     void Afficher_Postes();
 
@@ -43,6 +46,7 @@ public:
     QLabel* Postes_Etat() const { return etat_postes_; }
     QPushButton* Bouton_Appairer() const { return appairer_; }
     QPushButton* Bouton_Desappairer() const { return desappairer_; }
+    QPushButton* Bouton_Copie() const { return copie_; }
 
 protected:
     void showEvent(QShowEvent* evenement) override;
@@ -58,6 +62,7 @@ private:
     QLabel* etat_postes_;
     QPushButton* appairer_;
     QPushButton* desappairer_;
+    QPushButton* copie_;
     // This machine keeps the database: its paired tills are listed; else its own pairing is.
     bool poste_serveur_ = true;
     bool valide_ = false;
