@@ -508,7 +508,11 @@ void Main_Form::Actualiser_Copie() {
     Connexion& lecture = Base_Donnees::Lecture();
     if (!lecture.est_connectee() || lecture.profondeur_transaction() > 0)
         return;
-    const Etat_Copie e = Lire_Etat_Copie(lecture);
+    const std::optional<Etat_Copie> lu = Lire_Etat_Copie(lecture);
+    // A server that did not answer is asked again only every two minutes: each try may hold
+    // the window for the connection's whole wait.
+    copie_pas_.setInterval(lu ? 15000 : 120000);
+    const Etat_Copie e = lu.value_or(Etat_Copie{});
     copie_->setVisible(e.niveau != Etat_Copie::Niveau::Aucune);
     copie_->setText(e.texte());
     copie_->setStyleSheet(e.alerte() ? QStringLiteral("color: #d01010; font-weight: bold;") : QString());

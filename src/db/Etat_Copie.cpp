@@ -32,13 +32,13 @@ Etat_Copie Etat_Copie_Selon(const QString& adresse, const QString& synchrone, in
     return e;
 }
 
-Etat_Copie Lire_Etat_Copie(Connexion& connexion) {
+std::optional<Etat_Copie> Lire_Etat_Copie(Connexion& connexion) {
     try {
         const Donnees_Ptr d = connexion.interroger(QStringLiteral("CALL zelvamor_serveur.etat_copie()"));
         if (!d || d->nb_lignes() == 0)
-            return {};
+            return Etat_Copie{};
         return Etat_Copie_Selon(d->texte(0, 0), d->texte(0, 1), d->valeur(0, 2).toInt());
     } catch (const Erreur_BDD&) {
-        return {};
+        return std::nullopt;
     }
 }

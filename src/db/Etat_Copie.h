@@ -3,6 +3,7 @@
 #include "Connexion.h"
 
 #include <QString>
+#include <optional>
 
 // The shop's live copy (a second till's server following this one), as the server sees it and
 // every till shows it. The server's launcher keeps the procedure that tells it
@@ -23,9 +24,9 @@ struct Etat_Copie {
     bool alerte() const { return niveau == Niveau::En_Retard || niveau == Niveau::Injoignable; }
 };
 
-// What the server says now. Never raises: a server that does not answer has nothing to say
-// about its copy (the till reports the lost server itself).
-Etat_Copie Lire_Etat_Copie(Connexion& connexion);
+// What the server says now; nothing when it did not say (no answer, or an older server without
+// the procedure). Never raises: the till reports a lost server itself.
+std::optional<Etat_Copie> Lire_Etat_Copie(Connexion& connexion);
 // From the procedure's row: the copy's address, the server's semi-synchronous status ("ON" or
 // "OFF") and the number of copies connected.
 Etat_Copie Etat_Copie_Selon(const QString& adresse, const QString& synchrone, int reliees);

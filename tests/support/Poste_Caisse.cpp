@@ -257,7 +257,8 @@ int main(int argc, char** argv) {
                 dire(QStringLiteral("dit"), e.message());
                 return 1;
             }
-            dire(QStringLiteral("resultat"), Lire_Etat_Copie(Base_Donnees::Lecture()).texte());
+            dire(QStringLiteral("resultat"),
+                 Lire_Etat_Copie(Base_Donnees::Lecture()).value_or(Etat_Copie{}).texte());
             return 0;
         }
         if (a.size() < 5)

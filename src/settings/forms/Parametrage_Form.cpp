@@ -166,7 +166,7 @@ void Parametrage_Form::Afficher_Postes() {
                 : QStringLiteral(
                       "Le partage est décoché : aucun poste n'accède à la base tant qu'il ne l'est "
                       "pas (puis Zelvamor redémarré sur ce poste).");
-        const Etat_Copie copie = Lire_Etat_Copie(c);
+        const Etat_Copie copie = Lire_Etat_Copie(c).value_or(Etat_Copie{});
         if (copie.niveau != Etat_Copie::Niveau::Aucune) {
             if (!etat.isEmpty())
                 etat += QLatin1Char('\n');
