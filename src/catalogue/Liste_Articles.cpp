@@ -66,7 +66,10 @@ Liste_Articles::Liste_Articles(QObject* parent)
 
     article_.ajouter_champ_calcule(
         {QStringLiteral("Pays_Origine"), Type_Champ::Texte}, [](const Donnees& d, int l) {
-            return QVariant(Determiner_Pays_Origine(d.texte(l, d.indice_champ(u"Code_Externe"))));
+            return QVariant(Determiner_Pays_Origine(d.textes(d.indice_champ(u"Code_Externe"), false).ligne(l)));
+        },
+        [](const Donnees& d, Donnees::Colonne& pays) {
+            Remplir_Pays_Origine(d, d.indice_champ(u"Code_Externe"), pays);
         });
     article_.definir_format(QStringLiteral("Quantite"), QStringLiteral("# ### ### #### ##0.00"));
     article_.definir_format(QStringLiteral("Prix_Achat"), Format_Prix_Liste);

@@ -131,8 +131,9 @@ int Jeu_Resultats::champ_exige(const QString& nom) const {
 }
 
 void Jeu_Resultats::ajouter_champ_calcule(const Champ& champ,
-                                          std::function<QVariant(const Donnees&, int)> calcul) {
-    lignes_.calcules().ajouter(champ, std::move(calcul));
+                                          std::function<QVariant(const Donnees&, int)> calcul,
+                                          Champs_Calcules::Remplissage remplissage) {
+    lignes_.calcules().ajouter(champ, std::move(calcul), std::move(remplissage));
     if (ouvert_)
         champs_calcules_ajoutes();
 }

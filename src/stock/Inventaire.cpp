@@ -124,13 +124,26 @@ Inventaire::Inventaire(QObject* parent)
     requetes_.definir_sql(Requete_Liste(), Requete_Inventaire);
     requetes_.definir_copie(QStringLiteral("SearchProvider"), &liste_);
 
-    liste_.ajouter_champ_calcule({QStringLiteral("Ecart"), Type_Champ::Reel}, [](const Donnees& d, int l) {
-        return QVariant(d.reel(l, d.indice_champ(u"Quantite_Theorique")) -
-                        d.reel(l, d.indice_champ(u"Quantite_Reelle")));
-    });
     liste_.ajouter_champ_calcule(
-        {QStringLiteral("Pays_Origine"), Type_Champ::Texte}, [](const Donnees& d, int l) {
-            return QVariant(Determiner_Pays_Origine(d.texte(l, d.indice_champ(u"Code_Externe"))));
+        {QStringLiteral("Ecart"), Type_Champ::Reel},
+        [](const Donnees& d, int l) {
+            return QVariant(d.reel(l, d.indice_champ(u"Quantite_Theorique")) -
+                            d.reel(l, d.indice_champ(u"Quantite_Reelle")));
+        },
+        [](const Donnees& d, Donnees::Colonne& ecart) {
+            const int theorique = d.indice_champ(u"Quantite_Theorique"), reelle = d.indice_champ(u"Quantite_Reelle");
+            ecart.reels.resize(size_t(d.nb_lignes()));
+            ecart.nuls.assign(size_t(d.nb_lignes()), 0);
+            for (int l = 0; l < d.nb_lignes(); ++l)
+                ecart.reels[size_t(l)] = d.reel(l, theorique) - d.reel(l, reelle);
+        });
+    liste_.ajouter_champ_calcule(
+        {QStringLiteral("Pays_Origine"), Type_Champ::Texte},
+        [](const Donnees& d, int l) {
+            return QVariant(Determiner_Pays_Origine(d.textes(d.indice_champ(u"Code_Externe"), false).ligne(l)));
+        },
+        [](const Donnees& d, Donnees::Colonne& pays) {
+            Remplir_Pays_Origine(d, d.indice_champ(u"Code_Externe"), pays);
         });
     // A packet's stock is its parent's: it is counted there.
     liste_.definir_filtre(QStringLiteral("Article_Parent_ID=0"));
