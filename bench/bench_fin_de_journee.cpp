@@ -91,12 +91,15 @@ int main(int argc, char** argv) {
         Rapport_Cloture r;
         // In turn, the first of the two changing at each pass.
         for (int i = 0; i < Passes; ++i) {
-            const auto brut = [&] { mesurer_avec_cpu(base_brute, RUSAGE_SELF, [&] { brute.lire(totaux, true); }); };
+            const auto brut = [&] {
+                mesurer_avec_cpu(base_brute, RUSAGE_SELF, [&] { brute.lire(totaux, true); });
+            };
             // As the till does when its period is closed: the report computed with the moment of
             // the close, then kept (once per period: the one kept by the pass before is removed
             // first, outside the measure).
             const auto calcul = [&] {
-                base.executer(QStringLiteral("DELETE FROM rapport_cloture_table WHERE Exercice_ID=%1").arg(exercice));
+                base.executer(
+                    QStringLiteral("DELETE FROM rapport_cloture_table WHERE Exercice_ID=%1").arg(exercice));
                 const QDateTime moment = QDateTime::currentDateTime();
                 double calcul_mur = 0, calcul_cpu = 0;
                 mesurer_avec_cpu(rapport, RUSAGE_SELF, [&] {
@@ -119,8 +122,8 @@ int main(int argc, char** argv) {
         std::printf("  (%d ventes comptées, %zu utilisateurs)\n", r.total.nb_ventes,
                     r.par_utilisateur.size());
         resume.temps("Totaux de l'historique sur la période (requête brute)", base_brute.mediane());
-        resume.rapport("Rapport de clôture (caisse et par utilisateur, calculé et enregistré)", rapport.mediane(),
-                       rapport_median(rapport.mur, base_brute.mur), {}, 200);
+        resume.rapport("Rapport de clôture (caisse et par utilisateur, calculé et enregistré)",
+                       rapport.mediane(), rapport_median(rapport.mur, base_brute.mur), {}, 200);
         resume.temps("  dont le calcul", rapport_calcul.mediane());
     }
 

@@ -28,8 +28,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <map>
 #include <iterator>
+#include <map>
 #include <unistd.h>
 
 namespace {

@@ -132,7 +132,8 @@ int main(int argc, char** argv) {
         resume.temps("ouverture de la fenêtre (liste, copie, capital)", ouvertures_fenetre.mediane());
         resume.temps("ouverture d'un inventaire (écritures, liste relue, capital)", ouvertures.mediane());
         resume.temps("  dont la transaction seule", ouvertures_sql.mediane());
-        std::snprintf(libelle, sizeof libelle, "un comptage tapé et Entrée (écriture, sa ligne relue) (max %.2f ms)",
+        std::snprintf(libelle, sizeof libelle,
+                      "un comptage tapé et Entrée (écriture, sa ligne relue) (max %.2f ms)",
                       comptes.max_mur());
         resume.temps(libelle, comptes.mediane(), Cible_Comptage_Ms);
         resume.temps("liste relue (avec sa copie) et capital", rechargements.mediane());

@@ -65,8 +65,10 @@ Liste_Articles::Liste_Articles(QObject* parent)
     requetes_.definir_sql(QStringLiteral("ReceptionArticleProvider"), Requete_Receptions);
 
     article_.ajouter_champ_calcule(
-        {QStringLiteral("Pays_Origine"), Type_Champ::Texte}, [](const Donnees& d, int l) {
-            return QVariant(Determiner_Pays_Origine(d.textes(d.indice_champ(u"Code_Externe"), false).ligne(l)));
+        {QStringLiteral("Pays_Origine"), Type_Champ::Texte},
+        [](const Donnees& d, int l) {
+            return QVariant(
+                Determiner_Pays_Origine(d.textes(d.indice_champ(u"Code_Externe"), false).ligne(l)));
         },
         [](const Donnees& d, Donnees::Colonne& pays) {
             Remplir_Pays_Origine(d, d.indice_champ(u"Code_Externe"), pays);

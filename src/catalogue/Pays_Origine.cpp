@@ -155,11 +155,11 @@ void Remplir_Pays_Origine(const Donnees& d, int code, Donnees::Colonne& pays) {
     const Textes_Colonne& codes = d.textes(code, false);
     for (int l = 0; l < d.nb_lignes(); ++l) {
         const QStringView c = codes.ligne(l);
-        const int cle = c.size() != 13                                   ? Hors_Longueur
-                        : !chiffre(c[0]) || !chiffre(c[1]) || !chiffre(c[2]) ? Hors_Chiffres
-                                                                             : (c[0].unicode() - '0') * 100 +
-                                                                                   (c[1].unicode() - '0') * 10 +
-                                                                                   (c[2].unicode() - '0');
+        const int cle =
+            c.size() != 13 ? Hors_Longueur
+            : !chiffre(c[0]) || !chiffre(c[1]) || !chiffre(c[2])
+                ? Hors_Chiffres
+                : (c[0].unicode() - '0') * 100 + (c[1].unicode() - '0') * 10 + (c[2].unicode() - '0');
         Forme& f = formes[size_t(cle)];
         if (!f.faite) {
             Donnees::ajouter_valeur(pays, QVariant(Determiner_Pays_Origine(c)));

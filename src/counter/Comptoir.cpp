@@ -473,7 +473,8 @@ Reglement_Vente Comptoir::Ecrire_Vente(const Reglement_Vente& paiement, QStringL
                                     Texte_Reel_Simple(l.reel(QStringLiteral("PU_Original"))),
                                     Texte_Reel_Simple(l.reel(QStringLiteral("PU"))), exercice);
         lignes.emplace_back(article, quantite);
-        messages << Message_Seuil_Alerte(l.texte(QStringLiteral("Designation")), l.texte(QStringLiteral("Marque")),
+        messages << Message_Seuil_Alerte(l.texte(QStringLiteral("Designation")),
+                                         l.texte(QStringLiteral("Marque")),
                                          l.texte(QStringLiteral("Intitule")));
     });
     // The thresholds read from the stock as stored (another connection: the lines written

@@ -52,7 +52,8 @@ std::vector<std::optional<QString>> Quantites_Pas_Suffisantes(const std::vector<
             continue;
         const QString nom =
             d->texte(l, 1) + QLatin1Char(' ') + d->texte(l, 2) + QLatin1Char(' ') + d->texte(l, 3);
-        r[i] = QStringLiteral("La quantité demandé est superieure à la quantité en stock de l'article %1!").arg(nom);
+        r[i] = QStringLiteral("La quantité demandé est superieure à la quantité en stock de l'article %1!")
+                   .arg(nom);
     }
     return r;
 }

@@ -9,7 +9,8 @@ void Champs_Calcules::ajouter(const Champ& champ, Calcul calcul, Remplissage rem
 }
 
 void Champs_Calcules::ajouter_joint(const QString& nom, const QStringList& champs, QChar separateur) {
-    Champ_Calcule cc{{nom, Type_Champ::Texte}, [champs, separateur](const Donnees& d, int l) {
+    Champ_Calcule cc{{nom, Type_Champ::Texte},
+                     [champs, separateur](const Donnees& d, int l) {
                          QString t;
                          for (qsizetype i = 0; i < champs.size(); ++i) {
                              if (i > 0)

@@ -41,8 +41,8 @@ bool egal(const Donnees& d, int l, int c, const QVariant& v) {
 // ---------------------------------------------------------------- the result set
 
 Jeu_Resultats::Jeu_Resultats(const QString& nom, Registre_Requetes* registre, QObject* parent)
-    : QObject(parent), nom_(nom), registre_(registre),
-      visibles_(std::make_shared<const std::vector<int>>()) {}
+    : QObject(parent), nom_(nom), registre_(registre), visibles_(std::make_shared<const std::vector<int>>()) {
+}
 
 Jeu_Resultats::~Jeu_Resultats() = default;
 

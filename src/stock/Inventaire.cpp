@@ -131,7 +131,8 @@ Inventaire::Inventaire(QObject* parent)
                             d.reel(l, d.indice_champ(u"Quantite_Reelle")));
         },
         [](const Donnees& d, Donnees::Colonne& ecart) {
-            const int theorique = d.indice_champ(u"Quantite_Theorique"), reelle = d.indice_champ(u"Quantite_Reelle");
+            const int theorique = d.indice_champ(u"Quantite_Theorique"),
+                      reelle = d.indice_champ(u"Quantite_Reelle");
             ecart.reels.resize(size_t(d.nb_lignes()));
             ecart.nuls.assign(size_t(d.nb_lignes()), 0);
             for (int l = 0; l < d.nb_lignes(); ++l)
@@ -140,7 +141,8 @@ Inventaire::Inventaire(QObject* parent)
     liste_.ajouter_champ_calcule(
         {QStringLiteral("Pays_Origine"), Type_Champ::Texte},
         [](const Donnees& d, int l) {
-            return QVariant(Determiner_Pays_Origine(d.textes(d.indice_champ(u"Code_Externe"), false).ligne(l)));
+            return QVariant(
+                Determiner_Pays_Origine(d.textes(d.indice_champ(u"Code_Externe"), false).ligne(l)));
         },
         [](const Donnees& d, Donnees::Colonne& pays) {
             Remplir_Pays_Origine(d, d.indice_champ(u"Code_Externe"), pays);
@@ -214,16 +216,21 @@ void Inventaire::Calculer_Les_Capitaux() {
 }
 
 void Inventaire::Publier_Capitaux() {
-    auto d = std::make_shared<Donnees>(std::vector<Champ>{{QStringLiteral("Capital_Theorique"), Type_Champ::Reel},
-                                                          {QStringLiteral("Capital_Reel"), Type_Champ::Reel},
-                                                          {QStringLiteral("PU_Theorique"), Type_Champ::Reel},
-                                                          {QStringLiteral("PU_Reel"), Type_Champ::Reel},
-                                                          {QStringLiteral("Ecart_Vente"), Type_Champ::Reel},
-                                                          {QStringLiteral("Ecart_Achat"), Type_Champ::Reel}});
+    auto d =
+        std::make_shared<Donnees>(std::vector<Champ>{{QStringLiteral("Capital_Theorique"), Type_Champ::Reel},
+                                                     {QStringLiteral("Capital_Reel"), Type_Champ::Reel},
+                                                     {QStringLiteral("PU_Theorique"), Type_Champ::Reel},
+                                                     {QStringLiteral("PU_Reel"), Type_Champ::Reel},
+                                                     {QStringLiteral("Ecart_Vente"), Type_Champ::Reel},
+                                                     {QStringLiteral("Ecart_Achat"), Type_Champ::Reel}});
     const int l = d->ajouter_ligne();
     const Capitaux& c = capitaux_;
-    const double valeurs[] = {c.achat_theorique, c.achat_reel, c.vente_theorique, c.vente_reel,
-                              c.vente_theorique - c.vente_reel, c.achat_theorique - c.achat_reel};
+    const double valeurs[] = {c.achat_theorique,
+                              c.achat_reel,
+                              c.vente_theorique,
+                              c.vente_reel,
+                              c.vente_theorique - c.vente_reel,
+                              c.achat_theorique - c.achat_reel};
     for (int i = 0; i < 6; ++i)
         d->definir_reel(l, i, valeurs[i]);
     capital_.charger_donnees(std::move(d));
@@ -240,7 +247,8 @@ void Inventaire::Actualiser_Article(qint64 article_id) {
         return;
     }
     const auto valoriser = [&](double signe) {
-        capitaux_.ajouter(liste_.reel(QStringLiteral("Prix_Achat")), liste_.reel(QStringLiteral("Prix_Vente")),
+        capitaux_.ajouter(liste_.reel(QStringLiteral("Prix_Achat")),
+                          liste_.reel(QStringLiteral("Prix_Vente")),
                           liste_.reel(QStringLiteral("Quantite_Theorique")),
                           liste_.reel(QStringLiteral("Quantite_Reelle")), signe);
     };

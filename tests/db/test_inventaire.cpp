@@ -192,18 +192,25 @@ TEST_F(Inventaires, ACountChangesItsRowAndTheSummaryAndTheCloseReadsEveryCountBa
     Inventaire autre;
     autre.Ouvrir();
     ASSERT_TRUE(autre.Liste().localiser("Article_ID", 1));
-    EXPECT_EQ(autre.Search_EditEntree(QStringLiteral("30"), script).genre, Inventaire::Resultat_Entree::Compte);
+    EXPECT_EQ(autre.Search_EditEntree(QStringLiteral("30"), script).genre,
+              Inventaire::Resultat_Entree::Compte);
     Enregistrer_Comptage(1, 40);
     base.executer("UPDATE Article_Table SET Quantite=Quantite-2 WHERE Article_ID=2");
     compter(4, QStringLiteral("11"));
-    EXPECT_EQ(ligne(1), QStringLiteral("n3 reel=0 compte=0 ecart=%1 stock=120").arg(champ(1, "Quantite_Theorique")))
+    EXPECT_EQ(ligne(1),
+              QStringLiteral("n3 reel=0 compte=0 ecart=%1 stock=120").arg(champ(1, "Quantite_Theorique")))
         << "not read again before the close";
 
     cloturer();
     // Each counted stock is its count plus what moved since it was typed.
-    EXPECT_EQ(ligne(1), QStringLiteral("n1 reel=40 compte=1 ecart=%1 stock=40").arg(champ(1, "Quantite_Theorique") - 40));
-    EXPECT_EQ(ligne(4), QStringLiteral("n2 reel=11 compte=1 ecart=%1 stock=11").arg(champ(4, "Quantite_Theorique") - 11));
-    EXPECT_EQ(ligne(2), QStringLiteral("n3 reel=1 compte=1 ecart=%1 stock=-1").arg(champ(2, "Quantite_Theorique") - 1));
+    EXPECT_EQ(
+        ligne(1),
+        QStringLiteral("n1 reel=40 compte=1 ecart=%1 stock=40").arg(champ(1, "Quantite_Theorique") - 40));
+    EXPECT_EQ(
+        ligne(4),
+        QStringLiteral("n2 reel=11 compte=1 ecart=%1 stock=11").arg(champ(4, "Quantite_Theorique") - 11));
+    EXPECT_EQ(ligne(2),
+              QStringLiteral("n3 reel=1 compte=1 ecart=%1 stock=-1").arg(champ(2, "Quantite_Theorique") - 1));
     resume_juste("after the close");
 }
 
