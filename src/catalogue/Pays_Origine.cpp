@@ -174,3 +174,15 @@ void Remplir_Pays_Origine(const Donnees& d, int code, Donnees::Colonne& pays) {
         pays.nuls.push_back(f.nul);
     }
 }
+
+void Ajouter_Champ_Pays_Origine(Jeu_Resultats& liste) {
+    liste.ajouter_champ_calcule(
+        {QStringLiteral("Pays_Origine"), Type_Champ::Texte},
+        [](const Donnees& d, int l) {
+            return QVariant(
+                Determiner_Pays_Origine(d.textes(d.indice_champ(u"Code_Externe"), false).ligne(l)));
+        },
+        [](const Donnees& d, Donnees::Colonne& pays) {
+            Remplir_Pays_Origine(d, d.indice_champ(u"Code_Externe"), pays);
+        });
+}

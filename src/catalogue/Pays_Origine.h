@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Donnees.h"
+#include "Jeu_Resultats.h"
 
 #include <QString>
 
@@ -14,3 +15,6 @@ QString Determiner_Pays_Origine(QStringView code);
 // to `pays` as Donnees::ajouter_valeur appends each row's Determiner_Pays_Origine: each of the
 // few names is converted once rather than once per row.
 void Remplir_Pays_Origine(const Donnees& d, int code, Donnees::Colonne& pays);
+
+// The calculated field "Pays_Origine" of a list of articles, from its "Code_Externe".
+void Ajouter_Champ_Pays_Origine(Jeu_Resultats& liste);

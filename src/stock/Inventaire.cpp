@@ -138,15 +138,7 @@ Inventaire::Inventaire(QObject* parent)
             for (int l = 0; l < d.nb_lignes(); ++l)
                 ecart.reels[size_t(l)] = d.reel(l, theorique) - d.reel(l, reelle);
         });
-    liste_.ajouter_champ_calcule(
-        {QStringLiteral("Pays_Origine"), Type_Champ::Texte},
-        [](const Donnees& d, int l) {
-            return QVariant(
-                Determiner_Pays_Origine(d.textes(d.indice_champ(u"Code_Externe"), false).ligne(l)));
-        },
-        [](const Donnees& d, Donnees::Colonne& pays) {
-            Remplir_Pays_Origine(d, d.indice_champ(u"Code_Externe"), pays);
-        });
+    Ajouter_Champ_Pays_Origine(liste_);
     // A packet's stock is its parent's: it is counted there.
     liste_.definir_filtre(QStringLiteral("Article_Parent_ID=0"));
     liste_.activer_filtre(true);
