@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
         resume.temps(libelle, scans.mediane());
         std::snprintf(libelle, sizeof libelle, "validation d'une vente de %d lignes (%d paquets)",
                       int(articles.size()), int(paquets->nb_lignes()));
-        resume.rapport(libelle, validations.mediane(), rapport_median(validations.mur, nus.mur));
+        resume.rapport(libelle, validations.mediane(), rapport_median(validations.mur, nus.mur), 1.5);
         resume.temps("  mêmes instructions nues dans une transaction", nus.mediane());
         resume.imprimer("Résumé (médianes ; rapport : validation / instructions nues de la même passe)");
     } catch (const std::exception& e) {

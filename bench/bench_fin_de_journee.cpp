@@ -23,6 +23,7 @@
 #include "Sql.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -86,13 +87,29 @@ int main(int argc, char** argv) {
         e.utilisateur = QStringLiteral("True");
         const QByteArray totaux = Formuler_La_Requette(Modeles_Historique::Exercice_Memo, e).toUtf8();
         Connexion_Brute brute(base.nom(), port);
-        Serie rapport, base_brute;
+        Serie rapport, rapport_calcul, base_brute;
         Rapport_Cloture r;
         // In turn, the first of the two changing at each pass.
         for (int i = 0; i < Passes; ++i) {
-            const auto brut = [&] { mesurer_avec_cpu(base_brute, RUSAGE_SELF, [&] { brute.lire(totaux, true); }); };
+            const auto brut = [&] {
+                mesurer_avec_cpu(base_brute, RUSAGE_SELF, [&] { brute.lire(totaux, true); });
+            };
+            // As the till does when its period is closed: the report computed with the moment of
+            // the close, then kept (once per period: the one kept by the pass before is removed
+            // first, outside the measure).
             const auto calcul = [&] {
-                mesurer_avec_cpu(rapport, RUSAGE_SELF, [&] { r = Calculer_Rapport_Cloture(exercice); });
+                base.executer(
+                    QStringLiteral("DELETE FROM rapport_cloture_table WHERE Exercice_ID=%1").arg(exercice));
+                const QDateTime moment = QDateTime::currentDateTime();
+                double calcul_mur = 0, calcul_cpu = 0;
+                mesurer_avec_cpu(rapport, RUSAGE_SELF, [&] {
+                    const double c = cpu_ms(RUSAGE_SELF);
+                    calcul_mur = mesurer([&] { r = Calculer_Rapport_Cloture(exercice, moment); });
+                    calcul_cpu = cpu_ms(RUSAGE_SELF) - c;
+                    if (!Enregistrer_Rapport_Cloture(r))
+                        std::fprintf(stderr, "Le rapport n'a pas été enregistré\n");
+                });
+                rapport_calcul.ajouter({calcul_mur, calcul_cpu});
             };
             if (i % 2 == 0) {
                 brut();
@@ -105,8 +122,9 @@ int main(int argc, char** argv) {
         std::printf("  (%d ventes comptées, %zu utilisateurs)\n", r.total.nb_ventes,
                     r.par_utilisateur.size());
         resume.temps("Totaux de l'historique sur la période (requête brute)", base_brute.mediane());
-        resume.rapport("Rapport de clôture (caisse et par utilisateur)", rapport.mediane(),
-                       rapport_median(rapport.mur, base_brute.mur), {}, 200);
+        resume.rapport("Rapport de clôture (caisse et par utilisateur, calculé et enregistré)",
+                       rapport.mediane(), rapport_median(rapport.mur, base_brute.mur), {}, 200);
+        resume.temps("  dont le calcul", rapport_calcul.mediane());
     }
 
     if (partie.isEmpty() || partie == "sauvegarde") {

@@ -29,6 +29,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <iterator>
+#include <map>
 #include <unistd.h>
 
 namespace {
@@ -241,8 +242,15 @@ int main(int argc, char** argv) {
 
         Rapport_Medianes r;
         benchmark::RunSpecifiedBenchmarks(&r);
-        for (const auto& [nom, libelle] : r.ordre())
-            resume.temps(nom + (libelle.empty() ? std::string() : " (" + libelle + ")"), r.temps(nom));
+        // The month a manager looks at most, on the whole shop: the history's sales tab with its
+        // totals, the administration's sale lines, and their export.
+        const std::map<std::string, double> cibles{
+            {"Ventes_Et_Totaux/0/0", 150}, {"Administration_Lignes/0/0", 80}, {"Export_Lignes_Mois", 200}};
+        for (const auto& [nom, libelle] : r.ordre()) {
+            const auto cible = cibles.find(nom);
+            resume.temps(nom + (libelle.empty() ? std::string() : " (" + libelle + ")"), r.temps(nom),
+                         cible == cibles.end() ? std::optional<double>() : cible->second);
+        }
         resume.imprimer("Résumé (médianes de 5 répétitions ; CPU du programme, sans celui du serveur)");
     } catch (const Erreur_BDD& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));

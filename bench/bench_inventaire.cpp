@@ -3,8 +3,9 @@
 //
 //   - opening the inventory window's lists (the list, its search copy, the stock summary);
 //   - opening an inventory (the frozen quantities written, then the list read again);
-//   - one count typed and Enter (the count written, the list read again on the same article,
-//     the summary computed again);
+//   - one count typed and Enter (the count written, its row read again and put in the list,
+//     the summary moved by the row's difference, the search field emptied);
+//   - the list read again with its copy and its summary, as an opening or a closing does;
 //   - each keystroke of a search, beside the same keystroke in the article window's list;
 //   - closing the inventory;
 //   - the export of 100 000 rows to a spreadsheet file.
@@ -32,6 +33,11 @@
 
 namespace {
 constexpr int Passes = 5;
+constexpr int Comptes_Par_Passe = 5;
+// A scanner's pace: the count's row shown before the next article is in hand; closing in a
+// moment however many were counted.
+constexpr double Cible_Comptage_Ms = 10;
+constexpr double Cible_Cloture_Ms = 200;
 // What a user types to find an article, key by key, in the inventory's search field and in
 // the article window's.
 const QString Mots = QStringLiteral("EAU MINERALE IFRI");
@@ -60,11 +66,18 @@ int main(int argc, char** argv) {
             clotures_sql;
         for (int i = 0; i < Passes; ++i) {
             Inventaire inventaire;
+            // As the window does: the search field emptied after a count searches for "".
+            inventaire.Definir_Sources({nullptr, [&] { inventaire.Rechercher(QString()); }});
             ouvertures_fenetre.chronometrer([&] { inventaire.Ouvrir(); });
             oui.reponses = {true};
             ouvertures.chronometrer([&] { inventaire.Cloture_ButtonClick(oui); });
-            inventaire.Liste().aller_a(inventaire.Liste().nb_lignes() / 2);
-            comptes.chronometrer([&] { inventaire.Search_EditEntree(QStringLiteral("17"), oui); });
+            // Counts of articles spread over the list, each typed key by key then Enter.
+            for (int k = 1; k <= Comptes_Par_Passe; ++k) {
+                inventaire.Liste().aller_a(inventaire.Liste().nb_lignes() * k / (Comptes_Par_Passe + 1));
+                inventaire.Rechercher(QStringLiteral("1"));
+                inventaire.Rechercher(QStringLiteral("17"));
+                comptes.chronometrer([&] { inventaire.Search_EditEntree(QStringLiteral("17"), oui); });
+            }
             rechargements.chronometrer([&] { inventaire.Recharger(); });
             capitaux.chronometrer([&] { inventaire.Calculer_Les_Capitaux(); });
             oui.reponses = {true};
@@ -115,13 +128,16 @@ int main(int argc, char** argv) {
             });
 
         const double Frappe_Ms = Cible_Frappe_Ms(parametres.nb_articles);
+        char libelle[128];
         resume.temps("ouverture de la fenêtre (liste, copie, capital)", ouvertures_fenetre.mediane());
         resume.temps("ouverture d'un inventaire (écritures, liste relue, capital)", ouvertures.mediane());
         resume.temps("  dont la transaction seule", ouvertures_sql.mediane());
-        resume.temps("un comptage tapé et Entrée (écriture, liste relue, capital)", comptes.mediane());
-        resume.temps("  dont la liste relue (avec sa copie) et le capital", rechargements.mediane());
+        std::snprintf(libelle, sizeof libelle,
+                      "un comptage tapé et Entrée (écriture, sa ligne relue) (max %.2f ms)",
+                      comptes.max_mur());
+        resume.temps(libelle, comptes.mediane(), Cible_Comptage_Ms);
+        resume.temps("liste relue (avec sa copie) et capital", rechargements.mediane());
         resume.temps("  dont le capital seul", capitaux.mediane());
-        char libelle[96];
         std::snprintf(libelle, sizeof libelle, "frappe de recherche, \"EAU MINERALE IFRI\" (max %.2f ms)",
                       frappes.max_mur());
         resume.rapport(libelle, frappes.mediane(), rapport_median(frappes.mur, frappes_liste.mur), {},
@@ -129,7 +145,8 @@ int main(int argc, char** argv) {
         std::snprintf(libelle, sizeof libelle, "  la même dans la fenêtre Articles (max %.2f ms)",
                       frappes_liste.max_mur());
         resume.temps(libelle, frappes_liste.mediane(), Frappe_Ms);
-        resume.temps("clôture de l'inventaire (écritures, liste relue, capital)", clotures.mediane());
+        resume.temps("clôture de l'inventaire (écritures, liste relue, capital)", clotures.mediane(),
+                     Cible_Cloture_Ms);
         resume.temps("  dont la transaction seule", clotures_sql.mediane());
         std::snprintf(libelle, sizeof libelle, "export de %d lignes, 8 colonnes (.xlsx)",
                       inventaire.Liste().nb_lignes());

@@ -64,10 +64,7 @@ Liste_Articles::Liste_Articles(QObject* parent)
     requetes_.definir_sql(QStringLiteral("VenteArticleProvider"), Requete_Ventes);
     requetes_.definir_sql(QStringLiteral("ReceptionArticleProvider"), Requete_Receptions);
 
-    article_.ajouter_champ_calcule(
-        {QStringLiteral("Pays_Origine"), Type_Champ::Texte}, [](const Donnees& d, int l) {
-            return QVariant(Determiner_Pays_Origine(d.texte(l, d.indice_champ(u"Code_Externe"))));
-        });
+    Ajouter_Champ_Pays_Origine(article_);
     article_.definir_format(QStringLiteral("Quantite"), QStringLiteral("# ### ### #### ##0.00"));
     article_.definir_format(QStringLiteral("Prix_Achat"), Format_Prix_Liste);
     article_.definir_format(QStringLiteral("Prix_Vente"), Format_Prix_Liste);

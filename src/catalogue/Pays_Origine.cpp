@@ -1,6 +1,7 @@
 #include "Pays_Origine.h"
 
 #include <array>
+#include <vector>
 
 namespace {
 struct Plage {
@@ -132,7 +133,7 @@ bool chiffre(QChar c) {
 }
 } // namespace
 
-QString Determiner_Pays_Origine(const QString& code) {
+QString Determiner_Pays_Origine(QStringView code) {
     if (code.size() != 13)
         return inconnu();
     if (!chiffre(code[0]) || !chiffre(code[1]) || !chiffre(code[2]))
@@ -140,4 +141,48 @@ QString Determiner_Pays_Origine(const QString& code) {
     const int prefixe =
         (code[0].unicode() - '0') * 100 + (code[1].unicode() - '0') * 10 + (code[2].unicode() - '0');
     return noms_par_prefixe()[size_t(prefixe)];
+}
+
+void Remplir_Pays_Origine(const Donnees& d, int code, Donnees::Colonne& pays) {
+    // One entry per prefix, then "not 13 characters" and "not three digits".
+    constexpr int Hors_Longueur = 1000, Hors_Chiffres = 1001;
+    struct Forme {
+        bool faite = false;
+        quint8 nul = 0;
+        QString texte, recherche;
+    };
+    std::vector<Forme> formes(1002);
+    const Textes_Colonne& codes = d.textes(code, false);
+    for (int l = 0; l < d.nb_lignes(); ++l) {
+        const QStringView c = codes.ligne(l);
+        const int cle =
+            c.size() != 13 ? Hors_Longueur
+            : !chiffre(c[0]) || !chiffre(c[1]) || !chiffre(c[2])
+                ? Hors_Chiffres
+                : (c[0].unicode() - '0') * 100 + (c[1].unicode() - '0') * 10 + (c[2].unicode() - '0');
+        Forme& f = formes[size_t(cle)];
+        if (!f.faite) {
+            Donnees::ajouter_valeur(pays, QVariant(Determiner_Pays_Origine(c)));
+            f.faite = true;
+            f.nul = pays.nuls.back();
+            f.texte = pays.textes.ligne(pays.textes.nb_lignes() - 1).toString();
+            f.recherche = pays.recherche.ligne(pays.recherche.nb_lignes() - 1).toString();
+            continue;
+        }
+        pays.textes.ajouter(f.texte);
+        pays.recherche.ajouter(f.recherche);
+        pays.nuls.push_back(f.nul);
+    }
+}
+
+void Ajouter_Champ_Pays_Origine(Jeu_Resultats& liste) {
+    liste.ajouter_champ_calcule(
+        {QStringLiteral("Pays_Origine"), Type_Champ::Texte},
+        [](const Donnees& d, int l) {
+            return QVariant(
+                Determiner_Pays_Origine(d.textes(d.indice_champ(u"Code_Externe"), false).ligne(l)));
+        },
+        [](const Donnees& d, Donnees::Colonne& pays) {
+            Remplir_Pays_Origine(d, d.indice_champ(u"Code_Externe"), pays);
+        });
 }

@@ -310,14 +310,16 @@ void Comptoir::Modifier_Le_PU_Temporairement() {
 // --- Validation
 
 bool Comptoir::Quantites_Suffisantes() {
-    bool suffisantes = true;
+    std::vector<Ligne_Stock> lignes;
     ventes_.pour_chaque_ligne([&](const Jeu_Resultats& l) {
-        if (const std::optional<QString> message = Quantite_Pas_Suffisante(
-                l.entier(QStringLiteral("Article_ID")), l.reel(QStringLiteral("Quantite")))) {
+        lignes.emplace_back(l.entier(QStringLiteral("Article_ID")), l.reel(QStringLiteral("Quantite")));
+    });
+    bool suffisantes = true;
+    for (const std::optional<QString>& message : Quantites_Pas_Suffisantes(lignes))
+        if (message) {
             interlocuteur_.message(*message);
             suffisantes = false;
         }
-    });
     return suffisantes;
 }
 
@@ -446,6 +448,8 @@ Reglement_Vente Comptoir::Ecrire_Vente(const Reglement_Vente& paiement, QStringL
                  QString::number(credit), QString::number(exercice), Date_Valeur_Vers_SQL(aujourdhui),
                  Date_Heure_Vers_SQL(aujourdhui.toString(Format_Date), heure.toString(Format_Heure)),
                  QString::number(id)));
+    std::vector<Ligne_Stock> lignes;
+    QStringList messages;
     ventes_.pour_chaque_ligne([&](const Jeu_Resultats& l) {
         const qint64 article = l.entier(QStringLiteral("Article_ID"));
         const double quantite = l.reel(QStringLiteral("Quantite"));
@@ -468,11 +472,17 @@ Reglement_Vente Comptoir::Ecrire_Vente(const Reglement_Vente& paiement, QStringL
                                              l.texte(QStringLiteral("Designation"))),
                                     Texte_Reel_Simple(l.reel(QStringLiteral("PU_Original"))),
                                     Texte_Reel_Simple(l.reel(QStringLiteral("PU"))), exercice);
-        if (Quantite_Inferieur_A_Seil(article, quantite))
-            alertes << Message_Seuil_Alerte(l.texte(QStringLiteral("Designation")),
-                                            l.texte(QStringLiteral("Marque")),
-                                            l.texte(QStringLiteral("Intitule")));
+        lignes.emplace_back(article, quantite);
+        messages << Message_Seuil_Alerte(l.texte(QStringLiteral("Designation")),
+                                         l.texte(QStringLiteral("Marque")),
+                                         l.texte(QStringLiteral("Intitule")));
     });
+    // The thresholds read from the stock as stored (another connection: the lines written
+    // here move it only at the commit), all the lines' at once.
+    const std::vector<bool> seuils = Quantites_Inferieures_Au_Seuil(lignes);
+    for (size_t i = 0; i < seuils.size(); ++i)
+        if (seuils[i])
+            alertes << messages[qsizetype(i)];
     Executer_SQL(QStringLiteral("call Validation_Vente(%1)").arg(id));
     return r;
 }

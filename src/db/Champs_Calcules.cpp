@@ -4,12 +4,13 @@
 
 #include <cstring>
 
-void Champs_Calcules::ajouter(const Champ& champ, Calcul calcul) {
-    calcules_.push_back(Champ_Calcule{champ, std::move(calcul), {}, {}});
+void Champs_Calcules::ajouter(const Champ& champ, Calcul calcul, Remplissage remplissage) {
+    calcules_.push_back(Champ_Calcule{champ, std::move(calcul), std::move(remplissage), {}, {}});
 }
 
 void Champs_Calcules::ajouter_joint(const QString& nom, const QStringList& champs, QChar separateur) {
-    Champ_Calcule cc{{nom, Type_Champ::Texte}, [champs, separateur](const Donnees& d, int l) {
+    Champ_Calcule cc{{nom, Type_Champ::Texte},
+                     [champs, separateur](const Donnees& d, int l) {
                          QString t;
                          for (qsizetype i = 0; i < champs.size(); ++i) {
                              if (i > 0)
@@ -20,7 +21,9 @@ void Champs_Calcules::ajouter_joint(const QString& nom, const QStringList& champ
                          }
                          return QVariant(t);
                      },
-                     champs, separateur};
+                     {},
+                     champs,
+                     separateur};
     calcules_.push_back(std::move(cc));
 }
 
@@ -105,8 +108,11 @@ void Champs_Calcules::remplir(Donnees& d) {
             continue;
         Donnees::Colonne col;
         col.champ = d.champ(cc.indice);
-        for (int l = 0; l < d.nb_lignes(); ++l)
-            Donnees::ajouter_valeur(col, cc.calcul(d, l));
+        if (cc.remplissage)
+            cc.remplissage(d, col);
+        else
+            for (int l = 0; l < d.nb_lignes(); ++l)
+                Donnees::ajouter_valeur(col, cc.calcul(d, l));
         d.remplacer_colonne(cc.indice, std::move(col));
     }
 }

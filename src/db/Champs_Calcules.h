@@ -14,8 +14,12 @@
 class Champs_Calcules {
 public:
     using Calcul = std::function<QVariant(const Donnees&, int)>;
+    // The whole column at once, one value per row in order, as Donnees::ajouter_valeur would
+    // append each row's result of the row's calculation: a column of a large list filled
+    // without a call and a QVariant per row.
+    using Remplissage = std::function<void(const Donnees&, Donnees::Colonne&)>;
 
-    void ajouter(const Champ& champ, Calcul calcul);
+    void ajouter(const Champ& champ, Calcul calcul, Remplissage remplissage = {});
     // A text field joining the texts of other fields, separated by `separateur` (a NULL adds
     // nothing but its separator). On text fields it is put together from their stored and
     // search forms as they are: a catalogue's titles cost no conversion at the load.
@@ -31,6 +35,7 @@ private:
     struct Champ_Calcule {
         Champ champ;
         Calcul calcul;
+        Remplissage remplissage;
         QStringList parties; // a joined field: the fields it joins
         QChar separateur;
         int indice = -1; // its field in the rows last filled

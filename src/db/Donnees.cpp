@@ -1,5 +1,6 @@
 #include "Donnees.h"
 
+#include <algorithm>
 #include <cstring>
 
 QString Sans_Accents(const QString& texte) {
@@ -215,6 +216,29 @@ void Textes_Colonne::partager_egales(Textes_Colonne& copie, const Textes_Colonne
 void Textes_Colonne::ajouter(QStringView texte) {
     ajouter_caracteres(debut_ligne(), texte);
     fin_ligne();
+}
+
+void Textes_Colonne::ajouter_lignes(const Textes_Colonne& source, int premiere, int nombre) {
+    while (nombre > 0) {
+        const Tranche& s = source.tranche(premiere >> Bits_Tranche);
+        const int i = premiere & (Lignes_Par_Tranche - 1);
+        Tranche& t = derniere();
+        const int n = std::min({nombre, s.nb_lignes() - i, Lignes_Par_Tranche - t.nb_lignes()});
+        Q_ASSERT(n > 0); // rows beyond the source's end
+        if (n <= 0)
+            return;
+        const quint32 debut = s.debuts[size_t(i)], fin = s.debuts[size_t(i + n)];
+        const quint32 ici = quint32(t.caracteres.size());
+        t.caracteres.insert(t.caracteres.end(), s.caracteres.begin() + debut, s.caracteres.begin() + fin);
+        for (int k = 1; k <= n; ++k)
+            t.debuts.push_back(ici + (s.debuts[size_t(i + k)] - debut));
+        nb_lignes_ += n;
+        if (t.nb_lignes() == Lignes_Par_Tranche &&
+            t.caracteres.capacity() > t.caracteres.size() + t.caracteres.size() / 16)
+            t.caracteres.shrink_to_fit();
+        premiere += n;
+        nombre -= n;
+    }
 }
 
 void Textes_Colonne::ajouter_tranche(Tranche tranche) {
@@ -683,9 +707,14 @@ Donnees Donnees::extraire_lignes(const std::vector<int>& lignes) const {
             copier(col.reels, c->reels);
             break;
         case Type_Champ::Texte:
-            for (const int l : lignes) {
-                c->textes.ajouter(col.textes.ligne(l));
-                c->recherche.ajouter(col.recherche.ligne(l));
+            // Rows that follow each other (most of a list's visible rows) are copied together.
+            for (size_t k = 0; k < lignes.size();) {
+                size_t fin = k + 1;
+                while (fin < lignes.size() && lignes[fin] == lignes[fin - 1] + 1)
+                    ++fin;
+                c->textes.ajouter_lignes(col.textes, lignes[k], int(fin - k));
+                c->recherche.ajouter_lignes(col.recherche, lignes[k], int(fin - k));
+                k = fin;
             }
             break;
         case Type_Champ::Binaire:

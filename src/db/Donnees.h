@@ -50,6 +50,8 @@ public:
     const Tranche& tranche(int t) const { return *tranches_[size_t(t)]; }
 
     void ajouter(QStringView texte);
+    // Appends `nombre` rows of `source` from its row `premiere`, copied by runs of characters.
+    void ajouter_lignes(const Textes_Colonne& source, int premiere, int nombre);
     // The characters are added by the caller to the returned block, then fin_ligne() closes
     // the row (what a load does, without an intermediate string).
     std::vector<char16_t>& debut_ligne();

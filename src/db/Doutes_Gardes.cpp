@@ -65,8 +65,10 @@ void Garder_Doute(const Doute_Garde& d) {
                     .arg(d.jeton, fichier(d.jeton), f.errorString()));
 }
 
-void Effacer_Doute(const QString& jeton) {
-    if (QFile::remove(fichier(jeton)))
+void Effacer_Doute(const QString& jeton, bool jeton_stocke) {
+    // A removal that a power cut takes back, once the token is stored, leaves a file that the
+    // next start finds done: only the removal of a save that did not go through is synced.
+    if (QFile::remove(fichier(jeton)) && !jeton_stocke)
         synchroniser_dossier(dossier());
 }
 

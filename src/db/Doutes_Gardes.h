@@ -27,6 +27,6 @@ QString Base_Garde();
 // A file that cannot be written is logged, and the save goes on: a till whose disk fails must
 // still sell, as it did before doubts were kept.
 void Garder_Doute(const Doute_Garde& doute);
-void Effacer_Doute(const QString& jeton);
+void Effacer_Doute(const QString& jeton, bool jeton_stocke = false);
 // The doubts of that kind sent to this run's database, oldest first.
 QList<Doute_Garde> Doutes_Gardes(const QString& genre);

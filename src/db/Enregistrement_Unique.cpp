@@ -8,6 +8,7 @@
 #include "Transaction.h"
 
 #include <QUuid>
+#include <future>
 
 QString Nouveau_Jeton() {
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -58,28 +59,43 @@ Enregistrement_En_Cours::enregistrer_avec_resultat(const QByteArray& contenu,
         jeton_ = Nouveau_Jeton();
         contenu_ = contenu;
     }
-    // On the disk before anything is sent: the program may die before it hears the outcome.
+    // On the disk before the COMMIT is sent: the program may die before it hears the outcome.
+    // Until then a death rolls the transaction back and leaves nothing in doubt, so the file
+    // is written (and synced) on another thread while the statements go out, and waited for
+    // before the commit and before it may be removed.
+    std::future<void> garde;
     if (!genre_.isEmpty())
-        Garder_Doute({jeton_, genre_, Base_Garde(), donnees_});
+        garde = std::async(std::launch::async,
+                           [d = Doute_Garde{jeton_, genre_, Base_Garde(), donnees_}] { Garder_Doute(d); });
+    const auto sur_le_disque = [&garde] {
+        if (garde.valid())
+            garde.wait();
+    };
     Issue_Enregistrement issue;
     try {
         issue = Enregistrer_Une_Fois(jeton_, [&] {
             QVariant r = ecrire();
             resultat_ = std::move(r);
+            sur_le_disque();
         });
     } catch (const Erreur_BDD& e) {
+        sur_le_disque();
         // Refused by the server itself: rolled back, nothing in doubt.
         if (!Issue_Inconnue(e.code()))
             oublier();
         throw;
+    } catch (...) {
+        sur_le_disque();
+        throw;
     }
-    oublier();
+    sur_le_disque();
+    oublier(true);
     return issue_ = issue;
 }
 
-void Enregistrement_En_Cours::oublier() {
+void Enregistrement_En_Cours::oublier(bool jeton_stocke) {
     if (!genre_.isEmpty() && !jeton_.isEmpty())
-        Effacer_Doute(jeton_);
+        Effacer_Doute(jeton_, jeton_stocke);
     jeton_.clear();
     contenu_.clear();
 }

@@ -65,8 +65,9 @@ public:
     // Asks the same without settling: a save that had not committed keeps its token, so that a
     // retry of the same content reuses it.
     bool a_abouti() const;
-    // Forgets the attempt in doubt (the caller knows its outcome), on the disk too.
-    void oublier();
+    // Forgets the attempt in doubt (the caller knows its outcome), on the disk too;
+    // jeton_stocke when the server holds its token (the removal then needs no sync).
+    void oublier(bool jeton_stocke = false);
 
     // Keeps each attempt's token on this till's disk until its outcome is known (Doutes_Gardes.h),
     // with donnees, what the caller needs to show the document again after a restart.

@@ -41,8 +41,8 @@ bool egal(const Donnees& d, int l, int c, const QVariant& v) {
 // ---------------------------------------------------------------- the result set
 
 Jeu_Resultats::Jeu_Resultats(const QString& nom, Registre_Requetes* registre, QObject* parent)
-    : QObject(parent), nom_(nom), registre_(registre),
-      visibles_(std::make_shared<const std::vector<int>>()) {}
+    : QObject(parent), nom_(nom), registre_(registre), visibles_(std::make_shared<const std::vector<int>>()) {
+}
 
 Jeu_Resultats::~Jeu_Resultats() = default;
 
@@ -131,8 +131,9 @@ int Jeu_Resultats::champ_exige(const QString& nom) const {
 }
 
 void Jeu_Resultats::ajouter_champ_calcule(const Champ& champ,
-                                          std::function<QVariant(const Donnees&, int)> calcul) {
-    lignes_.calcules().ajouter(champ, std::move(calcul));
+                                          std::function<QVariant(const Donnees&, int)> calcul,
+                                          Champs_Calcules::Remplissage remplissage) {
+    lignes_.calcules().ajouter(champ, std::move(calcul), std::move(remplissage));
     if (ouvert_)
         champs_calcules_ajoutes();
 }

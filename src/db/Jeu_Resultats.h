@@ -69,8 +69,10 @@ public:
     Type_Champ type_champ(int champ) const;
     int indice_champ(QStringView nom) const; // any letter case; -1 when absent
     // A field computed from the other fields of its row, at each load and after each edit
-    // of the row. The function receives the rows and the row number.
-    void ajouter_champ_calcule(const Champ& champ, std::function<QVariant(const Donnees&, int)> calcul);
+    // of the row. The function receives the rows and the row number; `remplissage`, when
+    // given, fills the whole column at a load with the same values (Champs_Calcules).
+    void ajouter_champ_calcule(const Champ& champ, std::function<QVariant(const Donnees&, int)> calcul,
+                               Champs_Calcules::Remplissage remplissage = {});
     // A text field joining the texts of other fields, separated by `separateur` (a NULL
     // adds nothing but its separator). On text fields it is put together from their stored
     // and search forms as they are: a catalogue's titles cost no conversion at the load.

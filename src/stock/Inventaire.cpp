@@ -123,16 +123,22 @@ Inventaire::Inventaire(QObject* parent)
       copie_(QStringLiteral("Search"), &requetes_), capital_(QStringLiteral("Capital"), &requetes_) {
     requetes_.definir_sql(Requete_Liste(), Requete_Inventaire);
     requetes_.definir_copie(QStringLiteral("SearchProvider"), &liste_);
-    requetes_.definir_sql(QStringLiteral("CapitalProvider"), Requete_Capital);
 
-    liste_.ajouter_champ_calcule({QStringLiteral("Ecart"), Type_Champ::Reel}, [](const Donnees& d, int l) {
-        return QVariant(d.reel(l, d.indice_champ(u"Quantite_Theorique")) -
-                        d.reel(l, d.indice_champ(u"Quantite_Reelle")));
-    });
     liste_.ajouter_champ_calcule(
-        {QStringLiteral("Pays_Origine"), Type_Champ::Texte}, [](const Donnees& d, int l) {
-            return QVariant(Determiner_Pays_Origine(d.texte(l, d.indice_champ(u"Code_Externe"))));
+        {QStringLiteral("Ecart"), Type_Champ::Reel},
+        [](const Donnees& d, int l) {
+            return QVariant(d.reel(l, d.indice_champ(u"Quantite_Theorique")) -
+                            d.reel(l, d.indice_champ(u"Quantite_Reelle")));
+        },
+        [](const Donnees& d, Donnees::Colonne& ecart) {
+            const int theorique = d.indice_champ(u"Quantite_Theorique"),
+                      reelle = d.indice_champ(u"Quantite_Reelle");
+            ecart.reels.resize(size_t(d.nb_lignes()));
+            ecart.nuls.assign(size_t(d.nb_lignes()), 0);
+            for (int l = 0; l < d.nb_lignes(); ++l)
+                ecart.reels[size_t(l)] = d.reel(l, theorique) - d.reel(l, reelle);
         });
+    Ajouter_Champ_Pays_Origine(liste_);
     // A packet's stock is its parent's: it is counted there.
     liste_.definir_filtre(QStringLiteral("Article_Parent_ID=0"));
     liste_.activer_filtre(true);
@@ -169,9 +175,93 @@ void Inventaire::Recharger() {
     Calculer_Les_Capitaux();
 }
 
+void Inventaire::Capitaux::ajouter(double prix_achat, double prix_vente, double theorique, double reelle,
+                                   double signe) {
+    // As the server sums them: only positive quantities are valued (a NULL price values nothing).
+    if (theorique > 0) {
+        achat_theorique += signe * prix_achat * theorique;
+        vente_theorique += signe * prix_vente * theorique;
+    }
+    if (reelle > 0) {
+        achat_reel += signe * prix_achat * reelle;
+        vente_reel += signe * prix_vente * reelle;
+    }
+}
+
 void Inventaire::Calculer_Les_Capitaux() {
-    Reinitialiser_Jeu_Resultats(capital_, QStringLiteral("CapitalProvider"));
-    Ouvrir_Jeu_Resultats(capital_, nullptr);
+    capitaux_ = {};
+    if (!liste_.est_ouvert()) {
+        const Donnees_Ptr d = Interroger_SQL(Requete_Capital);
+        if (d && d->nb_lignes() > 0)
+            capitaux_ = {d->reel(0, 0), d->reel(0, 1), d->reel(0, 2), d->reel(0, 3)};
+        Publier_Capitaux();
+        return;
+    }
+    // The list holds every article with the four values the summary needs: summing them here
+    // spares the server four scans of the table after each reload.
+    const Donnees& d = *liste_.donnees();
+    const int pa = d.indice_champ(u"Prix_Achat"), pv = d.indice_champ(u"Prix_Vente"),
+              qt = d.indice_champ(u"Quantite_Theorique"), qr = d.indice_champ(u"Quantite_Reelle");
+    for (int l = 0; l < d.nb_lignes(); ++l)
+        capitaux_.ajouter(d.reel(l, pa), d.reel(l, pv), d.reel(l, qt), d.reel(l, qr), 1);
+    Publier_Capitaux();
+}
+
+void Inventaire::Publier_Capitaux() {
+    auto d =
+        std::make_shared<Donnees>(std::vector<Champ>{{QStringLiteral("Capital_Theorique"), Type_Champ::Reel},
+                                                     {QStringLiteral("Capital_Reel"), Type_Champ::Reel},
+                                                     {QStringLiteral("PU_Theorique"), Type_Champ::Reel},
+                                                     {QStringLiteral("PU_Reel"), Type_Champ::Reel},
+                                                     {QStringLiteral("Ecart_Vente"), Type_Champ::Reel},
+                                                     {QStringLiteral("Ecart_Achat"), Type_Champ::Reel}});
+    const int l = d->ajouter_ligne();
+    const Capitaux& c = capitaux_;
+    const double valeurs[] = {c.achat_theorique,
+                              c.achat_reel,
+                              c.vente_theorique,
+                              c.vente_reel,
+                              c.vente_theorique - c.vente_reel,
+                              c.achat_theorique - c.achat_reel};
+    for (int i = 0; i < 6; ++i)
+        d->definir_reel(l, i, valeurs[i]);
+    capital_.charger_donnees(std::move(d));
+}
+
+void Inventaire::Actualiser_Article(qint64 article_id) {
+    const Donnees_Ptr lu =
+        Interroger_SQL(Requete_Inventaire + QStringLiteral(" WHERE Article_ID=%1").arg(article_id));
+    const auto suivi = [&] {
+        return liste_.entier(Article_ID) == article_id || liste_.localiser(Article_ID, article_id);
+    };
+    if (!lu || lu->nb_lignes() != 1 || !liste_.est_ouvert() || !suivi()) {
+        Recharger();
+        return;
+    }
+    const auto valoriser = [&](double signe) {
+        capitaux_.ajouter(liste_.reel(QStringLiteral("Prix_Achat")),
+                          liste_.reel(QStringLiteral("Prix_Vente")),
+                          liste_.reel(QStringLiteral("Quantite_Theorique")),
+                          liste_.reel(QStringLiteral("Quantite_Reelle")), signe);
+    };
+    valoriser(-1);
+    for (int c = 0; c < lu->nb_champs(); ++c) {
+        const QString& nom = lu->champ(c).nom;
+        const QVariant avant = liste_.valeur(nom), apres = lu->valeur(0, c);
+        if (avant.isNull() == apres.isNull() && (avant.isNull() || avant == apres))
+            continue;
+        liste_.definir_valeur(nom, apres);
+        // The edit may move the row in the order; a row that leaves the list (it became a
+        // packet meanwhile) is not followed: everything is read again.
+        if (liste_.entier(Article_ID) != article_id) {
+            Recharger();
+            return;
+        }
+    }
+    valoriser(1);
+    Publier_Capitaux();
+    if (sources_.vider_recherche)
+        sources_.vider_recherche();
 }
 
 QString Inventaire::Texte_Capital(const QString& champ) const {
@@ -187,12 +277,11 @@ QString Inventaire::Texte_Ligne() const {
 }
 
 bool Inventaire::Cloture_ButtonClick(Interlocuteur& interlocuteur) {
+    // Each of them reads the list and its summary again once, when the answer is yes; either
+    // way the flag ends as asked (changed here or on another workstation meanwhile).
     if (Inventaire_Est_Ouvert())
-        Cloturer_Inventaire(interlocuteur);
-    else
-        Ouvrir_Inventaire(interlocuteur);
-    Calculer_Les_Capitaux();
-    return Inventaire_Est_Ouvert();
+        return !Cloturer_Inventaire(interlocuteur);
+    return Ouvrir_Inventaire(interlocuteur);
 }
 
 bool Inventaire::Ouvrir_Inventaire(Interlocuteur& interlocuteur) {
@@ -224,7 +313,7 @@ bool Inventaire::Modifier_Quantite(Interlocuteur& interlocuteur) {
     if (!q)
         return false;
     Enregistrer_Comptage(id, *q);
-    Recharger();
+    Actualiser_Article(id);
     return true;
 }
 
@@ -233,8 +322,9 @@ bool Inventaire::Traitement_Nombre(const QString& texte) {
         return false;
     bool ok = false;
     const int n = texte.trimmed().toInt(&ok);
-    Enregistrer_Comptage(Article_Courant_ID(), ok ? n : 0);
-    Recharger();
+    const qint64 id = Article_Courant_ID();
+    Enregistrer_Comptage(id, ok ? n : 0);
+    Actualiser_Article(id);
     return true;
 }
 

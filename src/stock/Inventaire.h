@@ -60,7 +60,14 @@ public:
     // After a change: the list read again on the same article (the search field emptied and
     // the copy refilled), then the summary.
     void Recharger();
+    // The summary of the rows loaded (every article: packets and deleted ones too), computed
+    // in memory; from the server while the list is not open.
     void Calculer_Les_Capitaux();
+    // After a count of this article: its row alone read again and put in the list (it moves
+    // in the order as an edit does), the summary moved by the row's difference and the search
+    // field emptied. Other workstations' counts show at the next reload. When the row cannot
+    // be followed (gone, or no longer listed) the whole list is read again.
+    void Actualiser_Article(qint64 article_id);
     // A value of the summary as shown ("# ### ##0.00 DA"), "----" before the first computation.
     QString Texte_Capital(const QString& champ) const;
     // "Ligne 3 sur 250 enregistrements".
@@ -103,7 +110,15 @@ private:
     // The list's row of the article with this code (a packet's code: its parent's row).
     bool Aller_A_Code(const QString& champ, const QString& code);
 
+    // The four sums of the summary, kept to be moved by one row's difference.
+    struct Capitaux {
+        double achat_theorique = 0, achat_reel = 0, vente_theorique = 0, vente_reel = 0;
+        void ajouter(double prix_achat, double prix_vente, double theorique, double reelle, double signe);
+    };
+    void Publier_Capitaux();
+
     Sources sources_;
+    Capitaux capitaux_;
     Registre_Requetes requetes_;
     Jeu_Resultats liste_;
     Jeu_Resultats copie_;

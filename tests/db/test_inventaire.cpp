@@ -135,6 +135,85 @@ TEST_F(Inventaires, CountsReplaceEachOtherAndClosingAddsWhatMovedSinceTheCount) 
     EXPECT_EQ(champ(4, "Quantite"), 33) << "an article never counted keeps its stock";
 }
 
+// A count puts its row alone in the list and moves the summary by the row's difference; what
+// other workstations counted meanwhile shows when the close reads the list again.
+TEST_F(Inventaires, ACountChangesItsRowAndTheSummaryAndTheCloseReadsEveryCountBack) {
+    base.executer("UPDATE Article_Table SET Prix_Achat=Article_ID*10.25, Prix_Vente=Article_ID*13.5");
+    base.executer("UPDATE Article_Table SET Prix_Achat=NULL WHERE Article_ID=4");
+    inventaire.Ouvrir();
+    ouvrir();
+    inventaire.Liste().selectionner_index(QStringLiteral("QUANTITE_REELLE_DESC"));
+    const auto resume_serveur = [&](const char* prix, const char* quantite) {
+        return base.reel(QStringLiteral("SELECT COALESCE(SUM(%1*%2), 0) FROM Article_Table WHERE %2>0")
+                             .arg(QLatin1String(prix), QLatin1String(quantite)));
+    };
+    const auto resume_juste = [&](const char* quand) {
+        const Jeu_Resultats& c = inventaire.Capital();
+        const double at = resume_serveur("Prix_Achat", "Quantite_Theorique"),
+                     ar = resume_serveur("Prix_Achat", "Quantite_Reelle"),
+                     vt = resume_serveur("Prix_Vente", "Quantite_Theorique"),
+                     vr = resume_serveur("Prix_Vente", "Quantite_Reelle");
+        EXPECT_NEAR(c.reel("Capital_Theorique"), at, 1e-6) << quand;
+        EXPECT_NEAR(c.reel("Capital_Reel"), ar, 1e-6) << quand;
+        EXPECT_NEAR(c.reel("PU_Theorique"), vt, 1e-6) << quand;
+        EXPECT_NEAR(c.reel("PU_Reel"), vr, 1e-6) << quand;
+        EXPECT_NEAR(c.reel("Ecart_Achat"), at - ar, 1e-6) << quand;
+        EXPECT_NEAR(c.reel("Ecart_Vente"), vt - vr, 1e-6) << quand;
+    };
+    // The row as the list shows it: its count, its flag, its gap, its place in the order.
+    const auto ligne = [&](qint64 id) {
+        Jeu_Resultats& l = inventaire.Liste();
+        EXPECT_TRUE(l.localiser("Article_ID", id));
+        return QStringLiteral("n%1 reel=%2 compte=%3 ecart=%4 stock=%5")
+            .arg(l.numero())
+            .arg(l.reel("Quantite_Reelle"))
+            .arg(l.entier("Quantite_Modified"))
+            .arg(l.reel("Ecart"))
+            .arg(l.reel("Quantite"));
+    };
+    resume_juste("opened");
+
+    compter(2, QStringLiteral("7"));
+    EXPECT_EQ(inventaire.Liste().entier("Article_ID"), 2) << "the list follows the counted row";
+    EXPECT_EQ(inventaire.Liste().numero(), 1) << "the largest count comes first";
+    resume_juste("after a count");
+    compter(4, QStringLiteral("9")); // no purchase price: values nothing bought
+    EXPECT_EQ(ligne(4), QStringLiteral("n1 reel=9 compte=1 ecart=%1 stock=%2")
+                            .arg(champ(4, "Quantite_Theorique") - 9)
+                            .arg(champ(4, "Quantite")));
+    compter(2, QStringLiteral("1")); // a lower count moves the row down
+    EXPECT_EQ(ligne(2), QStringLiteral("n2 reel=1 compte=1 ecart=%1 stock=%2")
+                            .arg(champ(2, "Quantite_Theorique") - 1)
+                            .arg(champ(2, "Quantite")));
+    resume_juste("after a count replaced");
+
+    // Another workstation's window and a till count article 1 (one after the other); a sale
+    // moves article 2's stock.
+    Inventaire autre;
+    autre.Ouvrir();
+    ASSERT_TRUE(autre.Liste().localiser("Article_ID", 1));
+    EXPECT_EQ(autre.Search_EditEntree(QStringLiteral("30"), script).genre,
+              Inventaire::Resultat_Entree::Compte);
+    Enregistrer_Comptage(1, 40);
+    base.executer("UPDATE Article_Table SET Quantite=Quantite-2 WHERE Article_ID=2");
+    compter(4, QStringLiteral("11"));
+    EXPECT_EQ(ligne(1),
+              QStringLiteral("n3 reel=0 compte=0 ecart=%1 stock=120").arg(champ(1, "Quantite_Theorique")))
+        << "not read again before the close";
+
+    cloturer();
+    // Each counted stock is its count plus what moved since it was typed.
+    EXPECT_EQ(
+        ligne(1),
+        QStringLiteral("n1 reel=40 compte=1 ecart=%1 stock=40").arg(champ(1, "Quantite_Theorique") - 40));
+    EXPECT_EQ(
+        ligne(4),
+        QStringLiteral("n2 reel=11 compte=1 ecart=%1 stock=11").arg(champ(4, "Quantite_Theorique") - 11));
+    EXPECT_EQ(ligne(2),
+              QStringLiteral("n3 reel=1 compte=1 ecart=%1 stock=-1").arg(champ(2, "Quantite_Theorique") - 1));
+    resume_juste("after the close");
+}
+
 TEST_F(Inventaires, NothingIsCountedWhileTheInventoryIsClosed) {
     inventaire.Ouvrir();
     ASSERT_TRUE(inventaire.Liste().localiser("Article_ID", 1));

@@ -32,6 +32,24 @@ TEST(Catalogue, CountryOfOriginComesFromTheFirstThreeDigitsOfThirteen) {
     };
     for (const auto& [code, pays] : cas)
         EXPECT_EQ(Determiner_Pays_Origine(QString::fromUtf8(code)), QString::fromUtf8(pays)) << code;
+
+    // A list's whole column, every code twice and a NULL, is what each row's own gives.
+    Donnees d({{QStringLiteral("Code_Externe"), Type_Champ::Texte}});
+    for (int fois = 0; fois < 2; ++fois)
+        for (const auto& [code, pays] : cas)
+            d.definir_texte(d.ajouter_ligne(), 0, QString::fromUtf8(code));
+    d.definir_nul(d.ajouter_ligne(), 0);
+    Donnees::Colonne colonne, attendue;
+    colonne.champ = attendue.champ = {QStringLiteral("Pays_Origine"), Type_Champ::Texte};
+    Remplir_Pays_Origine(d, 0, colonne);
+    for (int l = 0; l < d.nb_lignes(); ++l)
+        Donnees::ajouter_valeur(attendue, QVariant(Determiner_Pays_Origine(d.texte(l, 0))));
+    ASSERT_EQ(colonne.textes.nb_lignes(), d.nb_lignes());
+    for (int l = 0; l < d.nb_lignes(); ++l) {
+        EXPECT_EQ(colonne.textes.ligne(l), attendue.textes.ligne(l)) << l;
+        EXPECT_EQ(colonne.recherche.ligne(l), attendue.recherche.ligne(l)) << l;
+        EXPECT_EQ(colonne.nuls[size_t(l)], attendue.nuls[size_t(l)]) << l;
+    }
 }
 
 // The association picker: the first word starts the designation, the second is in the

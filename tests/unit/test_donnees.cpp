@@ -67,6 +67,20 @@ TEST(Donnees, TextBlocksEditedAndCopiedRowByRow) {
 
     const Donnees extrait = d.extraire_lignes({Nb_Lignes - 3, 0, 2});
     EXPECT_EQ(textes(extrait, 1), (QStringList{attendu[Nb_Lignes - 3], attendu[0], attendu[2]}));
+
+    // Runs of rows that follow each other, across the blocks of the rows and of the copy; the
+    // search forms come with them.
+    std::vector<int> suite;
+    for (int l = 5; l < d.nb_lignes(); ++l)
+        if (l % 1000 != 0)
+            suite.push_back(l);
+    suite.push_back(1);
+    const Donnees longue = d.extraire_lignes(suite);
+    ASSERT_EQ(longue.nb_lignes(), int(suite.size()));
+    for (size_t i = 0; i < suite.size(); ++i) {
+        ASSERT_EQ(longue.texte(int(i), 1), attendu[suite[i]]) << suite[i];
+        ASSERT_EQ(longue.textes(1, true).ligne(int(i)), d.textes(1, true).ligne(suite[i])) << suite[i];
+    }
 }
 
 TEST(Donnees, SearchFormIgnoresCaseAndAccentsAsTheServer) {

@@ -4,6 +4,9 @@
 CREATE INDEX IF NOT EXISTS Code_Article ON Article_Table (Code_Article);
 CREATE INDEX IF NOT EXISTS Article_Parent_ID ON Article_Table (Article_Parent_ID);
 CREATE INDEX IF NOT EXISTS DateHeure ON Article_Table (DateHeure);
+-- The inventory's close reads and writes only the counted articles: found at once, and only
+-- their rows locked while the tills go on selling the others.
+CREATE INDEX IF NOT EXISTS Quantite_Modified ON Article_Table (Quantite_Modified);
 CREATE INDEX IF NOT EXISTS CodeBar ON Article_BC_Table (CodeBar);
 CREATE INDEX IF NOT EXISTS Article_ID ON Article_BC_Table (Article_ID);
 CREATE INDEX IF NOT EXISTS DateHeure ON Article_BC_Table (DateHeure);
