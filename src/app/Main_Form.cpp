@@ -67,6 +67,18 @@ public:
         if (retire_)
             return;
         retire_ = true;
+        QMdiArea* zone = mdiArea();
+        // The tab beside it (the next one, else the one before) is shown in its place when it
+        // was the one in front.
+        QMdiSubWindow* suivante = nullptr;
+        if (zone && zone->currentSubWindow() == this) {
+            const QList<QMdiSubWindow*> onglets = zone->subWindowList(QMdiArea::CreationOrder);
+            const qsizetype i = onglets.indexOf(this);
+            if (i >= 0 && i + 1 < onglets.size())
+                suivante = onglets[i + 1];
+            else if (i > 0)
+                suivante = onglets[i - 1];
+        }
         if (QWidget* fenetre = widget()) {
             fenetre->removeEventFilter(this);
             setWidget(nullptr);
@@ -74,8 +86,20 @@ public:
             fenetre->hide();
             fenetre->setEnabled(true);
         }
-        if (QMdiArea* zone = mdiArea())
+        if (zone) {
             zone->removeSubWindow(this);
+            // The area lets its other windows go back to their own size and leaves none
+            // active: drawn as loose grey frames, the tab bar and the sidebar stale, the
+            // next scan lost until a tab was clicked.
+            for (QMdiSubWindow* s : zone->subWindowList())
+                s->showMaximized();
+            if (suivante) {
+                zone->setActiveSubWindow(suivante);
+                if (QWidget* w = suivante->widget())
+                    if (QWidget* f = w->focusWidget(); f && f->isEnabled())
+                        f->setFocus();
+            }
+        }
         deleteLater();
     }
 

@@ -238,6 +238,22 @@ bool Inventaire::Traitement_Nombre(const QString& texte) {
     return true;
 }
 
+QString Filtre_Recherche_Inventaire(const QString& texte) {
+    const QStringList mots = texte.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (mots.size() <= 1)
+        return QStringLiteral("Code_Article = '%%1%' or Code_Externe Like '%%1%' or "
+                              "Designation Like '%%1%' or Marque Like '%%1%'")
+            .arg(texte);
+    // Several words: each of them somewhere, in any order ("THE MENTHE" finds "THE A LA
+    // MENTHE"); a code has no spaces.
+    QStringList conditions;
+    for (const QString& mot : mots)
+        conditions << QStringLiteral(
+                          "(Code_Externe Like '%%1%' or Designation Like '%%1%' or Marque Like '%%1%')")
+                          .arg(mot);
+    return conditions.join(QStringLiteral(" and "));
+}
+
 void Inventaire::Rechercher(const QString& texte) {
     if (!copie_.est_ouvert())
         return;
@@ -248,9 +264,7 @@ void Inventaire::Rechercher(const QString& texte) {
     if (!texte.contains(QLatin1Char('%'))) {
         if (copie_entiere_ && copie_.donnees() != copie_entiere_)
             copie_.charger_donnees(copie_entiere_);
-        const QString filtre = QStringLiteral("Code_Article = '%%1%' or Code_Externe Like '%%1%' or "
-                                              "Designation Like '%%1%' or Marque Like '%%1%'")
-                                   .arg(t);
+        const QString filtre = Filtre_Recherche_Inventaire(t);
         try {
             // A letter typed at the end narrows the copy: only the rows it shows are tested
             // again. Exact while no internal code holds a "%": the code's equality to "%text%"

@@ -131,9 +131,15 @@ TEST_F(Fenetre_Comptoir, ASaleFromTheKeyboardAloneThenTheNextOne) {
     EXPECT_FALSE(fenetre.Bouton(QStringLiteral("Client"))->isEnabled());
     EXPECT_TRUE(a_le_focus(fenetre.Search_Edit()));
 
-    // Esc and "*" leave the validated sale alone; F2 reopens it and gives the stock back.
+    // Esc and "*" leave the validated sale alone; F2 asks, then reopens it and gives the stock
+    // back.
     QTest::keyClick(fenetre.Search_Edit(), Qt::Key_Escape);
     EXPECT_EQ(fenetre.Logique().Ventes().nb_lignes(), 2);
+    script.reponses = {false};
+    QTest::keyClick(fenetre.Search_Edit(), Qt::Key_F2);
+    EXPECT_FALSE(fenetre.Bouton(QStringLiteral("Enregistrer"))->isEnabled());
+    EXPECT_EQ(stock(1), 47);
+    script.reponses = {true};
     QTest::keyClick(fenetre.Search_Edit(), Qt::Key_F2);
     EXPECT_TRUE(fenetre.Bouton(QStringLiteral("Enregistrer"))->isEnabled());
     EXPECT_EQ(stock(1), 50);

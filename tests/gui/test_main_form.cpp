@@ -380,7 +380,8 @@ TEST_F(Fenetre_Principale_Test, AmountFieldIsOvertypedAfterAClickAndSaysWhenTooL
 
     champ.setValue(0);
     champ.Tout_Selectionner();
-    QTest::keyClicks(texte, QStringLiteral("9999999999999"));
+    // A person's pace: thirteen digits at a scanner's would be a scan on its way, not an amount.
+    QTest::keyClicks(texte, QStringLiteral("9999999999999"), Qt::NoModifier, 50);
     QCoreApplication::processEvents();
     champ.interpretText();
     EXPECT_EQ(champ.value(), 999999999999.0);
