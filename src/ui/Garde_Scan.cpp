@@ -17,6 +17,8 @@ bool est_chiffre(QChar c) {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
+constexpr const char* Propriete_Champ_De_Code = "zv_champ_de_code";
+
 // X numbers the keys of a PC keyboard's number row 10 ("1") to 19 ("0"), on every layout.
 constexpr quint32 Premiere_Touche_Rangee = 10;
 constexpr quint32 Derniere_Touche_Rangee = 19;
@@ -137,6 +139,10 @@ void Garde_Scan::Declarer_Preneur(QWidget* dialogue, std::function<bool(const QS
     if (!g.preneurs_.contains(dialogue))
         connect(dialogue, &QObject::destroyed, &g, [&g, dialogue] { g.preneurs_.remove(dialogue); });
     g.preneurs_.insert(dialogue, std::move(preneur));
+}
+
+void Garde_Scan::Declarer_Champ_De_Code(QWidget* champ) {
+    champ->setProperty(Propriete_Champ_De_Code, true);
 }
 
 bool Garde_Scan::Rafale_En_Cours() {
@@ -268,7 +274,8 @@ bool Garde_Scan::Touche(QObject* objet, QKeyEvent* touche) {
 }
 
 bool Garde_Scan::Scan_Complet(QWidget* receveur, const QString& code) {
-    if (QWidget* haut = dialogue_devant()) {
+    const bool champ_de_code = receveur && receveur->property(Propriete_Champ_De_Code).toBool();
+    if (QWidget* haut = dialogue_devant(); haut && !champ_de_code) {
         Restaurer(avant_);
         QWidget* dialogue = receveur ? receveur->window() : haut;
         const auto preneur = preneurs_.constFind(dialogue);

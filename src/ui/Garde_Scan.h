@@ -72,6 +72,9 @@ public:
     // A dialog that takes scans: the code, once the burst's characters are undone; true when
     // it took it (a picker's search), false to keep it as any dialog does.
     static void Declarer_Preneur(QWidget* dialogue, std::function<bool(const QString& code)> preneur);
+    // A field whose purpose is a code (a new article's barcode): a scan stays there, in a
+    // dialog too, as in a window's own field.
+    static void Declarer_Champ_De_Code(QWidget* champ);
 
     // A burst of two digits or more whose last digit came a moment ago: a message about what
     // it typed would take the rest of it.

@@ -116,8 +116,14 @@ TEST_F(Fenetre_Principale_Test, ClosingAModuleWindowRemovesItsTab) {
         return onglets ? onglets->count() : -1;
     };
 
+    f.Brancher_Module(
+        QStringLiteral("Article"), [&] { return &articles; }, [&] { f.Afficher_Enfant(&articles); });
+    f.Brancher_Module(
+        QStringLiteral("Clients"), [&] { return &clients; }, [&] { f.Afficher_Enfant(&clients); });
+
     // By the tab's cross, by the window's own button, by the area: each time the tab goes,
-    // the window survives, and it comes back alone in its tab.
+    // the window survives, and it comes back alone in its tab. The tab beside it is then the
+    // one shown, whole (not a loose frame), taking the keys, lit in the module column.
     const std::vector<std::pair<const char*, std::function<void()>>> fermetures = {
         {"onglet", [&] { emit onglets->tabCloseRequested(onglets->currentIndex()); }},
         {"bouton", [&] { fermer->click(); }},
@@ -135,6 +141,13 @@ TEST_F(Fenetre_Principale_Test, ClosingAModuleWindowRemovesItsTab) {
         EXPECT_EQ(f.Zone()->subWindowList().size(), restants) << comment;
         EXPECT_FALSE(f.Est_Enfant_Actif(&clients)) << comment;
         EXPECT_FALSE(clients.isVisible()) << comment;
+        if (restants == 1) {
+            EXPECT_TRUE(f.Est_Enfant_Actif(&articles)) << comment;
+            EXPECT_TRUE(f.Zone()->currentSubWindow()->isMaximized()) << comment;
+            EXPECT_TRUE(articles.isEnabled()) << comment;
+            EXPECT_TRUE(f.Bouton(QStringLiteral("Article"))->isChecked()) << comment;
+            EXPECT_FALSE(f.Bouton(QStringLiteral("Clients"))->isChecked()) << comment;
+        }
         f.Zone()->closeAllSubWindows();
     }
     f.Afficher_Enfant(&clients);
