@@ -281,6 +281,17 @@ TEST_P(Clavier_X11, TheArticlePickerTakesAScanAsItsChoice) {
     attendre_ventes({"50 50 0 : 1x1"});
 }
 
+// The ticket's notice ("« Ticket » a été enregistré en PDF...", shown after each sale here)
+// takes no key: the scan made right after a sale starts the next one.
+TEST_P(Clavier_X11, AScanRightAfterTheTicketIsPrintedIsTheNextSale) {
+    ecran_->scanner(Eau);
+    valider();
+    ecran_->scanner(Lait);
+    valider();
+    attendre_ventes({"50 50 0 : 1x1", "80 80 0 : 2x1"});
+    EXPECT_TRUE(dernier_ticket().contains(QStringLiteral("LAIT"))) << dernier_ticket().toStdString();
+}
+
 // The print menu of a stored sale: a scan made while it is open is the next sale.
 TEST_P(Clavier_X11, AScanWhileThePrintMenuIsOpenIsTheNextSale) {
     ecran_->scanner(Eau);
