@@ -1,21 +1,11 @@
 #include "Ecran_X.h"
 
+#include "Outils_Processus.h"
+
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QThread>
-
-namespace {
-void arreter(QProcess* p) {
-    if (!p || p->state() == QProcess::NotRunning)
-        return;
-    p->terminate();
-    if (!p->waitForFinished(5000)) {
-        p->kill();
-        p->waitForFinished(5000);
-    }
-}
-} // namespace
 
 Ecran_X::Ecran_X(Options options) : options_(options) {
     // The server writes the number of the display it found free on the descriptor given.
@@ -61,8 +51,10 @@ Ecran_X::Ecran_X(Options options) : options_(options) {
 }
 
 Ecran_X::~Ecran_X() {
-    arreter(gestionnaire_.get());
-    arreter(serveur_.get());
+    if (gestionnaire_)
+        Arreter_Processus(*gestionnaire_, 5000);
+    if (serveur_)
+        Arreter_Processus(*serveur_, 5000);
 }
 
 QProcessEnvironment Ecran_X::environnement() const {

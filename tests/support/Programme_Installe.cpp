@@ -1,31 +1,14 @@
 #include "Programme_Installe.h"
 
 #include "Ecran_X.h"
+#include "Outils_Processus.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcessEnvironment>
 #include <QThread>
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
-int port_libre() {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t l = sizeof a;
-    int port = 0;
-    if (::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-        ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &l) == 0)
-        port = ntohs(a.sin_port);
-    ::close(s);
-    return port;
-}
-
 bool executer_programme(const QString& programme, const QStringList& arguments, QString* sortie,
                         const QString& dossier = {}) {
     QProcess p;
@@ -70,7 +53,7 @@ bool Programme_Installe::preparer(const QString& structure_en_plus) {
         erreur_ = QStringLiteral("cmake --install : ") + sortie;
         return false;
     }
-    port_ = port_libre();
+    port_ = Port_Libre();
     QFile parametres(dossier() + QStringLiteral("/Parametres.ini"));
     QFile structure(dossier() + QStringLiteral("/Structure.ini"));
     if (!parametres.open(QIODevice::WriteOnly) || !structure.open(QIODevice::WriteOnly)) {
@@ -155,11 +138,7 @@ bool Programme_Installe::demarrer(const Ecran_X& ecran, const QString& langue) {
 void Programme_Installe::arreter() {
     if (!programme_ || programme_->state() == QProcess::NotRunning)
         return;
-    programme_->terminate();
-    if (!programme_->waitForFinished(60000)) {
-        programme_->kill();
-        programme_->waitForFinished(10000);
-    }
+    Arreter_Processus(*programme_, 60000);
     sortie_programme_ += QString::fromUtf8(programme_->readAll());
 }
 
