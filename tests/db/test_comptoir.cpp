@@ -256,24 +256,41 @@ TEST_F(Comptoir_Test, ANamedClientsPaymentWritesTheLedgerDifference) {
     Session_Courante().impression.ticket = false;
 }
 
-TEST(Paiement_Vente_Regle, TheDialogSaysWhereANamedClientsExcessGoes) {
-    Vente_A_Payer a;
-    a.total = 140;
-    a.client_id = 7;
-    a.client = QStringLiteral("L'ÉPICIER");
-    a.ancien_credit = 1000;
-    Paiement_Vente p(a);
-    p.Definir_Montant_Recu(500);
-    EXPECT_EQ(p.Montant_Rendu(), 0) << "credited, so not handed back";
-    EXPECT_EQ(p.Ligne_Excedent(), QStringLiteral("Porté au crédit du client: 360,00 DA"));
-    EXPECT_EQ(p.Resultat().ecart_credit, -360);
-
-    a.ancien_credit = 0;
-    Paiement_Vente q(a);
-    q.Definir_Montant_Recu(500);
-    EXPECT_EQ(q.Montant_Rendu(), 360);
-    EXPECT_EQ(q.Ligne_Excedent(), QString());
-    EXPECT_EQ(q.Resultat().ecart_credit, 0) << "handed back, so not credited";
+// The change dialog never shows a negative change: below the total nothing is handed back and
+// the line under it says where the difference went.
+TEST(Paiement_Vente_Regle, TheDialogSaysWhereTheDifferenceGoesAndNeverHandsBackANegativeAmount) {
+    struct Cas {
+        qint64 client;
+        double ancien;
+        double recu;
+        double rendu;
+        const char* ligne;
+        double ecart;
+    } const cas[] = {
+        {7, 1000, 500, 0, "Porté au crédit du client: 360,00 DA", -360}, // pays off his debt
+        {7, 0, 500, 360, "", 0},                                         // handed back
+        {7, 200, 40, 0, "Laissé à crédit: 100,00 DA", 100},             // a sale on credit
+        {7, 0, 0, 0, "Laissé à crédit: 140,00 DA", 140},
+        {0, 0, 40, 0, "Reste à payer: 100,00 DA", 0}, // the walk-in client, refused on "Ok"
+    };
+    for (const Cas& c : cas) {
+        Vente_A_Payer a;
+        a.total = 140;
+        a.client_id = c.client;
+        if (c.client != 0) {
+            a.client = QStringLiteral("L'ÉPICIER");
+            a.ancien_credit = c.ancien;
+        }
+        Paiement_Vente p(a);
+        p.Definir_Montant_Recu(c.recu);
+        const Reglement_Vente r = p.Resultat();
+        EXPECT_EQ(p.Montant_Rendu(), c.rendu) << c.ancien << " " << c.recu;
+        EXPECT_EQ(r.montant_rendu, c.rendu) << c.ancien << " " << c.recu;
+        EXPECT_EQ(p.Ligne_Ecart(), QString::fromUtf8(c.ligne)) << c.ancien << " " << c.recu;
+        EXPECT_EQ(r.ecart_credit, c.ecart) << c.ancien << " " << c.recu;
+        if (c.client != 0)
+            EXPECT_EQ(r.nouveau_credit, c.ancien + c.ecart) << c.ancien << " " << c.recu;
+    }
 }
 
 TEST_F(Comptoir_Test, TheWalkInClientMayNotPayLessAndTheTotalIsStoredRounded) {
