@@ -22,8 +22,8 @@ struct Vente_A_Payer {
 // What the change dialog hands back.
 struct Reglement_Vente {
     bool confirme = false;
-    double montant_du = 0;    // the total rounded to whole dinars (halves away from zero)
-    double montant_recu = 0;  // whole dinars
+    double montant_du = 0;   // the total rounded to whole dinars (halves away from zero)
+    double montant_recu = 0; // whole dinars
     // What is handed back: the excess not credited; 0 when the client leaves part of the total
     // on account (that part is the ledger's, nothing is handed back).
     double montant_rendu = 0;

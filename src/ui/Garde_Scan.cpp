@@ -265,6 +265,12 @@ bool Garde_Scan::Touche(QObject* objet, QKeyEvent* touche) {
             avant_ = Photographier(w);
             QWidget* champ = Champ_Pour(w);
             avant_champ_ = champ && champ != avant_.champ ? Photographier(champ) : Avant_Rafale{};
+        } else if (Avant_Rafale ici = Photographier(w); ici.champ && ici.champ != avant_.champ) {
+            // The focus reached a field during the burst (a module opened by its key a
+            // moment before the scan): its first digits went to the window or another field.
+            // The scan is the field's, whole, and the other field gets back what it held.
+            Restaurer(avant_);
+            avant_ = ici;
         }
         depuis_chiffre_.start();
         return false;

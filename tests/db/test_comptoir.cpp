@@ -269,7 +269,7 @@ TEST(Paiement_Vente_Regle, TheDialogSaysWhereTheDifferenceGoesAndNeverHandsBackA
     } const cas[] = {
         {7, 1000, 500, 0, "Porté au crédit du client: 360,00 DA", -360}, // pays off his debt
         {7, 0, 500, 360, "", 0},                                         // handed back
-        {7, 200, 40, 0, "Laissé à crédit: 100,00 DA", 100},             // a sale on credit
+        {7, 200, 40, 0, "Laissé à crédit: 100,00 DA", 100},              // a sale on credit
         {7, 0, 0, 0, "Laissé à crédit: 140,00 DA", 140},
         {0, 0, 40, 0, "Reste à payer: 100,00 DA", 0}, // the walk-in client, refused on "Ok"
     };

@@ -287,14 +287,13 @@ TEST_F(Fenetre_Comptoir, ANamedClientChosenAtTheCounterLeavesOwingThroughTheChan
         // 500 on 100: the excess pays the 300 owed first, only the rest is handed back.
         QTest::keyClicks(m->Payement_Edit(), QStringLiteral("500"));
         EXPECT_EQ(m->Rendu_Label()->text(), QStringLiteral("100"));
-        EXPECT_EQ(m->Ecart_Label()->text(),
-                  QStringLiteral("Porté au crédit du client: ") +
-                      Formater_Nombre(300, QStringLiteral("# ### ### ##0.00 DA")));
+        EXPECT_EQ(m->Ecart_Label()->text(), QStringLiteral("Porté au crédit du client: ") +
+                                                Formater_Nombre(300, QStringLiteral("# ### ### ##0.00 DA")));
         m->Payement_Edit()->Tout_Selectionner();
         QTest::keyClicks(m->Payement_Edit(), QStringLiteral("40"));
         EXPECT_EQ(m->Rendu_Label()->text(), QStringLiteral("0")) << "nothing to hand back on credit";
         EXPECT_EQ(m->Ecart_Label()->text(), QStringLiteral("Laissé à crédit: ") +
-                                               Formater_Nombre(60, QStringLiteral("# ### ### ##0.00 DA")));
+                                                Formater_Nombre(60, QStringLiteral("# ### ### ##0.00 DA")));
         EXPECT_EQ(m->Ligne_Nouveau()->text(),
                   QStringLiteral("Nouveau crédit: ") +
                       Formater_Nombre(360, QStringLiteral("# ### ### ##0.00 DA")));

@@ -351,6 +351,42 @@ TEST_P(Clavier_X11, AScannerSetForAnotherLayoutIsStillAScanner) {
     attendre_ventes({"50 50 0 : 1x1", "80 80 0 : 2x1"});
 }
 
+// The reception (the stock windows take scans as the counter does): a scan during its price
+// dialog is no price and no quantity; it is kept, and once the dialog is closed it reaches
+// the reception's field, which answers an unknown code with its new-article window.
+TEST_P(Clavier_X11, AScanDuringTheReceptionsPriceDialogIsNoPriceAndReachesTheReception) {
+    const QString avant = stock(1);
+    const QString receptions =
+        programme_->valeur(QStringLiteral("SELECT IFNULL(MAX(Reception_ID), 0) FROM Reception_Table"));
+    // Scanned as soon as the module's key is pressed: the field has the keys a moment after.
+    ecran_->touches({QStringLiteral("ctrl+F5")});
+    ecran_->scanner(Eau);
+    ASSERT_TRUE(ouverte("Prix unitaire"));
+    ecran_->scanner(Inconnu);
+    ASSERT_EQ(ecran_->fenetre_active(), QStringLiteral("Prix unitaire")) << "the scanner's Enter closed it";
+    // Both prices as they are, then the quantity, typed from the top row as the desk has it.
+    ecran_->touches({QStringLiteral("Return"), QStringLiteral("Return")});
+    ecran_->touches({fr() ? QStringLiteral("eacute") : QStringLiteral("2"), QStringLiteral("Return")});
+    // The reception's own answer to an unknown code, which it got whole.
+    ASSERT_TRUE(ouverte("Nouvel article")) << "the code scanned during the price dialog";
+    ecran_->touches({QStringLiteral("Escape")});
+    ASSERT_TRUE(fermee("Nouvel article"));
+    ecran_->touches({QStringLiteral("Return")});
+    ASSERT_TRUE(ouverte("Versement fournisseur"));
+    ecran_->taper(QStringLiteral("60"));
+    ecran_->touches({QStringLiteral("Return")});
+    ASSERT_TRUE(fermee("Versement fournisseur"));
+    Ecran_X::attendre([&] { return stock(1).toDouble() == avant.toDouble() + 2; }, 20);
+    EXPECT_EQ(
+        programme_->valeur(
+            QStringLiteral(
+                "SELECT GROUP_CONCAT(CONCAT(Article_ID, 'x', Quantite, ' ', Prix_Achat) SEPARATOR ', ') "
+                "FROM ReceptionArticle_Table WHERE Reception_ID>%1")
+                .arg(receptions)),
+        QStringLiteral("1x2 30"));
+    EXPECT_EQ(stock(1).toDouble(), avant.toDouble() + 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Dispositions, Clavier_X11,
                          ::testing::Values(Disposition{"us", "C.UTF-8"}, Disposition{"fr", "fr_FR.UTF-8"}),
                          [](const ::testing::TestParamInfo<Disposition>& i) {
