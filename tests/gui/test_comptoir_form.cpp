@@ -160,6 +160,31 @@ TEST_F(Fenetre_Comptoir, ASaleFromTheKeyboardAloneThenTheNextOne) {
     EXPECT_FALSE(fenetre.Bouton(QStringLiteral("Enregistrer"))->isEnabled());
 }
 
+// A reopened sale emptied of its lines had its money counted in the drawer: the close and the
+// quit (which read En_Attente) still name it, and the close asks before it drops it.
+TEST_F(Fenetre_Comptoir, AReopenedSaleEvenEmptiedIsNamedBeforeTheCloseOrTheQuit) {
+    scanner(QStringLiteral("6131234567890"));
+    Repondre_Modal_De<Monnaie_Comptoir_Form>(
+        [](Monnaie_Comptoir_Form* m) { QTest::keyClick(m->Payement_Edit(), Qt::Key_Return); });
+    QTest::keyClick(fenetre.Search_Edit(), Qt::Key_Return);
+    const qint64 vente = fenetre.Logique().Ventes().cle_courante();
+    EXPECT_EQ(fenetre.En_Attente(), QString()) << "stored";
+
+    script.reponses = {true, true};
+    QTest::keyClick(fenetre.Search_Edit(), Qt::Key_F2);
+    fenetre.Bouton(QStringLiteral("Annuler"))->click();
+    ASSERT_EQ(fenetre.Logique().Ventes().nb_lignes(), 0);
+    EXPECT_EQ(fenetre.En_Attente(), QStringLiteral("Vente N° %1 (rouverte)").arg(vente));
+
+    script.dits.clear();
+    script.reponses = {false};
+    fenetre.Bouton(QStringLiteral("Clôturer"))->click();
+    ASSERT_EQ(script.dits.size(), 1);
+    EXPECT_TRUE(script.dits[0].contains(QStringLiteral("Vente N° %1 (rouverte)").arg(vente)))
+        << script.dits[0].toStdString();
+    EXPECT_TRUE(fenetre.Search_Edit()->isEnabled()) << "the period stays open";
+}
+
 TEST_F(Fenetre_Comptoir, F2ChangesTheLinePriceWithThePurchasePriceBehindACurtain) {
     scanner(QStringLiteral("6131234567890"));
     bool vu = false;
