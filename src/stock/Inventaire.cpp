@@ -231,8 +231,11 @@ bool Inventaire::Modifier_Quantite(Interlocuteur& interlocuteur) {
 bool Inventaire::Traitement_Nombre(const QString& texte) {
     if (!Inventaire_Est_Ouvert() || !liste_.est_ouvert() || liste_.est_vide())
         return false;
+    // A weight counted keeps its decimals ("0,35" as "0.35").
+    QString t = texte.trimmed();
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
-    const int n = texte.trimmed().toInt(&ok);
+    const double n = t.toDouble(&ok);
     Enregistrer_Comptage(Article_Courant_ID(), ok ? n : 0);
     Recharger();
     return true;
@@ -363,8 +366,10 @@ Inventaire::Resultat_Entree Inventaire::Search_EditEntree(const QString& texte,
     Resultat_Entree r;
     if (texte.isEmpty())
         return r;
-    const QString converti = Convertir_Clavier_AZERTY(texte);
-    switch (Classer_Saisie(converti)) {
+    // A weight ("0,35") is a count as much as "12" is.
+    const Saisie_Classee saisie = Preparer_Saisie(texte);
+    const QString& converti = saisie.texte;
+    switch (saisie.classe) {
     case Saisie_Nombre:
         // The converted text: "&é" typed with the top row unshifted means 12, not 0.
         if (Traitement_Nombre(converti))

@@ -335,6 +335,11 @@ TEST_F(Inventaires, CodesAndNumbersTypedInTheSearchField) {
     EXPECT_EQ(inventaire.Search_EditEntree(QStringLiteral("&é"), script).genre,
               Inventaire::Resultat_Entree::Compte);
     EXPECT_EQ(champ(2, "Quantite_Reelle"), 12);
+    // A weight counted keeps its decimals, typed on either row.
+    compter(2, QStringLiteral("0,35"));
+    EXPECT_EQ(champ(2, "Quantite_Reelle"), 0.35);
+    compter(2, QStringLiteral("é.(")); // 2.5 on the AZERTY row unshifted
+    EXPECT_EQ(champ(2, "Quantite_Reelle"), 2.5);
 }
 
 TEST_F(Inventaires, TheSummaryValuesPositiveQuantitiesAndItsDifferencesAreTheoreticalMinusCounted) {
