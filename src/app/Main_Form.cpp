@@ -5,6 +5,7 @@
 #include "Droits_Acces.h"
 #include "Erreur_BDD.h"
 #include "Formats.h"
+#include "Garde_Scan.h"
 #include "Interlocuteur.h"
 #include "Interlocuteur_Fenetres.h"
 #include "Reglement_Form.h"
@@ -21,6 +22,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
@@ -431,6 +433,18 @@ void Main_Form::Enfant_Active(QMdiSubWindow* sous) {
     if (!devant || devant == devant_)
         return;
     devant_ = devant;
+    // The keys go to its scan field: the control the window remembers may be one the focus
+    // fell on while it was behind and disabled (the counter's "Rechercher"). Given again once
+    // the area is done, which gives a window shown by a tab (or after a tab closed) back that
+    // control.
+    if (QPointer<QWidget> champ = Garde_Scan::Champ_De_Fenetre(devant)) {
+        const auto donner = [champ] {
+            if (champ && champ->isEnabled() && champ->isVisible())
+                champ->setFocus();
+        };
+        donner();
+        QMetaObject::invokeMethod(this, donner, Qt::QueuedConnection);
+    }
     // Brought back by its tab: what other modules changed meanwhile (stock, capital, balances)
     // is read again, the window keeping its row.
     if (ouverture_en_cours_ || libelle.isEmpty())

@@ -265,13 +265,21 @@ bool Garde_Scan::Touche(QObject* objet, QKeyEvent* touche) {
             avant_ = Photographier(w);
             QWidget* champ = Champ_Pour(w);
             avant_champ_ = champ && champ != avant_.champ ? Photographier(champ) : Avant_Rafale{};
+            frappes_.clear();
         } else if (Avant_Rafale ici = Photographier(w); ici.champ && ici.champ != avant_.champ) {
             // The focus reached a field during the burst (a module opened by its key a
-            // moment before the scan): its first digits went to the window or another field.
-            // The scan is the field's, whole, and the other field gets back what it held.
+            // moment before the scan): its first digits went to the window, or another
+            // control passed them on to the end of this field. The scan is the field's, whole,
+            // and the other field gets back what it held.
+            if (!frappes_.isEmpty() && ici.texte.endsWith(frappes_)) {
+                ici.texte.chop(frappes_.size());
+                ici.curseur = int(ici.texte.size());
+                ici.selection = -1;
+            }
             Restaurer(avant_);
             avant_ = ici;
         }
+        frappes_ += touche->text();
         depuis_chiffre_.start();
         return false;
     }
@@ -322,6 +330,10 @@ bool Garde_Scan::Scan_Complet(QWidget* receveur, const QString& code) {
 void Garde_Scan::Retenir(const QString& code) {
     file_ << code;
     ++retenus_;
+}
+
+QWidget* Garde_Scan::Champ_De_Fenetre(QWidget* fenetre) {
+    return Instance().Champ_Pour(fenetre);
 }
 
 QWidget* Garde_Scan::Champ_Pour(QWidget* depart) const {

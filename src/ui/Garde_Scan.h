@@ -69,6 +69,8 @@ public:
     // The field where a window's scans go, and where one kept during a dialog opened from
     // that window is typed.
     static void Declarer_Champ(QLineEdit* champ);
+    // A window's declared field, when it is shown and enabled: where its keys are meant.
+    static QWidget* Champ_De_Fenetre(QWidget* fenetre);
     // A dialog that takes scans: the code, once the burst's characters are undone; true when
     // it took it (a picker's search), false to keep it as any dialog does.
     static void Declarer_Preneur(QWidget* dialogue, std::function<bool(const QString& code)> preneur);
@@ -117,6 +119,7 @@ private:
     bool horodatage_ = false;
     Avant_Rafale avant_;
     Avant_Rafale avant_champ_;
+    QString frappes_; // the text of the burst's keys so far, as the layout typed it
     QElapsedTimer depuis_chiffre_;
     QStringList file_;
     int retenus_ = 0;

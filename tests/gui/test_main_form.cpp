@@ -7,6 +7,7 @@
 #include "Demarrage.h"
 #include "Etat_Exercice.h"
 #include "Fichier_Ini.h"
+#include "Garde_Scan.h"
 #include "Main_Form.h"
 #include "Reglement_Form.h"
 #include "Serveur_Test.h"
@@ -106,6 +107,11 @@ TEST_F(Fenetre_Principale_Test, ClosingAModuleWindowRemovesItsTab) {
     Main_Form f;
     QWidget clients, articles;
     auto* fermer = new QPushButton(QStringLiteral("Fermer"), &clients);
+    // The article window's field, and a button of it where the focus may have stayed.
+    auto* champ_articles = new QLineEdit(&articles);
+    auto* bouton_articles = new QPushButton(QStringLiteral("Rechercher"), &articles);
+    bouton_articles->move(0, 40);
+    Garde_Scan::Declarer_Champ(champ_articles);
     QObject::connect(fermer, &QPushButton::clicked, &clients, &QWidget::close);
     f.show();
     auto* onglets = f.Zone()->findChild<QTabBar*>();
@@ -131,6 +137,7 @@ TEST_F(Fenetre_Principale_Test, ClosingAModuleWindowRemovesItsTab) {
     };
     for (const auto& [comment, fermeture] : fermetures) {
         f.Afficher_Enfant(&articles);
+        bouton_articles->setFocus();
         f.Afficher_Enfant(&clients);
         onglets = f.Zone()->findChild<QTabBar*>();
         ASSERT_TRUE(onglets);
@@ -145,6 +152,7 @@ TEST_F(Fenetre_Principale_Test, ClosingAModuleWindowRemovesItsTab) {
             EXPECT_TRUE(f.Est_Enfant_Actif(&articles)) << comment;
             EXPECT_TRUE(f.Zone()->currentSubWindow()->isMaximized()) << comment;
             EXPECT_TRUE(articles.isEnabled()) << comment;
+            EXPECT_EQ(articles.focusWidget(), champ_articles) << comment;
             EXPECT_TRUE(f.Bouton(QStringLiteral("Article"))->isChecked()) << comment;
             EXPECT_FALSE(f.Bouton(QStringLiteral("Clients"))->isChecked()) << comment;
         }

@@ -387,6 +387,19 @@ TEST_P(Clavier_X11, AScanDuringTheReceptionsPriceDialogIsNoPriceAndReachesTheRec
     EXPECT_EQ(stock(1).toDouble(), avant.toDouble() + 2);
 }
 
+// A module's tab closed by its cross: the tab beside it (the counter) is shown whole and has the
+// keys, so that the next scan is a sale.
+TEST_P(Clavier_X11, AScanAfterAModulesTabIsClosedIsASale) {
+    ecran_->touches({QStringLiteral("ctrl+F5")});
+    QThread::msleep(800); // a tab has no window name to wait for
+    // The cross of the last tab, at the right end of the tab bar.
+    ecran_->cliquer(1366 - 23, 119);
+    QThread::msleep(800);
+    ecran_->scanner(Eau);
+    valider();
+    attendre_ventes({"50 50 0 : 1x1"});
+}
+
 INSTANTIATE_TEST_SUITE_P(Dispositions, Clavier_X11,
                          ::testing::Values(Disposition{"us", "C.UTF-8"}, Disposition{"fr", "fr_FR.UTF-8"}),
                          [](const ::testing::TestParamInfo<Disposition>& i) {
