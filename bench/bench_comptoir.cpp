@@ -29,7 +29,7 @@ namespace {
 constexpr int Lignes_Vente = 20;
 constexpr int Passes = 30;
 
-// Pays exactly, and is asked nothing else.
+// Pays exactly, and answers what it is asked ("Modifier" asks first) from its list.
 struct Caissier : Interlocuteur_Script, Dialogues_Comptoir {
     Reglement_Vente monnaie(const Vente_A_Payer& v) override {
         Paiement_Vente p(v);
@@ -106,6 +106,7 @@ int main(int argc, char** argv) {
                 if (!comptoir.Enregistrer())
                     throw std::runtime_error("validation refusée");
             });
+            caissier.reponses.push_back(true); // "Modifier" asks first
             comptoir.Modifier();
 
             // The same statements, bare: the amounts, one insert per line, the procedure, one commit.

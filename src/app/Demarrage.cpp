@@ -6,6 +6,7 @@
 #include "Emplacements.h"
 #include "Erreur_BDD.h"
 #include "Fin_De_Journee.h"
+#include "Garde_Scan.h"
 #include "Interlocuteur_Fenetres.h"
 #include "Login_Form.h"
 #include "Main_Form.h"
@@ -38,6 +39,7 @@ Application_Zelvamor::Application_Zelvamor(int& argc, char** argv) : QApplicatio
                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         installTranslator(traduction);
     Installer_Interlocuteur_Fenetres();
+    Garde_Scan::Installer();
     // Installed by the package, the desktop ties the windows to the menu entry and its icon.
     setDesktopFileName(QStringLiteral("zelvamor"));
     setWindowIcon(QIcon::fromTheme(QStringLiteral("zelvamor")));

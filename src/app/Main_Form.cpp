@@ -7,6 +7,7 @@
 #include "Erreur_BDD.h"
 #include "Etat_Copie.h"
 #include "Formats.h"
+#include "Garde_Scan.h"
 #include "Interlocuteur.h"
 #include "Interlocuteur_Fenetres.h"
 #include "Reglement_Form.h"
@@ -23,6 +24,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
@@ -69,6 +71,18 @@ public:
         if (retire_)
             return;
         retire_ = true;
+        QMdiArea* zone = mdiArea();
+        // The tab beside it (the next one, else the one before) is shown in its place when it
+        // was the one in front.
+        QMdiSubWindow* suivante = nullptr;
+        if (zone && zone->currentSubWindow() == this) {
+            const QList<QMdiSubWindow*> onglets = zone->subWindowList(QMdiArea::CreationOrder);
+            const qsizetype i = onglets.indexOf(this);
+            if (i >= 0 && i + 1 < onglets.size())
+                suivante = onglets[i + 1];
+            else if (i > 0)
+                suivante = onglets[i - 1];
+        }
         if (QWidget* fenetre = widget()) {
             fenetre->removeEventFilter(this);
             setWidget(nullptr);
@@ -76,8 +90,20 @@ public:
             fenetre->hide();
             fenetre->setEnabled(true);
         }
-        if (QMdiArea* zone = mdiArea())
+        if (zone) {
             zone->removeSubWindow(this);
+            // The area lets its other windows go back to their own size and leaves none
+            // active: drawn as loose grey frames, the tab bar and the sidebar stale, the
+            // next scan lost until a tab was clicked.
+            for (QMdiSubWindow* s : zone->subWindowList())
+                s->showMaximized();
+            if (suivante) {
+                zone->setActiveSubWindow(suivante);
+                if (QWidget* w = suivante->widget())
+                    if (QWidget* f = w->focusWidget(); f && f->isEnabled())
+                        f->setFocus();
+            }
+        }
         deleteLater();
     }
 
@@ -415,6 +441,18 @@ void Main_Form::Enfant_Active(QMdiSubWindow* sous) {
     if (!devant || devant == devant_)
         return;
     devant_ = devant;
+    // The keys go to its scan field: the control the window remembers may be one the focus
+    // fell on while it was behind and disabled (the counter's "Rechercher"). Given again once
+    // the area is done, which gives a window shown by a tab (or after a tab closed) back that
+    // control.
+    if (QPointer<QWidget> champ = Garde_Scan::Champ_De_Fenetre(devant)) {
+        const auto donner = [champ] {
+            if (champ && champ->isEnabled() && champ->isVisible())
+                champ->setFocus();
+        };
+        donner();
+        QMetaObject::invokeMethod(this, donner, Qt::QueuedConnection);
+    }
     // Brought back by its tab: what other modules changed meanwhile (stock, capital, balances)
     // is read again, the window keeping its row.
     if (ouverture_en_cours_ || libelle.isEmpty())

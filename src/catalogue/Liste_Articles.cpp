@@ -68,6 +68,8 @@ Liste_Articles::Liste_Articles(QObject* parent)
     article_.definir_format(QStringLiteral("Quantite"), QStringLiteral("# ### ### #### ##0.00"));
     article_.definir_format(QStringLiteral("Prix_Achat"), Format_Prix_Liste);
     article_.definir_format(QStringLiteral("Prix_Vente"), Format_Prix_Liste);
+    // Words are found however they are typed: "CAFÉ" finds "Café", "CAFE" and "café".
+    article_.definir_options_filtre({true, true});
     // Ordinary articles only, until the user types in the search field.
     article_.definir_filtre(QStringLiteral("Article_Parent_ID=0"));
     article_.activer_filtre(true);

@@ -26,6 +26,11 @@ inline QChar Separateur_Decimal_Systeme() {
 QString Texte_Reel_Simple(double valeur);
 QString Texte_Reel_Simple(double valeur, QChar separateur_decimal);
 
+// A document line's quantity: two digits at least, and a weight's decimals ("03", "00,35",
+// "02,5"). The quantity dialog keeps two decimals; the whole-number pattern "# ### #00"
+// showed 0,35 as "00" and 2,5 as "03".
+inline const QString Format_Quantite_Ligne = QStringLiteral("# ### #00.##");
+
 // The program's display formats for dates and times: digits only, so that QDate::toString
 // gives the same text under every locale (no month or day names).
 inline const QString Format_Date = QStringLiteral("dd/MM/yyyy");

@@ -1,12 +1,28 @@
 #include "Saisie_Recherche.h"
 
 #include <QStringList>
+#include <algorithm>
 
 namespace {
 // Only ASCII digits count: a scanner never sends any other, and an Arabic-Indic digit
 // typed in a name must stay text rather than become a barcode.
 bool est_chiffre(QChar c) {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+bool est_marque_decimale(QChar c) {
+    return c == QLatin1Char(',') || c == QLatin1Char('.');
+}
+
+// Digits, one decimal mark, one to three decimals: a weight or a length ("0,35", "1.5").
+bool est_quantite_decimale(const QString& t) {
+    const qsizetype marque = std::max(t.indexOf(QLatin1Char(',')), t.indexOf(QLatin1Char('.')));
+    if (marque < 1 || marque > 5 || t.size() - marque - 1 < 1 || t.size() - marque - 1 > 3)
+        return false;
+    for (qsizetype i = 0; i < t.size(); ++i)
+        if (i != marque && !est_chiffre(t.at(i)))
+            return false;
+    return true;
 }
 
 bool contient_chiffre(const QString& t) {
@@ -64,7 +80,12 @@ QString Convertir_Clavier_AZERTY(const QString& texte) {
     if (contient_chiffre(texte))
         return texte;
     QString r = texte;
-    for (QChar& c : r) {
+    int marques = 0;
+    for (qsizetype i = 0; i < r.size(); ++i) {
+        QChar& c = r[i];
+        // A weight typed without Shift ("à,\"(" for 0,35): its one decimal mark stays.
+        if (est_marque_decimale(c) && i > 0 && i + 1 < r.size() && ++marques == 1)
+            continue;
         c = chiffre_azerty(c);
         // A word ("café", "coca-cola") is searched as typed: only a scanner's code, every
         // character of it on the top row, becomes digits.
@@ -86,7 +107,24 @@ int Classer_Saisie(const QString& texte) {
 Saisie_Classee Preparer_Saisie(const QString& texte) {
     const QString converti = Convertir_Clavier_AZERTY(texte);
     const int classe = Classer_Saisie(converti);
+    // A quantity typed on the AZERTY top row without Shift is the number its keys show ("\""
+    // is 3), and a weight keeps its decimals: neither is a word to look for.
+    if (classe == Saisie_Nombre || est_quantite_decimale(converti))
+        return {converti, Saisie_Nombre};
     return {classe == Saisie_Code_Barre ? converti : texte, classe};
+}
+
+std::optional<double> Lire_Quantite_Saisie(const QString& texte) {
+    const QString nombre = texte.startsWith(QLatin1Char('-')) ? texte.mid(1) : texte;
+    if (!(Classer_Saisie(nombre) == Saisie_Nombre || est_quantite_decimale(nombre)))
+        return std::nullopt;
+    QString t = texte;
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok || v == 0)
+        return std::nullopt;
+    return v;
 }
 
 void Distribuer_Saisie(const QString& texte, const Traitements_Saisie& t) {
@@ -113,9 +151,8 @@ void Distribuer_Saisie(const QString& texte, const Traitements_Saisie& t) {
 }
 
 bool Recherche_Restreinte(const QString& avant, const QString& apres) {
-    // One word's pattern, grown at its end, matches fewer texts; each of the combinations of
-    // two words implies a column holding the first word; each of three, one of the
-    // combinations of the first two. Hence the chain over any growth of one to three words.
+    // Each word is a condition of its own: a word grown at its end matches fewer texts, a new
+    // word adds a condition. Hence any growth at the end, while the words are one to three.
     const auto nb_mots = [](const QString& t) {
         return t.split(QLatin1Char(' '), Qt::SkipEmptyParts).size();
     };
@@ -130,42 +167,14 @@ QString Construire_Filtre_Recherche(const QString& texte) {
     t.replace(QLatin1String("  "), QLatin1String(" "));
     const QStringList mots = t.split(QLatin1Char(' '), Qt::SkipEmptyParts);
 
-    switch (mots.size()) {
-    case 1:
-        return dans_une_colonne(motif(mots[0]));
-    case 2: {
-        const QString m1 = motif(mots[0]), m2 = motif(mots[1]);
-        const QString ensemble = motif(QString(mots[0] + QLatin1Char('%') + mots[1]));
-        return dans_une_colonne(ensemble) +
-               QStringLiteral(" or (Designation LIKE '%1' and Marque LIKE '%2')"
-                              " or (Designation LIKE '%2' and Marque LIKE '%1')"
-                              " or (Designation LIKE '%1' and Intitule LIKE '%2')"
-                              " or (Designation LIKE '%2' and Intitule LIKE '%1')"
-                              " or (Marque LIKE '%1' and Intitule LIKE '%2')"
-                              " or (Marque LIKE '%2' and Intitule LIKE '%1')")
-                   .arg(m1, m2);
-    }
-    case 3: {
-        const QString m1 = motif(mots[0]), m2 = motif(mots[1]), m3 = motif(mots[2]);
-        const QChar p = QLatin1Char('%');
-        const QString m12 = motif(QString(mots[0] + p + mots[1]));
-        const QString m23 = motif(QString(mots[1] + p + mots[2]));
-        const QString m123 = motif(QString(mots[0] + p + mots[1] + p + mots[2]));
-        return dans_une_colonne(m123) +
-               QStringLiteral(" or (Designation LIKE '%1' and Marque LIKE '%2' and Intitule LIKE '%3')"
-                              " or (Designation LIKE '%2' and Marque LIKE '%3' and Intitule LIKE '%1')"
-                              " or (Designation LIKE '%3' and Marque LIKE '%1' and Intitule LIKE '%2')"
-                              " or (Designation LIKE '%1' and Marque LIKE '%3' and Intitule LIKE '%2')"
-                              " or (Designation LIKE '%2' and Marque LIKE '%1' and Intitule LIKE '%3')"
-                              " or (Designation LIKE '%3' and Marque LIKE '%2' and Intitule LIKE '%1')"
-                              " or (Designation LIKE '%4' and Marque LIKE '%3')"
-                              " or (Designation LIKE '%5' and Marque LIKE '%1')"
-                              " or (Designation LIKE '%4' and Intitule LIKE '%3')")
-                   .arg(m1, m2, m3, m12, m23);
-    }
-    default:
+    // Each word somewhere in the three columns, in any order: "THE MENTHE" finds "THE A LA
+    // MENTHE" and "CANDIA LAIT" the milk whose brand is CANDIA.
+    if (mots.isEmpty() || mots.size() > 3)
         return {};
-    }
+    QStringList conditions;
+    for (const QString& mot : mots)
+        conditions << dans_une_colonne(motif(mot));
+    return conditions.join(QStringLiteral(" and "));
 }
 
 int Compter_Espaces(const QString& texte) {

@@ -98,7 +98,7 @@ Comptoir::Comptoir(Interlocuteur& interlocuteur, Dialogues_Comptoir& dialogues, 
                 col(d, i, u"Article_Parent_ID") != 0 ? col(d, i, u"Packet_Quantite_Unitaire") : 1;
             return col(d, i, u"Qte_Initiale") - col(d, i, u"Quantite") * unites;
         });
-    l.definir_format(QStringLiteral("Quantite"), QStringLiteral("# ### #00"));
+    l.definir_format(QStringLiteral("Quantite"), Format_Quantite_Ligne);
     l.definir_format(QStringLiteral("PU"), Format_Ligne);
     l.definir_format(QStringLiteral("Montant"), Format_Ligne);
 }
@@ -147,7 +147,9 @@ qint64 Comptoir::Creer_Nouvelle_Vente() {
 void Comptoir::Nouveau() {
     if (!ventes_.a_des_lignes() && !ventes_.est_vide())
         return;
-    Dernier();
+    if (!Quitter_Vente_Rouverte())
+        return;
+    Aller_Au_Dernier();
     if (ventes_.a_des_lignes())
         Creer_Nouvelle_Vente();
 }
@@ -157,8 +159,23 @@ void Comptoir::Annuler() {
     // and the printed copies disagree with the stock.
     if (Verrouillee() || !ventes_.a_des_lignes() || !Modification_Permise())
         return;
+    if (rouvertes_.contains(ventes_.cle_courante()) &&
+        !interlocuteur_.question_prudente(
+            QStringLiteral("La vente N° %1 a été rouverte et n'est pas enregistrée : l'argent reçu pour elle "
+                           "est dans la caisse.\nAbandonner ses lignes quand même ?")
+                .arg(ventes_.cle_courante())))
+        return;
     ventes_.vider_lignes();
     Stocker_Total();
+}
+
+bool Comptoir::Quitter_Vente_Rouverte() {
+    if (ventes_.est_vide() || Verrouillee() || !rouvertes_.contains(ventes_.cle_courante()))
+        return true;
+    return interlocuteur_.question_prudente(
+        QStringLiteral("La vente N° %1 a été rouverte et n'est pas enregistrée : l'argent reçu pour elle "
+                       "est dans la caisse.\nLa laisser sans l'enregistrer ?")
+            .arg(ventes_.cle_courante()));
 }
 
 void Comptoir::Supprimer_Ligne() {
@@ -169,24 +186,37 @@ void Comptoir::Supprimer_Ligne() {
 }
 
 void Comptoir::Premier() {
+    if (!Quitter_Vente_Rouverte())
+        return;
     ventes_.documents().premier();
     emit Lignes_Changees();
     emit Changement();
 }
 
 void Comptoir::Precedent() {
+    if (ventes_.est_vide() || ventes_.documents().numero() <= 1 || !Quitter_Vente_Rouverte())
+        return;
     ventes_.documents().precedent();
     emit Lignes_Changees();
     emit Changement();
 }
 
 void Comptoir::Suivant() {
+    if (ventes_.est_vide() || ventes_.documents().numero() >= ventes_.documents().nb_lignes() ||
+        !Quitter_Vente_Rouverte())
+        return;
     ventes_.documents().suivant();
     emit Lignes_Changees();
     emit Changement();
 }
 
 void Comptoir::Dernier() {
+    if (!Quitter_Vente_Rouverte())
+        return;
+    Aller_Au_Dernier();
+}
+
+void Comptoir::Aller_Au_Dernier() {
     ventes_.documents().dernier();
     emit Lignes_Changees();
     emit Changement();
@@ -238,10 +268,19 @@ void Comptoir::Traitement_Code_A_Barre(const QString& code) {
 }
 
 void Comptoir::Traitement_Nombre(const QString& texte) {
-    if (Verrouillee() || (ventes_.a_des_lignes() && !Modification_Permise()))
+    // A sale whose save is in doubt says so (Modification_Permise) and keeps its quantity.
+    if (!Verrouillee() && ventes_.a_des_lignes() && !Modification_Permise())
         return;
-    if (ventes_.quantite_depuis_saisie(texte))
+    if (!Verrouillee() && ventes_.quantite_depuis_saisie(texte)) {
         Stocker_Total();
+        return;
+    }
+    // A weight typed with its decimals was meant for a line: it is not dropped without a word.
+    if (texte.contains(QLatin1Char(',')) || texte.contains(QLatin1Char('.')))
+        interlocuteur_.message(
+            QStringLiteral("La quantité %1 se donne à la ligne d'une vente en cours : scannez d'abord "
+                           "l'article, puis tapez sa quantité et Entrée.")
+                .arg(texte));
 }
 
 void Comptoir::Traitement_Text_Simple(const QString& texte) {
@@ -253,7 +292,8 @@ void Comptoir::Traitement_Text_Simple(const QString& texte) {
 }
 
 bool Comptoir::Inserer_ComptoirArticle(const Fiche_Article& a) {
-    if (a.stock == 0) {
+    // Only an empty stock: a weighed article with 0,35 kg left is still sold.
+    if (a.stock_exact == 0) {
         interlocuteur_.message(QStringLiteral("la quantité de cet article est égale à zero!"));
         return false;
     }
@@ -261,13 +301,13 @@ bool Comptoir::Inserer_ComptoirArticle(const Fiche_Article& a) {
         return false;
     // A validated sale is never changed by a scan: the scan starts the next sale.
     if ((ventes_.a_des_lignes() && Verrouillee()) || ventes_.est_vide()) {
-        Dernier();
+        Aller_Au_Dernier();
         Creer_Nouvelle_Vente();
     }
     const qint64 vente = ventes_.cle_courante();
     const Documents_En_Attente::Ajout ajout = ventes_.ajouter_article(a.article_id, [&](Jeu_Resultats& l) {
         l.definir_valeur(QStringLiteral("Vente_ID"), vente);
-        l.definir_valeur(QStringLiteral("Qte_Initiale"), double(a.stock));
+        l.definir_valeur(QStringLiteral("Qte_Initiale"), a.stock_exact);
         l.definir_valeur(QStringLiteral("PU"), a.prix_vente);
         l.definir_valeur(QStringLiteral("PU_Original"), a.prix_vente);
         l.definir_valeur(QStringLiteral("Prix_Achat"), a.prix_achat);
@@ -569,6 +609,8 @@ void Comptoir::Reprendre_Ventes_En_Doute() {
 }
 
 void Comptoir::Verrouiller(bool verrou) {
+    if (verrou)
+        rouvertes_.removeAll(ventes_.cle_courante());
     ventes_.documents().definir_valeur(QStringLiteral("Verouille"), verrou ? 1 : 0);
     emit Changement();
 }
@@ -577,6 +619,12 @@ bool Comptoir::Modifier() {
     if (!Verrouillee())
         return false;
     const qint64 id = ventes_.cle_courante();
+    if (!interlocuteur_.question_prudente(
+            QStringLiteral(
+                "La vente N° %1 est enregistrée. La rouvrir pour la modifier ?\nSon stock sera rendu "
+                "et ses lignes retirées jusqu'à ce qu'elle soit enregistrée à nouveau.")
+                .arg(id)))
+        return false;
     const qint64 credit = ventes_.documents().entier(QStringLiteral("Credit_ID"));
     const Jeu_Resultats& v = ventes_.documents();
     const QString vente = QStringLiteral("Vente ") + v.texte(QStringLiteral("Code_Vente"));
@@ -603,6 +651,8 @@ bool Comptoir::Modifier() {
         Executer_SQL(QStringLiteral("UPDATE Vente_Table SET Credit_ID=0 WHERE Vente_ID=%1").arg(id));
     });
     ventes_.documents().definir_valeur(QStringLiteral("Credit_ID"), 0);
+    if (!rouvertes_.contains(id))
+        rouvertes_ << id;
     Verrouiller(false);
     return true;
 }
@@ -756,6 +806,7 @@ void Comptoir::Cloturer_Exercice(double montant) {
         return;
     }
     ventes_.vider();
+    rouvertes_.clear();
     Charger_Etat_Exercice();
     if (cloture != 0 && !session_.exercice.ouvert)
         emit Exercice_Cloture(cloture);

@@ -60,6 +60,8 @@ public:
 
     // --- Sales and lines (memory; a new sale's row is created in the database)
     qint64 Creer_Nouvelle_Vente();
+    // Moving away from a sale reopened by "Modifier" and not stored again, or emptying it,
+    // asks first ("Non" keeps it): its money was counted in the drawer when it was stored.
     void Nouveau();
     void Annuler();         // every line of the current sale
     void Supprimer_Ligne(); // the current line
@@ -91,9 +93,12 @@ public:
     // when it stopped (not allowed, stock, dialog cancelled).
     bool Enregistrer();
     bool Quantites_Suffisantes();
-    // "Modifier": the stock given back, the stored lines and the ledger row deleted, in one
-    // transaction applied once; the sale editable again.
+    // "Modifier": asks first ("Non" is the default); then the stock given back, the stored
+    // lines and the ledger row deleted, in one transaction applied once; the sale editable
+    // again, and reopened until it is stored again.
     bool Modifier();
+    // The sales reopened by "Modifier" and not stored again, by number.
+    const QList<qint64>& Rouvertes() const { return rouvertes_; }
     // "Client": the client picker; the chosen client becomes the sale's.
     void Choisir_Client();
     void Imprimer(Impression_Vente quoi);
@@ -139,6 +144,9 @@ private:
     // Inside the close's transaction, the period's row locked: why it may not be closed (another
     // till closed it: who and when), empty when it may.
     static QString Cloture_Refusee(qint64 exercice);
+    // True when the current sale may be left: not a reopened one, or the cashier said so.
+    bool Quitter_Vente_Rouverte();
+    void Aller_Au_Dernier();
 
     Interlocuteur& interlocuteur_;
     Dialogues_Comptoir& dialogues_;
@@ -146,4 +154,5 @@ private:
     Documents_En_Attente ventes_;
     Enregistrement_En_Cours creation_vente_;     // the new empty sale row
     Enregistrement_En_Cours ouverture_exercice_; // the opening of a cash period
+    QList<qint64> rouvertes_;
 };

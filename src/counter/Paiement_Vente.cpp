@@ -34,18 +34,26 @@ double Paiement_Vente::Excedent_Credite() const {
 }
 
 double Paiement_Vente::Montant_Rendu() const {
-    return recu_ - du_ - Excedent_Credite();
+    return std::max(recu_ - du_ - Excedent_Credite(), 0.0);
+}
+
+double Paiement_Vente::Montant_Manquant() const {
+    return std::max(du_ - recu_, 0.0);
 }
 
 double Paiement_Vente::Nouveau_Credit() const {
-    return du_ + ancien_credit_.value_or(0) - recu_ + std::max(Montant_Rendu(), 0.0);
+    return du_ + ancien_credit_.value_or(0) - recu_ + Montant_Rendu();
 }
 
-QString Paiement_Vente::Ligne_Excedent() const {
-    const double credite = Excedent_Credite();
-    if (credite <= 0)
+QString Paiement_Vente::Ligne_Ecart() const {
+    if (const double credite = Excedent_Credite(); credite > 0)
+        return QStringLiteral("Porté au crédit du client: ") + Formater_Nombre(credite, Format_Credit);
+    const double manquant = Montant_Manquant();
+    if (manquant <= 0)
         return QString();
-    return QStringLiteral("Porté au crédit du client: ") + Formater_Nombre(credite, Format_Credit);
+    // The walk-in client has no account: "Ok" refuses this payment with its message.
+    return (client_.id != 0 ? QStringLiteral("Laissé à crédit: ") : QStringLiteral("Reste à payer: ")) +
+           Formater_Nombre(manquant, Format_Credit);
 }
 
 QString Paiement_Vente::Ligne_Nom() const {
@@ -81,7 +89,7 @@ Reglement_Vente Paiement_Vente::Resultat() const {
     r.confirme = confirme_;
     r.montant_du = du_;
     r.montant_recu = recu_;
-    r.montant_rendu = std::max(Montant_Rendu(), 0.0);
+    r.montant_rendu = Montant_Rendu();
     r.client_choisi = client_choisi_;
     r.client = client_;
     r.ancien_credit = ancien_credit_;

@@ -22,8 +22,8 @@ struct Vente_A_Payer {
 // What the change dialog hands back.
 struct Reglement_Vente {
     bool confirme = false;
-    double montant_du = 0;    // the total rounded to whole dinars (halves away from zero)
-    double montant_recu = 0;  // whole dinars
+    double montant_du = 0;   // the total rounded to whole dinars (halves away from zero)
+    double montant_recu = 0; // whole dinars
     // What is handed back: the excess not credited; 0 when the client leaves part of the total
     // on account (that part is the ledger's, nothing is handed back).
     double montant_rendu = 0;
@@ -52,9 +52,11 @@ public:
     double Montant_Recu() const { return recu_; }
     // What a named client pays above the amount due settles his earlier debt first (up to his
     // previous balance); only the rest is handed back. Each dinar of the excess is counted once:
-    // either handed back or credited, never both. Below the amount due the change is
-    // negative (recu - du) and the whole difference goes to the ledger.
+    // either handed back or credited, never both. Below the amount due nothing is handed back
+    // (never a negative change, which a cashier could read as money to give): the difference
+    // is Montant_Manquant, which goes to a named client's ledger.
     double Montant_Rendu() const;
+    double Montant_Manquant() const;
     double Excedent_Credite() const;           // the part of the excess that pays off the earlier debt
     void Definir_Montant_Recu(double montant); // whole dinars, as the field shows them
 
@@ -67,8 +69,10 @@ public:
     QString Ligne_Nom() const;
     QString Ligne_Ancien_Credit() const;
     QString Ligne_Nouveau_Credit() const;
-    // Says where the excess went, empty when nothing of it was credited.
-    QString Ligne_Excedent() const;
+    // Says where the difference between received and due went when it is not handed back:
+    // the excess credited, the part left owing on a named client's account, or what the
+    // walk-in client has still to pay; empty otherwise.
+    QString Ligne_Ecart() const;
 
     // "Ok": the walk-in client ("PASSAGER" by name) may not pay less than the total; refused
     // with its message. True when the payment is confirmed.

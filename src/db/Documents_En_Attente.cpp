@@ -1,6 +1,7 @@
 #include "Documents_En_Attente.h"
 
 #include "Montants.h"
+#include "Saisie_Recherche.h"
 
 #include <QDataStream>
 #include <QIODevice>
@@ -95,11 +96,10 @@ void Documents_En_Attente::vider_lignes() {
 }
 
 bool Documents_En_Attente::quantite_depuis_saisie(const QString& texte) {
-    bool ok = false;
-    const int n = texte.toInt(&ok);
-    if (!ok || n == 0 || lignes_.est_vide())
+    const std::optional<double> q = Lire_Quantite_Saisie(texte);
+    if (!q || lignes_.est_vide())
         return false;
-    definir_quantite(n);
+    definir_quantite(*q);
     return true;
 }
 

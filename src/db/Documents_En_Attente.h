@@ -63,8 +63,8 @@ public:
     void definir_quantite(double quantite); // of the current line (made whole when the kind says so)
     void supprimer_ligne();                 // the current one, if any
     void vider_lignes();                    // every line of the current document
-    // A short number typed in the search field: a whole quantity for the current line. False
-    // (nothing changed) when it is not a whole number, is 0, or there is no line.
+    // A number typed in the search field ("12", "0,35"): the current line's quantity. False
+    // (nothing changed) when it is no such number, is 0, or there is no line.
     bool quantite_depuis_saisie(const QString& texte);
     // The current line's quantity; 0 when there is no line.
     double quantite_courante() const;

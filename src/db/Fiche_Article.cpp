@@ -21,11 +21,15 @@ bool representable_latin1(const QString& t) {
 } // namespace
 
 int Quantite_Stock_Article(qint64 article_id) {
+    return arrondi_pair(Stock_Exact_Article(article_id));
+}
+
+double Stock_Exact_Article(qint64 article_id) {
     const Donnees_Ptr d = Interroger_SQL(
         QStringLiteral("SELECT Quantite FROM Article_Table WHERE Article_ID='%1'").arg(article_id));
     if (d->nb_lignes() == 0)
         return 0;
-    return arrondi_pair(d->reel(0, 0));
+    return d->reel(0, 0);
 }
 
 std::optional<Fiche_Article> Chercher_Article_Par_Code(const QString& code) {
@@ -63,7 +67,7 @@ std::optional<Fiche_Article> Charger_Article(qint64 id) {
     f.photo = d->binaire(0, col(u"Photo"));
     const QDate p = d->date(0, col(u"Peremption_Date"));
     f.peremption = p.isValid() ? p : Date_Zero();
-    f.stock =
-        f.parent_id != 0 ? Quantite_Stock_Article(f.parent_id) : arrondi_pair(d->reel(0, col(u"Quantite")));
+    f.stock_exact = f.parent_id != 0 ? Stock_Exact_Article(f.parent_id) : d->reel(0, col(u"Quantite"));
+    f.stock = arrondi_pair(f.stock_exact);
     return f;
 }

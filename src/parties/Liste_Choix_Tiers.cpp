@@ -34,8 +34,16 @@ QString Liste_Choix_Tiers::Filtrer(const QString& texte) {
         return QString();
     }
     const QString motif = Echapper_Quotes(texte).toUpper();
-    const QString expression = genre_ == Genre_Tiers::Client ? QStringLiteral("Nom LIKE '%1%'").arg(motif)
-                                                             : QStringLiteral("Nom LIKE '%%1%'").arg(motif);
+    QString expression = genre_ == Genre_Tiers::Client ? QStringLiteral("Nom LIKE '%1%'").arg(motif)
+                                                       : QStringLiteral("Nom LIKE '%%1%'").arg(motif);
+    // Several words: each somewhere in the name, in any order ("AHMED BENALI" finds "BENALI
+    // AHMED"), which a name's start alone would hide.
+    if (const QStringList mots = motif.split(QLatin1Char(' '), Qt::SkipEmptyParts); mots.size() > 1) {
+        QStringList conditions;
+        for (const QString& mot : mots)
+            conditions << QStringLiteral("Nom LIKE '%%1%'").arg(mot);
+        expression = conditions.join(QStringLiteral(" and "));
+    }
     jeu_.definir_filtre(expression);
     jeu_.activer_filtre(true);
     jeu_.premier();

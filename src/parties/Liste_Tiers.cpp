@@ -192,7 +192,14 @@ void Liste_Tiers::Rechercher(const QString& texte) {
     texte_recherche_ = texte;
     if (!copie_.est_ouvert())
         return;
-    copie_.definir_filtre(QStringLiteral("UPPER(Nom) Like '%%1%'").arg(Echapper_Quotes(texte.toUpper())));
+    // Each word of the name, in any order: "AHMED BENALI" finds "BENALI AHMED".
+    QStringList mots = texte.toUpper().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (mots.isEmpty())
+        mots << texte.toUpper();
+    QStringList conditions;
+    for (const QString& mot : std::as_const(mots))
+        conditions << QStringLiteral("UPPER(Nom) Like '%%1%'").arg(Echapper_Quotes(mot));
+    copie_.definir_filtre(conditions.join(QStringLiteral(" and ")));
     copie_.activer_filtre(true);
     copie_.premier();
 }

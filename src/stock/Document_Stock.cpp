@@ -159,9 +159,15 @@ void Document_Stock::Traitement_Code_A_Barre(const QString& code) {
 
 void Document_Stock::Traitement_Text_Simple(const QString& texte) {
     // Deleted articles and packets are found too: the goods are in hand whatever the list says.
-    const Donnees_Ptr d =
-        Interroger_SQL(QStringLiteral("Select Article_ID from Article_Table WHERE Designation LIKE '%%1%'")
-                           .arg(Echapper_Quotes(texte)));
+    // Each word in the designation, in any order (the server's collation ignores accents).
+    QStringList mots = texte.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (mots.isEmpty())
+        mots << texte;
+    QStringList conditions;
+    for (const QString& mot : std::as_const(mots))
+        conditions << QStringLiteral("Designation LIKE '%%1%'").arg(Echapper_Quotes(mot));
+    const Donnees_Ptr d = Interroger_SQL(QStringLiteral("Select Article_ID from Article_Table WHERE ") +
+                                         conditions.join(QStringLiteral(" AND ")));
     if (d->nb_lignes() == 1) {
         if (const std::optional<Fiche_Article> f = Charger_Article(d->entier(0, 0)))
             Ajouter(Article_Depuis_Fiche(*f, Chemin_Article::Recherche));

@@ -320,12 +320,31 @@ bool Inventaire::Modifier_Quantite(Interlocuteur& interlocuteur) {
 bool Inventaire::Traitement_Nombre(const QString& texte) {
     if (!Inventaire_Est_Ouvert() || !liste_.est_ouvert() || liste_.est_vide())
         return false;
+    // A weight counted keeps its decimals ("0,35" as "0.35").
+    QString t = texte.trimmed();
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
-    const int n = texte.trimmed().toInt(&ok);
+    const double n = t.toDouble(&ok);
     const qint64 id = Article_Courant_ID();
     Enregistrer_Comptage(id, ok ? n : 0);
     Actualiser_Article(id);
     return true;
+}
+
+QString Filtre_Recherche_Inventaire(const QString& texte) {
+    const QStringList mots = texte.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (mots.size() <= 1)
+        return QStringLiteral("Code_Article = '%%1%' or Code_Externe Like '%%1%' or "
+                              "Designation Like '%%1%' or Marque Like '%%1%'")
+            .arg(texte);
+    // Several words: each of them somewhere, in any order ("THE MENTHE" finds "THE A LA
+    // MENTHE"); a code has no spaces.
+    QStringList conditions;
+    for (const QString& mot : mots)
+        conditions << QStringLiteral(
+                          "(Code_Externe Like '%%1%' or Designation Like '%%1%' or Marque Like '%%1%')")
+                          .arg(mot);
+    return conditions.join(QStringLiteral(" and "));
 }
 
 void Inventaire::Rechercher(const QString& texte) {
@@ -338,9 +357,7 @@ void Inventaire::Rechercher(const QString& texte) {
     if (!texte.contains(QLatin1Char('%'))) {
         if (copie_entiere_ && copie_.donnees() != copie_entiere_)
             copie_.charger_donnees(copie_entiere_);
-        const QString filtre = QStringLiteral("Code_Article = '%%1%' or Code_Externe Like '%%1%' or "
-                                              "Designation Like '%%1%' or Marque Like '%%1%'")
-                                   .arg(t);
+        const QString filtre = Filtre_Recherche_Inventaire(t);
         try {
             // A letter typed at the end narrows the copy: only the rows it shows are tested
             // again. Exact while no internal code holds a "%": the code's equality to "%text%"
@@ -439,8 +456,10 @@ Inventaire::Resultat_Entree Inventaire::Search_EditEntree(const QString& texte,
     Resultat_Entree r;
     if (texte.isEmpty())
         return r;
-    const QString converti = Convertir_Clavier_AZERTY(texte);
-    switch (Classer_Saisie(converti)) {
+    // A weight ("0,35") is a count as much as "12" is.
+    const Saisie_Classee saisie = Preparer_Saisie(texte);
+    const QString& converti = saisie.texte;
+    switch (saisie.classe) {
     case Saisie_Nombre:
         // The converted text: "&é" typed with the top row unshifted means 12, not 0.
         if (Traitement_Nombre(converti))

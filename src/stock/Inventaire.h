@@ -26,6 +26,10 @@ bool Inventaire_Est_Ouvert();
 bool Ouvrir_Inventaire_Base();
 bool Cloturer_Inventaire_Base();
 
+// The search copy's filter for a text already in upper case with its quotes doubled: the
+// text in a code, the designation or the brand; several words each somewhere, in any order.
+QString Filtre_Recherche_Inventaire(const QString& texte);
+
 // The count of one article in the open inventory, with the stock of that moment; a second
 // count replaces the first.
 void Enregistrer_Comptage(qint64 article_id, double quantite);
@@ -86,7 +90,8 @@ public:
     bool Traitement_Nombre(const QString& texte);
 
     // Every change of the search text: the copy keeps the articles whose barcode, designation
-    // or brand holds the text, in the list's order, and Enter starts again from the first.
+    // or brand holds the text (or each of its words), in the list's order, and Enter starts
+    // again from the first.
     void Rechercher(const QString& texte);
     // Enter on words: the list goes to the copy's current article, the copy moves on (back to
     // the first after the last). False, with a message, when nothing matches.

@@ -1,6 +1,7 @@
 #include "Champs_Saisie.h"
 
 #include "Formats.h"
+#include "Garde_Scan.h"
 #include "Interlocuteur.h"
 
 #include <QAction>
@@ -83,11 +84,11 @@ public:
 };
 } // namespace
 
-// Put in front of the field's other filters (a dialog's Enter goes to the next field) each
-// time the field takes the focus: a scan's Enter must be seen before anyone acts on it.
-class Refus_Scan_Montant : public QObject {
+// Put in front of the field's other filters (a dialog's "-" steps a quantity) each time the
+// field takes the focus: the number row's key must have become its digit before anyone reads it.
+class Rangee_Chiffres : public QObject {
 public:
-    explicit Refus_Scan_Montant(Champ_Montant* champ) : QObject(champ), champ_(champ) {}
+    explicit Rangee_Chiffres(Champ_Montant* champ) : QObject(champ), champ_(champ) {}
 
 protected:
     bool eventFilter(QObject* objet, QEvent* evenement) override {
@@ -101,26 +102,15 @@ private:
 };
 
 bool Champ_Montant::Touche_Avant_Tout(QKeyEvent* evenement) {
-    switch (Rafale_Scan::Genre_De(evenement)) {
-    case Rafale_Scan::Genre::Chiffre:
-        if (!rafale_.En_Cours())
-            avant_rafale_ = value();
-        rafale_.Chiffre(evenement->text().at(0));
+    const std::optional<QChar> chiffre = Chiffre_De_Touche(evenement);
+    if (!chiffre || evenement->text() == QString(*chiffre))
         return false;
-    case Rafale_Scan::Genre::Entree:
-        if (rafale_.Entree().isEmpty())
-            return false;
-        ++scans_refuses_;
-        setValue(avant_rafale_);
-        selectAll();
-        QApplication::beep();
-        emit scan_refuse();
-        return true;
-    case Rafale_Scan::Genre::Autre:
-        rafale_.Oublier();
-        return false;
-    }
-    return false;
+    // Sent anew as the digit, to this field and its filters; the scan guard has seen the key.
+    QKeyEvent remplace(QEvent::KeyPress, Qt::Key_0 + (chiffre->unicode() - '0'),
+                       evenement->modifiers() & ~Qt::ShiftModifier, QString(*chiffre),
+                       evenement->isAutoRepeat());
+    QApplication::sendEvent(this, &remplace);
+    return true;
 }
 
 Champ_Montant::Champ_Montant(int decimales, QWidget* parent) : QDoubleSpinBox(parent) {
@@ -137,8 +127,8 @@ Champ_Montant::Champ_Montant(int decimales, QWidget* parent) : QDoubleSpinBox(pa
     // A click lands in the inner line edit, never in the spin box itself: without this, a
     // click at the left of "0,00" puts the cursor before the zero and "12" gives "120,00".
     lineEdit()->installEventFilter(this);
-    refus_scan_ = new Refus_Scan_Montant(this);
-    installEventFilter(refus_scan_);
+    rangee_ = new Rangee_Chiffres(this);
+    installEventFilter(rangee_);
 }
 
 bool Champ_Montant::eventFilter(QObject* objet, QEvent* evenement) {
@@ -192,10 +182,10 @@ QValidator::State Champ_Montant::validate(QString& texte, int& position) const {
     // Digits beyond the largest amount are refused by the spin box without a word: say why.
     if (v && std::fabs(*v) > maximum() && !trop_grand_signale_) {
         trop_grand_signale_ = true;
-        QTimer::singleShot(0, this, [this, refus = scans_refuses_] {
-            // A scan under way: its Enter refuses it whole, and a message now would take
-            // the rest of its digits and its Enter. Refused already, it needs no message.
-            if (rafale_.En_Cours() || scans_refuses_ != refus) {
+        QTimer::singleShot(0, this, [this, refus = Garde_Scan::Scans_Retenus()] {
+            // A scan under way: its Enter undoes it whole, and a message now would take
+            // the rest of its digits and its Enter. Undone already, it needs no message.
+            if (Garde_Scan::Rafale_En_Cours() || Garde_Scan::Scans_Retenus() != refus) {
                 trop_grand_signale_ = false;
                 return;
             }
@@ -223,9 +213,8 @@ void Champ_Montant::keyPressEvent(QKeyEvent* evenement) {
 }
 
 void Champ_Montant::focusInEvent(QFocusEvent* evenement) {
-    removeEventFilter(refus_scan_);
-    installEventFilter(refus_scan_);
-    rafale_.Oublier();
+    removeEventFilter(rangee_);
+    installEventFilter(rangee_);
     QDoubleSpinBox::focusInEvent(evenement);
     QTimer::singleShot(0, this, [this] { selectAll(); });
 }

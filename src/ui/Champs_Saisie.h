@@ -1,7 +1,5 @@
 #pragma once
 
-#include "Garde_Scan.h"
-
 #include <QDate>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
@@ -16,8 +14,9 @@ class QCalendarWidget;
 // field's are taken while typing and rounded (halves away from zero) when the field is left
 // or Enter is pressed: the field then shows the value it holds, and value() is that rounded
 // value from the first keystroke on, so what is seen is what is stored.
-// A scan (digits then Enter within a few milliseconds) is no amount: it is refused, the field
-// getting back its value from before it.
+// Every key of the number row types its digit, Shift or not: on an AZERTY desk "&" is 1 and
+// "-" is 6 (the keypad's minus stays a minus). A scan is no amount: the application's scan
+// guard (Garde_Scan) undoes it, the field getting back its value from before it.
 class Champ_Montant : public QDoubleSpinBox {
     Q_OBJECT
 public:
@@ -36,21 +35,15 @@ protected:
     void mousePressEvent(QMouseEvent* evenement) override;
     bool eventFilter(QObject* objet, QEvent* evenement) override;
 
-signals:
-    void scan_refuse();
-
 private:
-    friend class Refus_Scan_Montant;
+    friend class Rangee_Chiffres;
     bool Touche_Avant_Tout(QKeyEvent* evenement);
     // The typed text as a number, decimals beyond the field's included; nothing when it is
     // no number.
     std::optional<double> Lire(const QString& texte) const;
 
     mutable bool trop_grand_signale_ = false;
-    QObject* refus_scan_ = nullptr;
-    Rafale_Scan rafale_;
-    double avant_rafale_ = 0;
-    int scans_refuses_ = 0;
+    QObject* rangee_ = nullptr;
 };
 
 // A date typed as "DD/MM/YYYY" or picked from a calendar that a click, F4 or Alt+Down opens.

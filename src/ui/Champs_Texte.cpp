@@ -1,6 +1,7 @@
 #include "Champs_Texte.h"
 
 #include "Champs_Saisie.h"
+#include "Garde_Scan.h"
 #include "Saisie_Recherche.h"
 
 #include <QKeyEvent>
@@ -101,6 +102,7 @@ void Champ_Recherche::mousePressEvent(QMouseEvent* evenement) {
 }
 
 Champ_Code_Barre::Champ_Code_Barre(QWidget* parent) : QLineEdit(parent) {
+    Garde_Scan::Declarer_Champ_De_Code(this);
     setAlignment(Qt::AlignCenter);
     setValidator(new Validateur_Code_Barre(this));
 }

@@ -40,7 +40,8 @@ private:
     int mots_max_ = 0;
 };
 
-// A barcode as a scanner or the keyboard types it: digits only, centred. The AZERTY top-row
+// A barcode as a scanner or the keyboard types it: digits only, centred; a scan stays in it,
+// in a dialog too. The AZERTY top-row
 // characters become their digits; every other character is discarded, Backspace included (a
 // scanner's stray Backspace must not eat a digit); Delete and typing over a selection remove
 // text.

@@ -1,7 +1,6 @@
 #include "Message_Alerte_Form.h"
 
 #include "Apparence.h"
-#include "Garde_Scan.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -52,8 +51,6 @@ Message_Alerte_Form::Message_Alerte_Form(QWidget* parent) : QDialog(parent) {
         resultat_ = false;
         reject();
     });
-    garde_ = new Garde_Scan(this);
-    garde_->Surveiller(this);
 }
 
 Message_Alerte_Form& Message_Alerte_Form::Instance() {
@@ -70,12 +67,9 @@ void Message_Alerte_Form::Definir_Texte(const QString& texte) {
 }
 
 bool Message_Alerte_Form::Demander(const QString& texte) {
-    garde_->Oublier();
-    garde_->Retenir_Destinataire();
     Definir_Texte(texte);
     adjustSize();
     exec();
-    garde_->Rendre();
     return resultat_;
 }
 

@@ -2,7 +2,6 @@
 
 #include <QDialog>
 
-class Garde_Scan;
 class QLabel;
 class QPushButton;
 
@@ -32,6 +31,5 @@ private:
     QLabel* texte_;
     QPushButton* oui_;
     QPushButton* non_;
-    Garde_Scan* garde_;
     bool resultat_ = false;
 };

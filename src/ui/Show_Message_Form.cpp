@@ -1,7 +1,6 @@
 #include "Show_Message_Form.h"
 
 #include "Apparence.h"
-#include "Garde_Scan.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -86,8 +85,6 @@ Show_Message_Form::Show_Message_Form(QWidget* parent) : QDialog(parent) {
         resultat_ = true;
         accept();
     });
-    garde_ = new Garde_Scan(this);
-    garde_->Surveiller(this);
 }
 
 Show_Message_Form& Show_Message_Form::Instance() {
@@ -133,11 +130,8 @@ void Show_Message_Form::Preparer(const QString& texte, bool question, Genre genr
 }
 
 bool Show_Message_Form::Afficher(const QString& texte, bool question, Genre genre, const QString& titre) {
-    garde_->Oublier();
-    garde_->Retenir_Destinataire();
     Preparer(texte, question, genre, titre);
     exec();
-    garde_->Rendre();
     return resultat_;
 }
 

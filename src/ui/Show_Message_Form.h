@@ -2,7 +2,6 @@
 
 #include <QDialog>
 
-class Garde_Scan;
 class QLabel;
 class QPushButton;
 class QTextEdit;
@@ -28,8 +27,8 @@ public:
 
     // Shows the text modally; true only when "Yes" was pressed. An empty title keeps the
     // window's own.
-    // A scan made while it is up is kept and typed, once it is gone, into the field that has
-    // the focus.
+    // A scan made while it is up is kept by the scan guard (Garde_Scan) and typed, once it is
+    // gone, into the field the cashier worked in.
     bool Afficher(const QString& texte, bool question, Genre genre = Genre::Information,
                   const QString& titre = QString());
     // A question whose "Yes" loses work: "No" is the default button and has the focus.
@@ -62,7 +61,6 @@ private:
     QPushButton* ok_;
     QPushButton* oui_;
     QPushButton* non_;
-    Garde_Scan* garde_;
     bool resultat_ = false;
     bool prudente_ = false;
 };

@@ -276,11 +276,13 @@ TEST_F(Catalogue, TypedWordsListPacketsWhileTheOpeningListShowsArticlesOnly) {
     EXPECT_EQ(liste.Texte_Ligne(), "Article 1 sur 2");
     EXPECT_EQ(liste.Article().texte("Pays_Origine"), QString::fromUtf8("Algérie"));
 
+    // Words however typed: any letter case, any order, with or without accents.
     const std::pair<const char*, const char*> cas[] = {
-        {"EAU", "1,3"},   {"IFRI FARDEAU", "3"}, {"LAIT SOUMMAM 1L", "2"}, {"eau", ""},
-        {"123", "1,2,3"}, {"", "1,2,3"},         {"   ", "1,2,3"}};
+        {"EAU", "1,3"},        {"IFRI FARDEAU", "3"}, {"LAIT SOUMMAM 1L", "2"}, {"eau", "1,3"},
+        {"FARDEAU IFRI", "3"}, {"ÉAU", "1,3"},        {"MINÉRALE", "1,3"},      {"1L SOUMMAM LAIT", "2"},
+        {"123", "1,2,3"},      {"", "1,2,3"},         {"   ", "1,2,3"}};
     for (const auto& [texte, attendu] : cas) {
-        liste.Appliquer_Recherche(QString::fromLatin1(texte));
+        liste.Appliquer_Recherche(QString::fromUtf8(texte));
         EXPECT_EQ(ids(liste.Article()), QLatin1String(attendu)) << texte;
     }
     // The filter stays across openings.

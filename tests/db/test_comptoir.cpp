@@ -10,6 +10,7 @@
 #include "Sql.h"
 
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 
 inline void PrintTo(const QString& s, std::ostream* os) {
@@ -121,8 +122,9 @@ TEST_F(Comptoir_Test, ScansBuildTheSaleAndNumbersSetTheQuantity) {
             .arg(Session_Courante().utilisateur.id)
             .arg(Session_Courante().exercice.exercice_id));
 
-    // Typed numbers: a whole number sets the quantity, 0 or a non-number does nothing.
-    const std::pair<const char*, double> saisies[] = {{"5", 5}, {"0", 5}, {"&", 5}, {"2", 2}};
+    // Typed numbers: a whole number sets the quantity, 0 does nothing; the AZERTY top row
+    // typed without Shift is the digit its key shows ("&" is 1).
+    const std::pair<const char*, double> saisies[] = {{"5", 5}, {"0", 5}, {"&", 1}, {"2", 2}};
     for (const auto& [texte, attendu] : saisies) {
         comptoir.Traiter_Saisie(QString::fromUtf8(texte));
         EXPECT_EQ(ligne("Quantite"), attendu) << texte;
@@ -254,24 +256,41 @@ TEST_F(Comptoir_Test, ANamedClientsPaymentWritesTheLedgerDifference) {
     Session_Courante().impression.ticket = false;
 }
 
-TEST(Paiement_Vente_Regle, TheDialogSaysWhereANamedClientsExcessGoes) {
-    Vente_A_Payer a;
-    a.total = 140;
-    a.client_id = 7;
-    a.client = QStringLiteral("L'ÉPICIER");
-    a.ancien_credit = 1000;
-    Paiement_Vente p(a);
-    p.Definir_Montant_Recu(500);
-    EXPECT_EQ(p.Montant_Rendu(), 0) << "credited, so not handed back";
-    EXPECT_EQ(p.Ligne_Excedent(), QStringLiteral("Porté au crédit du client: 360,00 DA"));
-    EXPECT_EQ(p.Resultat().ecart_credit, -360);
-
-    a.ancien_credit = 0;
-    Paiement_Vente q(a);
-    q.Definir_Montant_Recu(500);
-    EXPECT_EQ(q.Montant_Rendu(), 360);
-    EXPECT_EQ(q.Ligne_Excedent(), QString());
-    EXPECT_EQ(q.Resultat().ecart_credit, 0) << "handed back, so not credited";
+// The change dialog never shows a negative change: below the total nothing is handed back and
+// the line under it says where the difference went.
+TEST(Paiement_Vente_Regle, TheDialogSaysWhereTheDifferenceGoesAndNeverHandsBackANegativeAmount) {
+    struct Cas {
+        qint64 client;
+        double ancien;
+        double recu;
+        double rendu;
+        const char* ligne;
+        double ecart;
+    } const cas[] = {
+        {7, 1000, 500, 0, "Porté au crédit du client: 360,00 DA", -360}, // pays off his debt
+        {7, 0, 500, 360, "", 0},                                         // handed back
+        {7, 200, 40, 0, "Laissé à crédit: 100,00 DA", 100},              // a sale on credit
+        {7, 0, 0, 0, "Laissé à crédit: 140,00 DA", 140},
+        {0, 0, 40, 0, "Reste à payer: 100,00 DA", 0}, // the walk-in client, refused on "Ok"
+    };
+    for (const Cas& c : cas) {
+        Vente_A_Payer a;
+        a.total = 140;
+        a.client_id = c.client;
+        if (c.client != 0) {
+            a.client = QStringLiteral("L'ÉPICIER");
+            a.ancien_credit = c.ancien;
+        }
+        Paiement_Vente p(a);
+        p.Definir_Montant_Recu(c.recu);
+        const Reglement_Vente r = p.Resultat();
+        EXPECT_EQ(p.Montant_Rendu(), c.rendu) << c.ancien << " " << c.recu;
+        EXPECT_EQ(r.montant_rendu, c.rendu) << c.ancien << " " << c.recu;
+        EXPECT_EQ(p.Ligne_Ecart(), QString::fromUtf8(c.ligne)) << c.ancien << " " << c.recu;
+        EXPECT_EQ(r.ecart_credit, c.ecart) << c.ancien << " " << c.recu;
+        if (c.client != 0)
+            EXPECT_EQ(r.nouveau_credit, c.ancien + c.ecart) << c.ancien << " " << c.recu;
+    }
 }
 
 TEST_F(Comptoir_Test, TheWalkInClientMayNotPayLessAndTheTotalIsStoredRounded) {
@@ -345,6 +364,7 @@ TEST_F(Comptoir_Test, ModifierThenValidatingAgainKeepsOneSetOfRows) {
     EXPECT_EQ(stock(2), 8);
     ASSERT_EQ(credits(), QStringLiteral("1 7 1 200 %1").arg(Session_Courante().exercice.exercice_id));
 
+    script.reponses = {true};
     ASSERT_TRUE(comptoir.Modifier());
     EXPECT_EQ(comptoir.Etat_Comptoir(), Comptoir::Etat::Modifiable);
     EXPECT_EQ(stock(2), 20);
@@ -413,6 +433,7 @@ TEST_F(Comptoir_Test, ARetryAfterALostAnswerMovesTheStockOnce) {
 
     // "Modifier" whose answer is lost is not applied twice either.
     relais.perdre_reponse_au_prochain_commit();
+    script.reponses = {true, true};
     EXPECT_THROW(comptoir.Modifier(), Erreur_BDD);
     EXPECT_EQ(comptoir.Etat_Comptoir(), Comptoir::Etat::Verrouillee);
     ASSERT_TRUE(comptoir.Modifier());
@@ -517,6 +538,7 @@ TEST_F(Comptoir_Test, APriceChangedAndASaleReopenedAreRecordedWithTheirStatement
     EXPECT_EQ(journal(),
               QStringLiteral("Prix changé au comptoir|Vente %1, LAIT CANDIA|100|90|%2").arg(code, admin))
         << "only the line whose price was typed";
+    script.reponses = {true};
     ASSERT_TRUE(comptoir.Modifier());
     const QString rouverte =
         QStringLiteral("Prix changé au comptoir|Vente %1, LAIT CANDIA|100|90|%2 ## "
@@ -718,4 +740,115 @@ TEST_F(Comptoir_Test, ASaleInDoubtWhenTheTillStopsIsSettledAtTheNextStart) {
         EXPECT_TRUE(troisieme.Ventes().est_vide());
     }
     EXPECT_EQ(nb("SELECT COUNT(*) FROM ventearticle_table"), 3);
+}
+
+// Weighed goods: a quantity typed with its decimals is the line's, shown with them; what is
+// left is the stock as stored less the line; the last 350 g of an article are still sold.
+TEST_F(Comptoir_Test, AWeightKeepsItsDecimalsFromTheFieldToTheStoredLine) {
+    base.executer(QStringLiteral(
+        "INSERT INTO Article_Table (Article_ID, Code_Article, Designation, Marque, Intitule, Quantite, "
+        "Stock_Min, Prix_Achat, Prix_Vente, Article_Parent_ID, Packet_Quantite_Unitaire, Supprime) VALUES "
+        "(6, '2000006000003', 'OLIVES', 'VRAC', 'KG', 7.15, 0, 500, 800, 0, 0, 0),"
+        "(7, '2000007000000', 'FROMAGE', 'VRAC', 'KG', 0.35, 0, 900, 1200, 0, 0, 0)"));
+    // No line to take it: said, and no search for the words "0,35".
+    comptoir.Traiter_Saisie(QStringLiteral("0,35"));
+    ASSERT_EQ(script.dits.size(), 1);
+    EXPECT_TRUE(script.dits[0].startsWith(QStringLiteral("La quantité 0,35 se donne à la ligne")))
+        << script.dits[0].toStdString();
+    EXPECT_TRUE(comptoir.Ventes().est_vide());
+
+    comptoir.Traiter_Saisie(QStringLiteral("2000006000003"));
+    EXPECT_EQ(comptoir.Lignes().texte_affiche(QStringLiteral("Qte_Restante")), QStringLiteral("6,15"));
+    const struct {
+        const char* saisie;
+        double quantite;
+        const char* affichee;
+        const char* restante;
+    } cas[] = {
+        {"0,35", 0.35, "00,35", "6,8"},
+        {"1.5", 1.5, "01,5", "5,65"},
+        {"à,\"(", 0.35, "00,35", "6,8"}, // the AZERTY top row without Shift, comma kept
+        {"12", 12, "12", "-4,85"},
+        {"0,355", 0.36, "00,36", "6,79"}, // to the hundredth, as the quantity dialog keeps it
+    };
+    for (const auto& c : cas) {
+        comptoir.Traiter_Saisie(QString::fromUtf8(c.saisie));
+        EXPECT_DOUBLE_EQ(ligne("Quantite"), c.quantite) << c.saisie;
+        EXPECT_EQ(comptoir.Lignes().texte_affiche(QStringLiteral("Quantite")), QString::fromUtf8(c.affichee))
+            << c.saisie;
+        EXPECT_EQ(comptoir.Lignes().texte_affiche(QStringLiteral("Qte_Restante")),
+                  QString::fromUtf8(c.restante))
+            << c.saisie;
+    }
+    EXPECT_EQ(script.dits.size(), 1) << "nothing else to say";
+
+    comptoir.Traiter_Saisie(QStringLiteral("0,35"));
+    comptoir.Traiter_Saisie(QStringLiteral("2000007000000"));
+    EXPECT_EQ(comptoir.Ventes().nb_lignes(), 2) << script.dits.join(QLatin1Char('|')).toStdString();
+    comptoir.Traiter_Saisie(QStringLiteral("0,35"));
+    script.recus = {1000.0};
+    ASSERT_TRUE(comptoir.Enregistrer());
+    EXPECT_EQ(lignes_stockees(), "6x0.35@800,7x0.35@1200");
+    EXPECT_DOUBLE_EQ(stock(6), 6.8);
+    EXPECT_DOUBLE_EQ(stock(7), 0);
+}
+
+// "Modifier" gives the stock back and deletes the stored lines: it asks first, "Non" changing
+// nothing. Reopened, the sale is not left, emptied or forgotten without a question until it
+// is stored again.
+TEST_F(Comptoir_Test, AStoredSaleIsReopenedOnlyOnYesAndNeverLeftWithoutAQuestion) {
+    comptoir.Traiter_Saisie(QStringLiteral("6131234567890"));
+    script.recus = {100.0};
+    ASSERT_TRUE(comptoir.Enregistrer());
+    const qint64 vente = comptoir.Ventes().cle_courante();
+    comptoir.Traiter_Saisie(QStringLiteral("2000002000005")); // the next sale
+    comptoir.Precedent();
+    ASSERT_EQ(comptoir.Ventes().cle_courante(), vente);
+
+    script.reponses = {false};
+    EXPECT_FALSE(comptoir.Modifier());
+    ASSERT_EQ(script.dits.size(), 1);
+    EXPECT_TRUE(
+        script.dits[0].startsWith(QStringLiteral("La vente N° %1 est enregistrée. La rouvrir").arg(vente)))
+        << script.dits[0].toStdString();
+    EXPECT_TRUE(comptoir.Verrouillee());
+    EXPECT_EQ(stock(1), 49);
+    EXPECT_EQ(lignes_stockees(), "1x1@100");
+
+    script.reponses = {true};
+    ASSERT_TRUE(comptoir.Modifier());
+    EXPECT_EQ(stock(1), 50);
+    EXPECT_EQ(comptoir.Rouvertes(), QList<qint64>{vente});
+
+    // Each way away from it, or emptying it, asks; "Non" keeps it as it is.
+    const std::pair<const char*, std::function<void()>> departs[] = {
+        {"Suivant", [&] { comptoir.Suivant(); }},
+        {"Dernier", [&] { comptoir.Dernier(); }},
+        {"Nouveau", [&] { comptoir.Nouveau(); }},
+        {"Annuler", [&] { comptoir.Annuler(); }},
+    };
+    for (const auto& [quoi, faire] : departs) {
+        script.dits.clear();
+        script.reponses = {false};
+        faire();
+        EXPECT_EQ(script.dits.size(), 1) << quoi;
+        EXPECT_EQ(comptoir.Ventes().cle_courante(), vente) << quoi;
+        EXPECT_EQ(comptoir.Ventes().nb_lignes(), 1) << quoi;
+    }
+    EXPECT_TRUE(script.dits.last().contains(QStringLiteral("Abandonner ses lignes")))
+        << script.dits.last().toStdString();
+
+    // "Oui" lets it go; it stays reopened until it is stored again, then asks no more.
+    script.reponses = {true};
+    comptoir.Suivant();
+    EXPECT_NE(comptoir.Ventes().cle_courante(), vente);
+    EXPECT_EQ(comptoir.Rouvertes(), QList<qint64>{vente});
+    comptoir.Precedent();
+    script.recus = {100.0};
+    ASSERT_TRUE(comptoir.Enregistrer());
+    EXPECT_TRUE(comptoir.Rouvertes().isEmpty());
+    EXPECT_EQ(lignes_stockees(), "1x1@100");
+    script.dits.clear();
+    comptoir.Suivant();
+    EXPECT_TRUE(script.dits.isEmpty()) << script.dits.join(QLatin1Char('|')).toStdString();
 }

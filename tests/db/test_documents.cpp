@@ -105,8 +105,8 @@ TEST_F(Documents, QuantitiesTypedOrAskedFollowTheirRules) {
     bon.docs.creer(1);
     EXPECT_FALSE(bon.docs.quantite_depuis_saisie("5")) << "no line yet";
     bon.ajouter(10, 2);
-    const std::pair<const char*, double> saisies[] = {{"5", 5}, {"0", 5},   {"12a", 5},
-                                                      {"", 5},  {"-3", -3}, {"7", 7}};
+    const std::pair<const char*, double> saisies[] = {{"5", 5},   {"0", 5},     {"12a", 5},   {"", 5},
+                                                      {"-3", -3}, {"2,5", 2.5}, {"inf", 2.5}, {"7", 7}};
     for (const auto& [texte, attendu] : saisies) {
         bon.docs.quantite_depuis_saisie(texte);
         EXPECT_EQ(bon.docs.lignes().reel("Quantite"), attendu) << texte;

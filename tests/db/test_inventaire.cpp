@@ -356,6 +356,25 @@ TEST_F(Inventaires, ASearchTypedLetterByLetterFindsWhatTheWholeTextFinds) {
     EXPECT_TRUE(trouves.split(QLatin1Char(',')).contains(QString::number(z))) << trouves.toStdString();
 }
 
+// Several words are each looked for, in any order; accents and letter case hide no row.
+TEST_F(Inventaires, WordsInAnyOrderWithOrWithoutAccentsFindTheirArticle) {
+    const qint64 the = article(QStringLiteral("THE A LA MENTHE"), 2);
+    const qint64 cafe = article(QString::fromUtf8("CAFÉ MOULU"), 2);
+    article(QStringLiteral("MENTHE FRAICHE"), 2);
+    inventaire.Ouvrir();
+    const struct {
+        const char* texte;
+        qint64 attendu;
+    } cas[] = {
+        {"LA MENTHE", the}, {"MENTHE LA", the}, {"menthe là", the},   {"THÉ A LA", the},
+        {"CAFE", cafe},     {"café", cafe},     {"MOULU CAFÉ", cafe}, {"moulu  cafe ", cafe},
+    };
+    for (const auto& c : cas) {
+        inventaire.Rechercher(QString::fromUtf8(c.texte).toUpper());
+        EXPECT_EQ(ids_visibles(inventaire.Copie()), QString::number(c.attendu)) << c.texte;
+    }
+}
+
 TEST_F(Inventaires, CodesAndNumbersTypedInTheSearchField) {
     base.executer("INSERT INTO Article_BC_Table (Article_ID, CodeBar) VALUES (2, '3000000000017')");
     base.executer("UPDATE Article_Table SET Code_Externe='6130000000069' WHERE Article_ID=3");
@@ -395,6 +414,11 @@ TEST_F(Inventaires, CodesAndNumbersTypedInTheSearchField) {
     EXPECT_EQ(inventaire.Search_EditEntree(QStringLiteral("&é"), script).genre,
               Inventaire::Resultat_Entree::Compte);
     EXPECT_EQ(champ(2, "Quantite_Reelle"), 12);
+    // A weight counted keeps its decimals, typed on either row.
+    compter(2, QStringLiteral("0,35"));
+    EXPECT_EQ(champ(2, "Quantite_Reelle"), 0.35);
+    compter(2, QStringLiteral("é.(")); // 2.5 on the AZERTY row unshifted
+    EXPECT_EQ(champ(2, "Quantite_Reelle"), 2.5);
 }
 
 TEST_F(Inventaires, TheSummaryValuesPositiveQuantitiesAndItsDifferencesAreTheoreticalMinusCounted) {

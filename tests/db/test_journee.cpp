@@ -345,6 +345,7 @@ TEST_F(Journee, ASaveAfterAnotherTillsCloseLandsWhollyInTheNextPeriodOrNowhere) 
     a.Cloturer_Exercice(2950);
     // B's sale of Y is in Y's count: it can no longer be reopened.
     ASSERT_TRUE(comptoir.Verrouillee());
+    guichet.reponses = {true}; // "Modifier" asks first
     try {
         comptoir.Modifier();
         ADD_FAILURE() << "a sale of a closed period reopened";

@@ -147,6 +147,12 @@ TEST_F(Fenetre_Articles, TheSearchFieldTakesTheTopRowAsACodeAndListsPacketsOnceT
     EXPECT_EQ(r->text(), "EAU");
     EXPECT_EQ(lignes(), 2) << "the article and its packet";
     r->clear();
+    QTest::keyClicks(r, QStringLiteral("ifri min"));
+    appuyer(r, Qt::Key_Eacute, QStringLiteral("é"));
+    QTest::keyClicks(r, QStringLiteral("rale"));
+    EXPECT_EQ(r->text(), QStringLiteral("IFRI MINÉRALE"));
+    EXPECT_EQ(lignes(), 2) << "the words in any order, typed with an accent the names lack";
+    r->clear();
     QTest::keyClicks(r, QStringLiteral("a  b c d"));
     EXPECT_EQ(r->text(), "A  B CD") << "three words at most, a run of spaces counting as one";
 

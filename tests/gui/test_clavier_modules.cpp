@@ -256,7 +256,8 @@ TEST_F(Clavier_Modules, AScanWhileAMessageIsUpReachesItsFieldAndAPriceFieldRefus
     EXPECT_EQ(reception->Logique().Documents().nb_lignes(), 1);
 
     // The price dialog: a scan is no purchase price; the field keeps its value, no message
-    // comes to swallow the scanner's Enter, and the dialog waits.
+    // comes to swallow the scanner's Enter, and the dialog waits. Once it is closed, the scan
+    // reaches the reception as its next line.
     double prix = -1;
     bool ouvert = false;
     Repondre_Modal_De<PU_Form>([&](PU_Form* d) {
@@ -268,10 +269,14 @@ TEST_F(Clavier_Modules, AScanWhileAMessageIsUpReachesItsFieldAndAPriceFieldRefus
         prix = d->Prix_Achat_Edit()->value() - avant;
         ouvert = d->isVisible() && QApplication::activeModalWidget() == d;
         d->Bouton_Annuler()->click();
+        Repondre_Modal_De<PU_Form>(valider_prix);
     });
     QTest::keyClick(reception->Search_Edit(), Qt::Key_F2);
     EXPECT_TRUE(ouvert);
     EXPECT_EQ(prix, 0);
+    for (int i = 0; i < 200 && reception->Logique().Documents().nb_lignes() < 2; ++i)
+        QTest::qWait(5);
+    EXPECT_EQ(reception->Logique().Documents().nb_lignes(), 2);
     EXPECT_TRUE(script.dits.isEmpty()) << script.dits.join(QLatin1Char('|')).toStdString();
 }
 

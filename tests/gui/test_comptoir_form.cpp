@@ -131,9 +131,15 @@ TEST_F(Fenetre_Comptoir, ASaleFromTheKeyboardAloneThenTheNextOne) {
     EXPECT_FALSE(fenetre.Bouton(QStringLiteral("Client"))->isEnabled());
     EXPECT_TRUE(a_le_focus(fenetre.Search_Edit()));
 
-    // Esc and "*" leave the validated sale alone; F2 reopens it and gives the stock back.
+    // Esc and "*" leave the validated sale alone; F2 asks, then reopens it and gives the stock
+    // back.
     QTest::keyClick(fenetre.Search_Edit(), Qt::Key_Escape);
     EXPECT_EQ(fenetre.Logique().Ventes().nb_lignes(), 2);
+    script.reponses = {false};
+    QTest::keyClick(fenetre.Search_Edit(), Qt::Key_F2);
+    EXPECT_FALSE(fenetre.Bouton(QStringLiteral("Enregistrer"))->isEnabled());
+    EXPECT_EQ(stock(1), 47);
+    script.reponses = {true};
     QTest::keyClick(fenetre.Search_Edit(), Qt::Key_F2);
     EXPECT_TRUE(fenetre.Bouton(QStringLiteral("Enregistrer"))->isEnabled());
     EXPECT_EQ(stock(1), 50);
@@ -152,6 +158,31 @@ TEST_F(Fenetre_Comptoir, ASaleFromTheKeyboardAloneThenTheNextOne) {
     QTest::keyClick(fenetre.Search_Edit(), Qt::Key_Left);
     EXPECT_EQ(fenetre.Logique().Ventes().cle_courante(), vente);
     EXPECT_FALSE(fenetre.Bouton(QStringLiteral("Enregistrer"))->isEnabled());
+}
+
+// A reopened sale emptied of its lines had its money counted in the drawer: the close and the
+// quit (which read En_Attente) still name it, and the close asks before it drops it.
+TEST_F(Fenetre_Comptoir, AReopenedSaleEvenEmptiedIsNamedBeforeTheCloseOrTheQuit) {
+    scanner(QStringLiteral("6131234567890"));
+    Repondre_Modal_De<Monnaie_Comptoir_Form>(
+        [](Monnaie_Comptoir_Form* m) { QTest::keyClick(m->Payement_Edit(), Qt::Key_Return); });
+    QTest::keyClick(fenetre.Search_Edit(), Qt::Key_Return);
+    const qint64 vente = fenetre.Logique().Ventes().cle_courante();
+    EXPECT_EQ(fenetre.En_Attente(), QString()) << "stored";
+
+    script.reponses = {true, true};
+    QTest::keyClick(fenetre.Search_Edit(), Qt::Key_F2);
+    fenetre.Bouton(QStringLiteral("Annuler"))->click();
+    ASSERT_EQ(fenetre.Logique().Ventes().nb_lignes(), 0);
+    EXPECT_EQ(fenetre.En_Attente(), QStringLiteral("Vente N° %1 (rouverte)").arg(vente));
+
+    script.dits.clear();
+    script.reponses = {false};
+    fenetre.Bouton(QStringLiteral("Clôturer"))->click();
+    ASSERT_EQ(script.dits.size(), 1);
+    EXPECT_TRUE(script.dits[0].contains(QStringLiteral("Vente N° %1 (rouverte)").arg(vente)))
+        << script.dits[0].toStdString();
+    EXPECT_TRUE(fenetre.Search_Edit()->isEnabled()) << "the period stays open";
 }
 
 TEST_F(Fenetre_Comptoir, F2ChangesTheLinePriceWithThePurchasePriceBehindACurtain) {
@@ -281,12 +312,13 @@ TEST_F(Fenetre_Comptoir, ANamedClientChosenAtTheCounterLeavesOwingThroughTheChan
         // 500 on 100: the excess pays the 300 owed first, only the rest is handed back.
         QTest::keyClicks(m->Payement_Edit(), QStringLiteral("500"));
         EXPECT_EQ(m->Rendu_Label()->text(), QStringLiteral("100"));
-        EXPECT_EQ(m->Excedent_Label()->text(),
-                  QStringLiteral("Porté au crédit du client: ") +
-                      Formater_Nombre(300, QStringLiteral("# ### ### ##0.00 DA")));
+        EXPECT_EQ(m->Ecart_Label()->text(), QStringLiteral("Porté au crédit du client: ") +
+                                                Formater_Nombre(300, QStringLiteral("# ### ### ##0.00 DA")));
         m->Payement_Edit()->Tout_Selectionner();
         QTest::keyClicks(m->Payement_Edit(), QStringLiteral("40"));
-        EXPECT_EQ(m->Excedent_Label()->text(), QString());
+        EXPECT_EQ(m->Rendu_Label()->text(), QStringLiteral("0")) << "nothing to hand back on credit";
+        EXPECT_EQ(m->Ecart_Label()->text(), QStringLiteral("Laissé à crédit: ") +
+                                                Formater_Nombre(60, QStringLiteral("# ### ### ##0.00 DA")));
         EXPECT_EQ(m->Ligne_Nouveau()->text(),
                   QStringLiteral("Nouveau crédit: ") +
                       Formater_Nombre(360, QStringLiteral("# ### ### ##0.00 DA")));

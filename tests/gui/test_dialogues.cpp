@@ -1,12 +1,18 @@
-// The program's message windows and the access-right check.
+// The program's message windows, the number row in an amount field, and the access-right
+// check.
 #include "Aide_Gui.h"
+#include "Champs_Saisie.h"
 #include "Droits_Acces.h"
+#include "Garde_Scan.h"
 #include "Interlocuteur_Fenetres.h"
 #include "Message_Alerte_Form.h"
+#include "Quantite_Form.h"
 #include "Serveur_Test.h"
 #include "Session.h"
 #include "Show_Message_Form.h"
 
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTextEdit>
 #include <gtest/gtest.h>
@@ -94,6 +100,58 @@ TEST(Message_Alerte, OuiIsTrueNonAndEscapeAreFalse) {
     EXPECT_FALSE(Demander_Alerte(QStringLiteral("Voulez-vous supprimer ce client ?")));
     Repondre_Modal([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
     EXPECT_FALSE(f.Demander(QStringLiteral("Voulez-vous supprimer ce client ?")));
+}
+
+// The digit a key of the top row stands for, whatever the layout and its modifiers made of
+// it, as the window system numbers the keys (X keycodes 10 to 19); without a keycode, the
+// AZERTY characters of the row, but not "-", which most layouts have on a key of its own.
+TEST(Garde_Scan, TheTopRowsKeysAreTheirDigitsWhateverTheLayoutTypes) {
+    const struct {
+        quint32 code_x;
+        Qt::KeyboardModifiers modificateurs;
+        const char* texte;
+        const char* chiffre; // "" when the key is no digit
+    } cas[] = {
+        {10, Qt::NoModifier, "&", "1"},     {10, Qt::ShiftModifier, "1", "1"},
+        {10, Qt::ShiftModifier, "!", "1"},  {11, Qt::NoModifier, "é", "2"},
+        {12, Qt::NoModifier, "\"", "3"},    {15, Qt::NoModifier, "-", "6"},
+        {19, Qt::NoModifier, "à", "0"},     {19, Qt::ShiftModifier, ")", "0"},
+        {0, Qt::NoModifier, "ç", "9"},      {0, Qt::NoModifier, "-", ""},
+        {20, Qt::NoModifier, "-", ""},      {82, Qt::KeypadModifier, "-", ""},
+        {87, Qt::KeypadModifier, "1", "1"}, {10, Qt::ControlModifier, "&", ""},
+        {38, Qt::NoModifier, "a", ""},
+    };
+    for (const auto& c : cas) {
+        const QKeyEvent k(QEvent::KeyPress, Qt::Key_unknown, c.modificateurs, c.code_x, 0, 0,
+                          QString::fromUtf8(c.texte));
+        const std::optional<QChar> chiffre = Chiffre_De_Touche(&k);
+        EXPECT_EQ(chiffre ? QString(*chiffre) : QString(), QString::fromUtf8(c.chiffre))
+            << c.code_x << " " << c.texte;
+    }
+}
+
+// In the quantity dialog, the AZERTY "6" key typed without Shift ("-") is a 6, and only the
+// keypad's minus steps the quantity down.
+TEST(Garde_Scan, AQuantityTypedOnTheAzertyTopRowIsItsDigits) {
+    Quantite_Form d;
+    d.show();
+    Champ_Montant* champ = d.Valeur_Edit();
+    champ->setFocus();
+    const auto touche = [&](quint32 code_x, Qt::KeyboardModifiers m, const QString& texte) {
+        QKeyEvent appui(QEvent::KeyPress, Qt::Key_unknown, m, code_x, 0, 0, texte);
+        QApplication::sendEvent(champ, &appui);
+        QKeyEvent relache(QEvent::KeyRelease, Qt::Key_unknown, m, code_x, 0, 0, texte);
+        QApplication::sendEvent(champ, &relache);
+    };
+    d.Definir_Valeur(0);
+    champ->Tout_Selectionner();
+    touche(11, Qt::NoModifier, QStringLiteral("é"));
+    touche(15, Qt::NoModifier, QStringLiteral("-"));
+    champ->interpretText();
+    EXPECT_EQ(d.Valeur(), 26);
+    touche(82, Qt::KeypadModifier, QStringLiteral("-"));
+    EXPECT_EQ(d.Valeur(), 25);
+    d.hide();
 }
 
 TEST(Verifier_Acces, RightsAreReadAtEachCheck) {

@@ -7,6 +7,7 @@
 #include "Demarrage.h"
 #include "Etat_Exercice.h"
 #include "Fichier_Ini.h"
+#include "Garde_Scan.h"
 #include "Main_Form.h"
 #include "Reglement_Form.h"
 #include "Serveur_Test.h"
@@ -107,6 +108,11 @@ TEST_F(Fenetre_Principale_Test, ClosingAModuleWindowRemovesItsTab) {
     Main_Form f;
     QWidget clients, articles;
     auto* fermer = new QPushButton(QStringLiteral("Fermer"), &clients);
+    // The article window's field, and a button of it where the focus may have stayed.
+    auto* champ_articles = new QLineEdit(&articles);
+    auto* bouton_articles = new QPushButton(QStringLiteral("Rechercher"), &articles);
+    bouton_articles->move(0, 40);
+    Garde_Scan::Declarer_Champ(champ_articles);
     QObject::connect(fermer, &QPushButton::clicked, &clients, &QWidget::close);
     f.show();
     auto* onglets = f.Zone()->findChild<QTabBar*>();
@@ -117,8 +123,14 @@ TEST_F(Fenetre_Principale_Test, ClosingAModuleWindowRemovesItsTab) {
         return onglets ? onglets->count() : -1;
     };
 
+    f.Brancher_Module(
+        QStringLiteral("Article"), [&] { return &articles; }, [&] { f.Afficher_Enfant(&articles); });
+    f.Brancher_Module(
+        QStringLiteral("Clients"), [&] { return &clients; }, [&] { f.Afficher_Enfant(&clients); });
+
     // By the tab's cross, by the window's own button, by the area: each time the tab goes,
-    // the window survives, and it comes back alone in its tab.
+    // the window survives, and it comes back alone in its tab. The tab beside it is then the
+    // one shown, whole (not a loose frame), taking the keys, lit in the module column.
     const std::vector<std::pair<const char*, std::function<void()>>> fermetures = {
         {"onglet", [&] { emit onglets->tabCloseRequested(onglets->currentIndex()); }},
         {"bouton", [&] { fermer->click(); }},
@@ -126,6 +138,7 @@ TEST_F(Fenetre_Principale_Test, ClosingAModuleWindowRemovesItsTab) {
     };
     for (const auto& [comment, fermeture] : fermetures) {
         f.Afficher_Enfant(&articles);
+        bouton_articles->setFocus();
         f.Afficher_Enfant(&clients);
         onglets = f.Zone()->findChild<QTabBar*>();
         ASSERT_TRUE(onglets);
@@ -136,6 +149,14 @@ TEST_F(Fenetre_Principale_Test, ClosingAModuleWindowRemovesItsTab) {
         EXPECT_EQ(f.Zone()->subWindowList().size(), restants) << comment;
         EXPECT_FALSE(f.Est_Enfant_Actif(&clients)) << comment;
         EXPECT_FALSE(clients.isVisible()) << comment;
+        if (restants == 1) {
+            EXPECT_TRUE(f.Est_Enfant_Actif(&articles)) << comment;
+            EXPECT_TRUE(f.Zone()->currentSubWindow()->isMaximized()) << comment;
+            EXPECT_TRUE(articles.isEnabled()) << comment;
+            EXPECT_EQ(articles.focusWidget(), champ_articles) << comment;
+            EXPECT_TRUE(f.Bouton(QStringLiteral("Article"))->isChecked()) << comment;
+            EXPECT_FALSE(f.Bouton(QStringLiteral("Clients"))->isChecked()) << comment;
+        }
         f.Zone()->closeAllSubWindows();
     }
     f.Afficher_Enfant(&clients);
@@ -404,7 +425,8 @@ TEST_F(Fenetre_Principale_Test, AmountFieldIsOvertypedAfterAClickAndSaysWhenTooL
 
     champ.setValue(0);
     champ.Tout_Selectionner();
-    QTest::keyClicks(texte, QStringLiteral("9999999999999"));
+    // A person's pace: thirteen digits at a scanner's would be a scan on its way, not an amount.
+    QTest::keyClicks(texte, QStringLiteral("9999999999999"), Qt::NoModifier, 50);
     QCoreApplication::processEvents();
     champ.interpretText();
     EXPECT_EQ(champ.value(), 999999999999.0);

@@ -89,6 +89,30 @@ TEST_F(Fenetres_Stock, AReceptionIsScannedPricedAndPaidFromTheKeyboard) {
     EXPECT_EQ(f.Bouton_Document(2)->text(), " Reception N° 2");
 }
 
+// A weight received keeps its decimals from the price dialog to the line shown, its amount
+// and the stock.
+TEST_F(Fenetres_Stock, AWeightReceivedKeepsItsDecimalsToTheStock) {
+    Reception_Form f;
+    f.show();
+    Repondre_Modal_De<PU_Form>([](PU_Form* d) {
+        saisir(d->Prix_Achat_Edit(), "340");
+        QTest::keyClick(d->focusWidget(), Qt::Key_Return);
+        QTest::keyClick(d->focusWidget(), Qt::Key_Return);
+        saisir(d->focusWidget(), "2,5");
+        QTest::keyClick(d->focusWidget(), Qt::Key_Return);
+    });
+    scanner(f, "6131234567890");
+    EXPECT_EQ(f.Logique().Lignes().reel("Quantite"), 2.5);
+    EXPECT_EQ(f.Logique().Lignes().texte_affiche("Quantite"), "02,5");
+    EXPECT_EQ(f.Total_Label()->text(), "850.00");
+    Repondre_Modal_De<Monnaie_Reception_Form>([](Monnaie_Reception_Form* m) {
+        saisir(m->Versement_Edit(), "850");
+        QTest::keyClick(m->Versement_Edit(), Qt::Key_Return);
+    });
+    QTest::keyClick(f.Search_Edit(), Qt::Key_Return);
+    EXPECT_EQ(stock(1), 122.5);
+}
+
 TEST_F(Fenetres_Stock, TheReturnWindowKeysAndItsRefundDialog) {
     Retour_Form f;
     f.show();

@@ -3,16 +3,14 @@
 #include "Base_Donnees.h"
 #include "Connexion.h"
 #include "Fichier_Ini.h"
+#include "Outils_Processus.h"
 #include "Scripts_SQL.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <arpa/inet.h>
 #include <atomic>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #ifndef ZV_STAGE_MYSQL
@@ -25,18 +23,7 @@ Serveur_Test& Serveur_Test::instance() {
 }
 
 int Serveur_Test::port_libre() {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = 0;
-    socklen_t l = sizeof a;
-    int port = 0;
-    if (::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-        ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &l) == 0)
-        port = ntohs(a.sin_port);
-    ::close(s);
-    return port;
+    return Port_Libre();
 }
 
 QStringList Serveur_Test::options_rapides() {

@@ -3,6 +3,7 @@
 #include "Serveur_Test.h"
 
 #ifdef ZV_TEST_FENETRES
+#include "Garde_Scan.h"
 #include "Interlocuteur_Fenetres.h"
 #endif
 
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
 #ifdef ZV_TEST_FENETRES
     Installer_Interlocuteur_Fenetres();
+    Garde_Scan::Installer();
 #endif
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new Environnement_Serveur);

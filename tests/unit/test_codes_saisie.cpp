@@ -73,8 +73,11 @@ TEST(Saisie_Recherche, AzertyTopRowBecomesDigitsOnlyWhenTheWholeTextDoes) {
     for (const char* mot : {"café", "CAFÉ", "crème", "coca-cola", "l'eau", "été", "à la", "(é)x"})
         EXPECT_EQ(Convertir_Clavier_AZERTY(QString::fromUtf8(mot)), QString::fromUtf8(mot)) << mot;
     EXPECT_EQ(Convertir_Clavier_AZERTY(""), "");
-    // A scanner sends a whole code this way.
+    // A scanner sends a whole code this way; a weight keeps its one decimal mark.
     EXPECT_EQ(Convertir_Clavier_AZERTY(QString::fromUtf8("é&&&&\"&&&&&&(")), "2111131111115");
+    EXPECT_EQ(Convertir_Clavier_AZERTY(QString::fromUtf8("à,\"(")), "0,35");
+    for (const char* texte : {",", "é,", ",é", "é,,é", "é,é,é", "l'eau, x"})
+        EXPECT_EQ(Convertir_Clavier_AZERTY(QString::fromUtf8(texte)), QString::fromUtf8(texte)) << texte;
 }
 
 TEST(Saisie_Recherche, ClasserSaisie) {
@@ -108,7 +111,9 @@ const Donnees_Ptr& Articles() {
          {"EAU", "IFRI", "1.5L"},
          {"L'EAU", "IFRI", "50CL"},
          {"Lait", "", ""},
-         {"LAIT ENTIER", "CANDIA", ""}});
+         {"LAIT ENTIER", "CANDIA", ""},
+         {"CAFÉ MOULU", "FACTO", ""},
+         {"Cafe", "", "MOULU"}});
     return d;
 }
 
@@ -117,21 +122,21 @@ Lignes trouvees(const char* saisie) {
 }
 } // namespace
 
-// What the article lists find for one to three typed words: a word anywhere; two words in
-// one field in their order, or in two fields either way; three words in one field, one in
-// each field in any order, or two in the designation and the third beside it. Spaces do
-// not count.
+// What the article lists find for one to three typed words: every word somewhere in the
+// designation, the brand or the wording, in any order, with or without its accents, in any
+// letter case. Spaces do not count.
 TEST(Saisie_Recherche, TheRowsASearchFinds) {
     const struct {
         std::vector<const char*> saisies;
         Lignes attendu;
     } cas[] = {
         {{"lait", "   lait", "lait    ", "  LAIT   "}, {0, 1, 2, 3, 6, 7}},
-        {{"lait candia", "lait   candia", " lait     candia "}, {0, 1, 2, 7}},
-        {{"candia lait"}, {1, 2, 3, 7}},
+        {{"lait candia", "lait   candia", " lait     candia ", "candia lait"}, {0, 1, 2, 3, 7}},
         {{"eau ifri 1.5l", "1.5l eau ifri", "ifri 1.5l eau"}, {4}},
-        {{"lait entier candia", "candia lait entier"}, {7}},
-        {{"entier lait candia"}, {}},
+        {{"lait entier candia", "candia lait entier", "entier lait candia"}, {7}},
+        {{"café", "CAFÉ", "cafe", "CAFE", "Café"}, {8, 9}},
+        {{"moulu café", "CAFE MOULU"}, {8, 9}},
+        {{"café facto", "facto cafe"}, {8}},
     };
     for (const auto& c : cas)
         for (const char* saisie : c.saisies)
@@ -195,16 +200,19 @@ TEST(Saisie_Recherche, TypedTextIsSearchedAsItIs) {
 }
 
 // Enter in a document's search field reaches the treatment of its class, with the text as
-// it must be read: a barcode typed on the AZERTY top row comes as digits.
+// it must be read: a barcode or a quantity typed on the AZERTY top row comes as digits, and a
+// weight ("0,35") is a quantity, not words to look for.
 TEST(Saisie_Recherche, EachClassOfInputReachesItsTreatment) {
     QStringList recu;
     const Traitements_Saisie t{[&] { recu << "vide"; }, [&](const QString& s) { recu << "code " + s; },
                                [&](const QString& s) { recu << "nombre " + s; },
                                [&](const QString& s) { recu << "texte " + s; }};
-    for (const char* saisie : {"", "2000042000004", "é&&&&\"&&&&&&(", "12", "l'eau", "12a"})
+    for (const char* saisie : {"", "2000042000004", "é&&&&\"&&&&&&(", "12", "\"", "0,35", "1.5", "à,\"(",
+                               "l'eau", "12a", "0,3555", "123456,5", "1,"})
         Distribuer_Saisie(QString::fromUtf8(saisie), t);
-    EXPECT_EQ(recu, QStringList({"vide", "code 2000042000004", "code 2111131111115", "nombre 12",
-                                 "texte l'eau", "texte 12a"}));
+    EXPECT_EQ(recu, QStringList({"vide", "code 2000042000004", "code 2111131111115", "nombre 12", "nombre 3",
+                                 "nombre 0,35", "nombre 1.5", "nombre 0,35", "texte l'eau", "texte 12a",
+                                 "texte 0,3555", "texte 123456,5", "texte 1,"}));
     Distribuer_Saisie(QStringLiteral("12"), {}); // a class with no treatment is ignored
 }
 

@@ -183,15 +183,15 @@ TEST(Filtre, SearchFiltersOfOneTwoAndThreeWords) {
     const Cas cas[] = {
         {"eau", "1 3 4 5 6"},
         {"  EAU   ", "1 3 4 5 6"},
-        {"EAU 1L", "3 6"},          // in order in one column (6), or spread (3)
-        {"1L EAU", "3"},            // 6 has both, in the other order
+        {"EAU 1L", "3 6"},          // in one column (6), or spread (3)
+        {"1L EAU", "3 6"},          // the order typed does not matter
         {"eau ifri 1.5l", "1"},     // designation, brand, title
         {"EAU MINERALE IFRI", "1"}, // two words in the designation, one in the brand
         {"IFRI EAU 1.5L", "1"},     // brand, designation, title
         {"d'orange rami", "2"},     // a quote in a word
         {"COCO LAIT CANDIA", "4"},  // title, designation, brand
         {"EAU LAIT CANDIA", "4"},   // title, designation, brand
-        {"EAU COCO LAIT", ""},      // two words in the title: not a listed combination
+        {"EAU COCO LAIT", "4"},     // two words in the title, one in the designation
         {"SAIDA", "3"},
     };
     for (const Cas& c : cas) {

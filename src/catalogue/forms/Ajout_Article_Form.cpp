@@ -93,7 +93,8 @@ Ajout_Article_Form::Ajout_Article_Form(QWidget* parent) : QDialog(parent) {
     prix_vente_->setObjectName(QStringLiteral("Prix_Vente_Edit"));
     prix_achat_ = new Champ_Montant(1, this);
     prix_achat_->setObjectName(QStringLiteral("Prix_Achat_Edit"));
-    quantite_ = new Champ_Montant(0, this);
+    // A weighed article's stock keeps its decimals (7,15 kg).
+    quantite_ = new Champ_Montant(2, this);
     quantite_->setObjectName(QStringLiteral("Quantite_Edit"));
     stock_min_ = new Champ_Montant(0, this);
     stock_min_->setObjectName(QStringLiteral("Stock_Min_Edit"));

@@ -1,8 +1,11 @@
 #include "Choix_Article_Form.h"
 
 #include "Champs_Texte.h"
+#include "Fiche_Article.h"
+#include "Garde_Scan.h"
 #include "Grille.h"
 #include "Interlocuteur.h"
+#include "Interlocuteur_Fenetres.h"
 #include "Liaison_Grille.h"
 #include "Modele_Jeu_Resultats.h"
 
@@ -65,6 +68,24 @@ Choix_Article_Form::Choix_Article_Form(Liste_Choix_Article::Genre genre, QWidget
     connect(grille_, &QAbstractItemView::doubleClicked, this, &Choix_Article_Form::OK_Click);
     connect(grille_->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this] { liste_.Trier_Par_Titre(); });
+    // A scan is this picker's search: the article of that code, chosen as Enter would.
+    Garde_Scan::Declarer_Preneur(this, [this](const QString& code) {
+        Executer_Protege([&] { Prendre_Scan(code); });
+        return true;
+    });
+}
+
+void Choix_Article_Form::Prendre_Scan(const QString& code) {
+    const std::optional<Fiche_Article> fiche = Chercher_Article_Par_Code(code);
+    recherche_->clear();
+    if (!fiche || !liste_.Article().localiser(QStringLiteral("Article_ID"), fiche->article_id)) {
+        recherche_->setText(code);
+        Afficher_Message(QStringLiteral("Ce code a barre n'existe pas!"));
+        activateWindow();
+        recherche_->setFocus();
+        return;
+    }
+    OK_Click();
 }
 
 std::optional<Article_Choisi> Choix_Article_Form::Executer(const QString& recherche) {

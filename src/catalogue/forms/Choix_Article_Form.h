@@ -30,6 +30,9 @@ public:
     bool Valide() const { return valide_; }
     const std::optional<Article_Choisi>& Choix() const { return choix_; }
     void OK_Click();
+    // A scanned code: its article chosen, or the message of an unknown code with the picker
+    // left open.
+    void Prendre_Scan(const QString& code);
 
     Champ_Recherche* Search_Edit() const { return recherche_; }
     Grille* Grille_Articles() const { return grille_; }

@@ -11,6 +11,7 @@
 #include "Dialogues_Exercice.h"
 #include "Documents_Vente.h"
 #include "Flux_EscPos.h"
+#include "Garde_Scan.h"
 #include "Grille.h"
 #include "Impression_Ticket.h"
 #include "Interlocuteur_Fenetres.h"
@@ -41,6 +42,8 @@ class Comptoir_Form::Relais_Interlocuteur : public Interlocuteur {
 public:
     void message(const QString& t) override { Interlocuteur_Actif().message(t); }
     bool question(const QString& t) override { return Interlocuteur_Actif().question(t); }
+    bool question_prudente(const QString& t) override { return Interlocuteur_Actif().question_prudente(t); }
+    void avis(const QString& t) override { Interlocuteur_Actif().avis(t); }
     bool alerte(const QString& t) override { return Interlocuteur_Actif().alerte(t); }
     void information(const QString& t) override { Interlocuteur_Actif().information(t); }
     void erreur(const QString& t) override { Interlocuteur_Actif().erreur(t); }
@@ -133,6 +136,9 @@ Comptoir_Form::Comptoir_Form(QWidget* parent)
     recherche_->setObjectName(QStringLiteral("Search_Edit"));
     recherche_->setFont(grand);
     recherche_->setMinimumHeight(36);
+    Garde_Scan::Declarer_Champ(recherche_);
+    recherche_->setPlaceholderText(
+        QStringLiteral("Code à barres, quantité de la ligne (3 ou 0,35) puis Entrée, ou désignation"));
     renvoi_ = new Renvoi_Recherche(
         recherche_, [this](QKeyEvent* k) { return Touche_Recherche(k); },
         {.touches_fenetre = [this](QKeyEvent* k) { return Touche_Ticket(k); }, .espace_au_controle = true});
@@ -403,12 +409,20 @@ QString Comptoir_Form::En_Attente() {
     if (comptoir_->Etat_Comptoir() == Comptoir::Etat::Cloture || ventes.est_vide())
         return {};
     const qint64 courante = ventes.cle_courante();
+    QList<qint64> cles = ventes.documents_avec_lignes();
+    // A reopened sale emptied of its lines still has its money in the drawer.
+    for (const qint64 cle : comptoir_->Rouvertes())
+        if (!cles.contains(cle))
+            cles << cle;
+    std::sort(cles.begin(), cles.end());
     QStringList noms;
-    for (const qint64 cle : ventes.documents_avec_lignes()) {
-        ventes.aller_au_document(cle);
+    for (const qint64 cle : std::as_const(cles)) {
+        if (!ventes.aller_au_document(cle))
+            continue;
         // A validated sale is stored already.
         if (!comptoir_->Verrouillee())
-            noms << QStringLiteral("Vente N° ") + QString::number(cle);
+            noms << QStringLiteral("Vente N° ") + QString::number(cle) +
+                        (comptoir_->Rouvertes().contains(cle) ? QStringLiteral(" (rouverte)") : QString());
     }
     ventes.aller_au_document(courante);
     return noms.join(QStringLiteral(", "));

@@ -31,11 +31,12 @@ Monnaie_Comptoir_Form::Monnaie_Comptoir_Form(QWidget* parent)
     for (int ligne = 0; ligne < montants->rowCount(); ++ligne)
         for (int colonne = 0; colonne < 2; ++colonne)
             montants->itemAtPosition(ligne, colonne)->widget()->setMinimumHeight(40);
-    // Where a named client's excess went, so that the cashier does not hand it back as well.
-    excedent_ = new QLabel(this);
-    excedent_->setObjectName(QStringLiteral("Excedent_Label"));
-    excedent_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    montants->addWidget(excedent_, montants->rowCount(), 0, 1, 2);
+    // Where the difference went when it is not handed back (credited, left owing), so that the
+    // cashier neither hands back the excess nor reads a shortfall as change.
+    ecart_ = new QLabel(this);
+    ecart_->setObjectName(QStringLiteral("Ecart_Label"));
+    ecart_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    montants->addWidget(ecart_, montants->rowCount(), 0, 1, 2);
 }
 
 Monnaie_Comptoir_Form::~Monnaie_Comptoir_Form() = default;
@@ -63,7 +64,7 @@ double Monnaie_Comptoir_Form::Montant_Depart() const {
 void Monnaie_Comptoir_Form::Definir_Montant(double montant) {
     paiement_->Definir_Montant_Recu(montant);
     rendu_->setText(Formater_Nombre(paiement_->Montant_Rendu(), QStringLiteral("# ### ### ##0")));
-    excedent_->setText(paiement_->Ligne_Excedent());
+    ecart_->setText(paiement_->Ligne_Ecart());
 }
 
 Soldes_Tiers Monnaie_Comptoir_Form::Soldes() const {

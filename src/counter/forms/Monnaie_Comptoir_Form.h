@@ -26,7 +26,7 @@ public:
 
     Champ_Montant* Payement_Edit() const { return Montant_Edit(); }
     QLabel* Rendu_Label() const { return rendu_; }
-    QLabel* Excedent_Label() const { return excedent_; }
+    QLabel* Ecart_Label() const { return ecart_; }
     QPushButton* Bouton_Client() const { return Bouton_Tiers(); }
 
 protected:
@@ -40,5 +40,5 @@ protected:
 private:
     std::unique_ptr<Paiement_Vente> paiement_;
     QLabel* rendu_;
-    QLabel* excedent_;
+    QLabel* ecart_;
 };

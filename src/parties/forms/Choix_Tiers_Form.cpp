@@ -1,6 +1,7 @@
 #include "Choix_Tiers_Form.h"
 
 #include "Erreur_BDD.h"
+#include "Garde_Scan.h"
 #include "Grille.h"
 #include "Interlocuteur.h"
 #include "Liaison_Grille.h"
@@ -80,6 +81,19 @@ Choix_Tiers_Form::Choix_Tiers_Form(Genre_Tiers genre, QWidget* parent) : QDialog
     connect(nom_, &QLineEdit::textChanged, this, &Choix_Tiers_Form::Nom_Change);
     nom_->installEventFilter(this);
     grille_->installEventFilter(this);
+    Garde_Scan::Declarer_Preneur(this, [this](const QString& code) { return Prendre_Scan(code); });
+}
+
+bool Choix_Tiers_Form::Prendre_Scan(const QString& code) {
+    const QString nom = nom_->text();
+    nom_->clear();
+    if (!liste_.Jeu().est_ouvert() ||
+        !liste_.Jeu().localiser(Definition_De(liste_.Genre()).colonne_code, code)) {
+        nom_->setText(nom);
+        return false;
+    }
+    OK_Click();
+    return true;
 }
 
 std::optional<Choix_Tiers> Choix_Tiers_Form::Choisir() {

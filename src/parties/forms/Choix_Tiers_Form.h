@@ -30,6 +30,9 @@ public:
 
     void OK_Click();
     void Effacer_Click();
+    // A scanned code: true when it is the code of a party of the list, then chosen. Any other
+    // code (an article's) is not for this picker.
+    bool Prendre_Scan(const QString& code);
 
     QLineEdit* Nom_Edit() const { return nom_; }
     Grille* Liste_Grille() const { return grille_; }

@@ -10,11 +10,12 @@
 PU_Form::PU_Form(QWidget* parent) : Dialogue_Prix(QStringLiteral("PU_Form"), parent) {
     achat_ = Ajouter_Montant(QStringLiteral("Prix Achat:"), QStringLiteral("Prix_Achat_Edit"), 2, true);
     vente_ = Ajouter_Montant(QStringLiteral("Prix Vente:"), QStringLiteral("Prix_Vente_Edit"), 2);
-    quantite_ = Ajouter_Montant(QStringLiteral("Quantité:"), QStringLiteral("Quantite_Edit"), 0);
+    // A weight received keeps its decimals: 2,5 kg at 340 DA is 850 DA, not 3 kg.
+    quantite_ = Ajouter_Montant(QStringLiteral("Quantité:"), QStringLiteral("Quantite_Edit"), 2);
     peremption_ = new Champ_Date(this);
     peremption_->setObjectName(QStringLiteral("Peremption_Edit"));
     Ajouter_Champ(QStringLiteral("Péremption:"), peremption_, false);
-    // A quantity is whole and positive: "+" and "-" are not typed into it (eventFilter).
+    // A quantity is positive: "+" and "-" are not typed into it (eventFilter).
 }
 
 PU_Form& PU_Form::Instance() {

@@ -8,8 +8,9 @@
 class Champ_Date;
 class Champ_Montant;
 
-// A reception line's prices, quantity and expiry date. The quantity must be above 0
-// ("La Quantité n'est pas valide!"); a half-typed expiry date is refused too.
+// A reception line's prices, quantity (with its decimals, for weights) and expiry date. The
+// quantity must be above 0 ("La Quantité n'est pas valide!"); a half-typed expiry date is
+// refused too.
 class PU_Form : public Dialogue_Prix {
     Q_OBJECT
 public:

@@ -4,6 +4,7 @@
 #include "Champs_Texte.h"
 #include "Delegue_Photo.h"
 #include "Formats.h"
+#include "Garde_Scan.h"
 #include "Grille.h"
 #include "Interlocuteur.h"
 #include "Interlocuteur_Fenetres.h"
@@ -26,7 +27,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString Format_Quantite = QStringLiteral("# ### #00");
 const QString Format_Prix = QStringLiteral("# ### ##0.0 DA");
 constexpr int Hauteur_Ligne = 39;
 
@@ -89,6 +89,7 @@ Document_Stock_Form::Document_Stock_Form(const Apparence& apparence, QWidget* pa
     // Search bar.
     recherche_ = new Champ_Recherche(this);
     recherche_->setObjectName(QStringLiteral("Search_Edit"));
+    Garde_Scan::Declarer_Champ(recherche_);
     QFont grande = recherche_->font();
     grande.setPointSizeF(grande.pointSizeF() * 1.4);
     recherche_->setFont(grande);
@@ -203,7 +204,7 @@ Document_Stock_Form::~Document_Stock_Form() {
 void Document_Stock_Form::Installer(std::unique_ptr<Document_Stock> logique) {
     logique_ = std::move(logique);
     Jeu_Resultats& lignes = logique_->Lignes();
-    lignes.definir_format(QStringLiteral("Quantite"), Format_Quantite);
+    lignes.definir_format(QStringLiteral("Quantite"), Format_Quantite_Ligne);
     lignes.definir_format(apparence_.champ_prix, Format_Prix);
     lignes.definir_format(QStringLiteral("Montant"), Format_Prix);
     // The per-line button's column: a field of its own, so that the grid lays it out.

@@ -5,6 +5,7 @@
 #include "Champs_Texte.h"
 #include "Export_Tableur.h"
 #include "Formats.h"
+#include "Garde_Scan.h"
 #include "Grille.h"
 #include "Interlocuteur.h"
 #include "Interlocuteur_Fenetres.h"
@@ -155,6 +156,7 @@ QWidget* Inventaire_Form::Creer_Bandeau() {
 
     recherche_ = new Champ_Recherche(bande);
     recherche_->setObjectName(QStringLiteral("Search_Edit"));
+    Garde_Scan::Declarer_Champ(recherche_);
     recherche_->setPlaceholderText(
         QStringLiteral("Désignation, marque ou code ; un nombre et Entrée pour compter l'article"));
     recherche_->setMinimumWidth(180);
