@@ -23,6 +23,8 @@
 #include "Sql.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -90,7 +92,9 @@ int main(int argc, char** argv) {
         Rapport_Cloture r;
         // In turn, the first of the two changing at each pass.
         for (int i = 0; i < Passes; ++i) {
-            const auto brut = [&] { mesurer_avec_cpu(base_brute, RUSAGE_SELF, [&] { brute.lire(totaux, true); }); };
+            const auto brut = [&] {
+                mesurer_avec_cpu(base_brute, RUSAGE_SELF, [&] { brute.lire(totaux, true); });
+            };
             const auto calcul = [&] {
                 mesurer_avec_cpu(rapport, RUSAGE_SELF, [&] { r = Calculer_Rapport_Cloture(exercice); });
             };
@@ -126,12 +130,19 @@ int main(int argc, char** argv) {
                     g.lignes_vente);
         Base_Donnees::Lecture().deconnecter();
         Base_Donnees::Instructions().deconnecter();
-        const qint64 moi = base.entier(QStringLiteral("SELECT CONNECTION_ID()"));
         base.executer(QStringLiteral("USE mysql"));
 
         QTemporaryDir dossier;
+        // The maintenance account, as the server till takes it: a restore locks the program's.
         Sauvegardes::Acces acces;
         acces.port = port;
+        QFile ini(QDir(Serveur_Test::instance().dossier_installation())
+                      .filePath(QStringLiteral("mysql/partage/entretien.ini")));
+        if (ini.open(QIODevice::ReadOnly)) {
+            acces.utilisateur = QStringLiteral("zv_entretien");
+            acces.mot_de_passe =
+                QString::fromUtf8(ini.readAll()).section(QStringLiteral("Mot_De_Passe="), 1).trimmed();
+        }
         Serie sauvegardes, restaurations, dumps;
         qint64 taille = 0;
         for (int i = 0; i < Passes; ++i) {
@@ -144,8 +155,8 @@ int main(int argc, char** argv) {
                 p.start(QStringLiteral("mariadb-dump"),
                         {QStringLiteral("--no-defaults"), QStringLiteral("--protocol=TCP"),
                          QStringLiteral("--host=127.0.0.1"), QStringLiteral("--port=%1").arg(port),
-                         QStringLiteral("--user=kadorune"), QStringLiteral("--single-transaction"),
-                         QStringLiteral("--databases"), base.nom()});
+                         QStringLiteral("--user=") + acces.utilisateur,
+                         QStringLiteral("--single-transaction"), QStringLiteral("--databases"), base.nom()});
                 p.waitForFinished(-1);
             });
             QString fichier;
@@ -155,7 +166,7 @@ int main(int argc, char** argv) {
             taille = QFileInfo(fichier).size();
             // Each restore keeps the current state first: that backup is part of what it costs.
             mesurer_avec_cpu(restaurations, RUSAGE_CHILDREN,
-                             [&] { Sauvegardes::Restaurer(fichier, acces, dossier.path(), {moi}); });
+                             [&] { Sauvegardes::Restaurer(fichier, acces, dossier.path()); });
         }
         std::printf("  (fichier de sauvegarde : %.1f Mo)\n", taille / 1048576.0);
         resume.temps("mariadb-dump brut vers /dev/null", dumps.mediane());

@@ -208,7 +208,16 @@ void Brancher_Fin_De_Journee(Main_Form& fenetre, Comptoir_Form& comptoir) {
             return;
         }
         Restaurer_Sauvegarde_Form f(
-            Acces_Boutique(), [] { Redemarrer_Programme(); }, &fenetre);
+            Acces_Boutique(),
+            [&fenetre] {
+                const QStringList pertes = fenetre.Documents_Non_Enregistres();
+                if (!pertes.isEmpty())
+                    Afficher_Message(QStringLiteral("Ces documents non enregistrés appartiennent aux données "
+                                                    "d'avant la restauration et sont abandonnés :\n%1")
+                                         .arg(pertes.join(QLatin1Char('\n'))));
+                Redemarrer_Programme();
+            },
+            &fenetre);
         f.Charger(Sauvegardes::Dossier());
         f.exec();
     });

@@ -881,6 +881,64 @@ Restauration Restaurer(const QString& fichier, const Acces& acces, const QString
                 if (t.compare(b, Qt::CaseInsensitive) == 0)
                     existantes << b;
 
+        commencer(Etape::Chargement);
+        std::vector<Paire> paires;
+        QStringList noms;
+        for (const QString& b : bases) {
+            Paire p;
+            p.base = b.toLower();
+            p.neuve = Prefixe_Neuve + p.base;
+            p.ancienne = Prefixe_Ancienne + p.base;
+            noms << QStringLiteral("%1=%2").arg(p.base, p.neuve);
+            paires.push_back(p);
+        }
+        QTemporaryDir travail;
+        const QString manifeste = travail.filePath(QStringLiteral("manifeste"));
+        // The load runs while the current state is backed up: the two touch different databases,
+        // and nobody writes any more.
+        QProcess gz, filtre, client;
+        lier({&gz, &filtre, &client});
+        // A step that fails while the load runs ends it first.
+        struct Arret {
+            std::initializer_list<QProcess*> p;
+            ~Arret() {
+                for (QProcess* x : p)
+                    if (x->state() != QProcess::NotRunning) {
+                        x->kill();
+                        x->waitForFinished();
+                    }
+            }
+        } arret{{&client, &filtre, &gz}};
+        gz.setStandardOutputProcess(&filtre);
+        filtre.setStandardOutputProcess(&client);
+        client.setProcessEnvironment(environnement(acces));
+        gz.start(nom_outil(QStringLiteral("gzip")), {QStringLiteral("-dc"), fichier});
+        filtre.start(nom_outil(QStringLiteral("awk")),
+                     {QStringLiteral("-v"), QStringLiteral("noms=") + noms.join(QLatin1Char(' ')),
+                      QStringLiteral("-v"), QStringLiteral("manifeste=") + manifeste, Filtre_Restauration});
+        // Rows as long as the server takes; a connection lost midway stops the load rather than
+        // going on with the rest on a new one.
+        client.start(nom_outil(QStringLiteral("mariadb")), arguments_connexion(acces)
+                                                               << QStringLiteral("--max-allowed-packet=1G")
+                                                               << QStringLiteral("--skip-reconnect")
+                                                               // procedure bodies keep their comments
+                                                               << QStringLiteral("--comments"));
+        const struct {
+            QProcess* processus;
+            QString nom, paquet;
+        } outils[] = {{&gz, QStringLiteral("gzip"), {}},
+                      {&filtre, QStringLiteral("awk"), {}},
+                      {&client, QStringLiteral("mariadb"), QStringLiteral("mariadb-client")}};
+        for (const auto& o : outils) {
+            if (o.processus->waitForStarted())
+                continue;
+            for (QProcess* p : {&gz, &filtre, &client}) {
+                p->kill();
+                p->waitForFinished();
+            }
+            echouer(non_lance(*o.processus, o.nom, o.paquet));
+        }
+
         commencer(Etape::Securite);
         // The state being replaced is kept first, taken once nobody writes any more: a restore
         // of the wrong file can be undone. Restoring that copy itself makes no other one (it would
@@ -895,52 +953,8 @@ Restauration Restaurer(const QString& fichier, const Acces& acces, const QString
             }
         }
 
-        commencer(Etape::Chargement);
-        std::vector<Paire> paires;
-        QStringList noms;
-        for (const QString& b : bases) {
-            Paire p;
-            p.base = b.toLower();
-            p.neuve = Prefixe_Neuve + p.base;
-            p.ancienne = Prefixe_Ancienne + p.base;
-            noms << QStringLiteral("%1=%2").arg(p.base, p.neuve);
-            paires.push_back(p);
-        }
-        QTemporaryDir travail;
-        const QString manifeste = travail.filePath(QStringLiteral("manifeste"));
+        etape = Etape::Chargement; // what is left to wait for
         {
-            QProcess gz, filtre, client;
-            lier({&gz, &filtre, &client});
-            gz.setStandardOutputProcess(&filtre);
-            filtre.setStandardOutputProcess(&client);
-            client.setProcessEnvironment(environnement(acces));
-            gz.start(nom_outil(QStringLiteral("gzip")), {QStringLiteral("-dc"), fichier});
-            filtre.start(nom_outil(QStringLiteral("awk")),
-                         {QStringLiteral("-v"), QStringLiteral("noms=") + noms.join(QLatin1Char(' ')),
-                          QStringLiteral("-v"), QStringLiteral("manifeste=") + manifeste,
-                          Filtre_Restauration});
-            // Rows as long as the server takes; a connection lost midway stops the load rather
-            // than going on with the rest on a new one.
-            client.start(nom_outil(QStringLiteral("mariadb")),
-                         arguments_connexion(acces) << QStringLiteral("--max-allowed-packet=1G")
-                                                    << QStringLiteral("--skip-reconnect")
-                                                    // procedure bodies keep their comments
-                                                    << QStringLiteral("--comments"));
-            const struct {
-                QProcess* processus;
-                QString nom, paquet;
-            } outils[] = {{&gz, QStringLiteral("gzip"), {}},
-                          {&filtre, QStringLiteral("awk"), {}},
-                          {&client, QStringLiteral("mariadb"), QStringLiteral("mariadb-client")}};
-            for (const auto& o : outils) {
-                if (o.processus->waitForStarted())
-                    continue;
-                for (QProcess* p : {&gz, &filtre, &client}) {
-                    p->kill();
-                    p->waitForFinished();
-                }
-                echouer(non_lance(*o.processus, o.nom, o.paquet));
-            }
             gz.waitForFinished(-1);
             filtre.waitForFinished(-1);
             client.waitForFinished(-1);

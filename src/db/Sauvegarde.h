@@ -97,7 +97,7 @@ QString Sauvegarder(const QString& dossier, const QStringList& bases, const Acce
 QStringList Bases_Du_Fichier(const QString& fichier);
 
 // The steps of a restore, in their order.
-enum class Etape { Verification, Espace, Fermeture, Securite, Chargement, Controle, Echange, Nettoyage };
+enum class Etape { Verification, Espace, Fermeture, Chargement, Securite, Controle, Echange, Nettoyage };
 QString Nom_Etape(Etape e);
 
 struct Restauration {
@@ -110,9 +110,9 @@ struct Restauration {
 //  2. the disk of the server has room for a second copy of the databases;
 //  3. the shop is closed: the program's accounts (the fixed one, every paired till's) are
 //     locked and every session of theirs and of the maintenance account is ended, each named;
-//  4. the state being replaced is backed up into dossier_securite (not when the file is itself
-//     such a copy: restoring it must work on a full disk);
-//  5. the file is loaded into databases of its own beside the shop's (zv_rst_n_<base>);
+//  4. the file is loaded into databases of its own beside the shop's (zv_rst_n_<base>),
+//  5. while the state being replaced is backed up into dossier_securite (not when the file is
+//     itself such a copy: restoring it must work on a full disk);
 //  6. they are checked against the file: every table with its rows, every trigger and
 //     procedure;
 //  7. they are swapped in by one call on the server: every table of every database renamed at

@@ -677,6 +677,21 @@ TEST_F(Sauvegarde_Test, ClosingAPeriodKeepsItsReportShowsItAndBacksUp) {
     EXPECT_EQ(Sauvegardes::Lister(dossier.path()).size(), 1u);
 }
 
+// "Sauvegarder maintenant": the backup asked for now, with its progress shown, clears the warning
+// of a shop that had none.
+TEST_F(Sauvegarde_Test, BackingUpNowClearsTheWarning) {
+    Fichier_Ini(QStringLiteral("Parametres.ini"))
+        .ecrire_texte(QStringLiteral("Sauvegarde"), QStringLiteral("Dossier_Sauvegarde"), dossier.path());
+    EXPECT_TRUE(
+        Avertissement_Sauvegarde(dossier.path()).startsWith(QStringLiteral("Attention: aucune sauvegarde")));
+    QWidget fenetre;
+    const QString chemin = Sauvegarder_Boutique(&fenetre);
+    EXPECT_TRUE(script.erreurs.isEmpty()) << script.erreurs.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(QFile::exists(chemin));
+    EXPECT_EQ(Sauvegardes::Bases_Du_Fichier(chemin).first(), base.nom());
+    EXPECT_TRUE(Avertissement_Sauvegarde(dossier.path()).isEmpty());
+}
+
 TEST_F(Sauvegarde_Test, TheReportTicketPrintsEveryFigure) {
     Definir_Dossier_Programme(dossier.path());
     Ecrire_Nom_Imprimante(Genre_Imprimante::Ticket, Imprimante_PDF);
