@@ -647,6 +647,9 @@ TEST_F(Deux_Postes, DuringARestoreNoTillWritesAndAfterItNothingOfBeforeIsWritten
     qint64 id = 0;
     const auto [code, client] = article(QStringLiteral("HUILE 1L"), 50, &id);
     const QString scan = QStringLiteral("scan ") + code;
+    const auto lignes = [&, id = id] {
+        return sql(QStringLiteral("SELECT COUNT(*) FROM ventearticle_table WHERE Article_ID=%1").arg(id));
+    };
     poste->lancer({QStringLiteral("comptoir"), QStringLiteral("ADMIN"), QStringLiteral("admin")});
     ASSERT_TRUE(poste->attendre_ligne("pret", 120000)) << poste->attendre().texte();
     ASSERT_TRUE(commande(*poste, scan).fait());
@@ -697,14 +700,14 @@ TEST_F(Deux_Postes, DuringARestoreNoTillWritesAndAfterItNothingOfBeforeIsWritten
         QStringLiteral("Une sauvegarde est en cours de restauration sur le poste serveur")))
         << pendant.texte();
     EXPECT_EQ(stock(id), QStringLiteral("49"));
-    EXPECT_EQ(ventes_de(client), QStringLiteral("1 1 1"));
+    EXPECT_EQ(lignes(), QStringLiteral("1"));
 
     const Reponse apres = commande(*poste, QStringLiteral("valider"));
     EXPECT_TRUE(apres.valeur("erreur").startsWith(
         QStringLiteral("Une sauvegarde a été restaurée sur le poste serveur")))
         << apres.texte();
     EXPECT_EQ(stock(id), QStringLiteral("49"));
-    EXPECT_EQ(ventes_de(client), QStringLiteral("1 1 1"));
+    EXPECT_EQ(lignes(), QStringLiteral("1"));
     commande(*poste, QStringLiteral("quitter"));
     poste->attendre();
 
