@@ -55,13 +55,22 @@ Sauvegardes::Acces acces() {
     return a;
 }
 
-std::map<QString, QString> sommes(Base_Test& base) {
-    std::map<QString, QString> r;
-    Connexion c;
+// A connection of the test's own to the test server, with the program's fixed account unless told.
+void diriger(Connexion& c, const Sauvegardes::Acces* compte = nullptr) {
     Connexion::Parametres p;
     p.hote = QStringLiteral("127.0.0.1");
     p.port = Serveur_Test::instance().port();
+    if (compte) {
+        p.utilisateur = compte->utilisateur;
+        p.mot_de_passe = compte->mot_de_passe;
+    }
     c.definir_parametres(p);
+}
+
+std::map<QString, QString> sommes(Base_Test& base) {
+    std::map<QString, QString> r;
+    Connexion c;
+    diriger(c);
     const Donnees_Ptr t = c.interroger(
         QStringLiteral("SELECT TABLE_NAME FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_SCHEMA='%1'")
             .arg(base.nom()));
@@ -108,10 +117,7 @@ QStringList ecarts(const std::map<QString, QString>& a, const std::map<QString, 
 // Whether the program's fixed account may connect (a restore closes it for its duration).
 bool compte_ouvert() {
     Connexion c;
-    Connexion::Parametres p;
-    p.hote = QStringLiteral("127.0.0.1");
-    p.port = Serveur_Test::instance().port();
-    c.definir_parametres(p);
+    diriger(c);
     try {
         c.interroger(QStringLiteral("SELECT 1"));
         return true;
@@ -123,10 +129,7 @@ bool compte_ouvert() {
 // The side databases a restore left on the server.
 QStringList bases_restes() {
     Connexion c;
-    Connexion::Parametres p;
-    p.hote = QStringLiteral("127.0.0.1");
-    p.port = Serveur_Test::instance().port();
-    c.definir_parametres(p);
+    diriger(c);
     const Donnees_Ptr d = c.interroger(QStringLiteral("SELECT SCHEMA_NAME FROM information_schema.SCHEMATA "
                                                       "WHERE SCHEMA_NAME LIKE 'zv!_rst!_%' ESCAPE '!'"));
     QStringList r;
@@ -213,12 +216,8 @@ TEST_F(Sauvegarde_Test, ARestoreThatFailsAtAnyStepLeavesTheShopAsItWas) {
 
     auto maintenance = [] {
         auto c = std::make_unique<Connexion>();
-        Connexion::Parametres p;
-        p.hote = QStringLiteral("127.0.0.1");
-        p.port = Serveur_Test::instance().port();
-        p.utilisateur = acces().utilisateur;
-        p.mot_de_passe = acces().mot_de_passe;
-        c->definir_parametres(p);
+        const Sauvegardes::Acces a = acces();
+        diriger(*c, &a);
         return c;
     };
     enum class Panne { Exception, Table_Deja_La, Procedure_Deja_La };
