@@ -848,10 +848,19 @@ Restauration Restaurer(const QString& fichier, const Acces& acces, const QString
         auto fermer = [&] {
             QStringList noms;
             const Donnees_Ptr d = c.interroger(QStringLiteral("CALL zelvamor_serveur.fermer_comptes()"));
-            for (int l = 0; l < d->nb_lignes(); ++l)
+            // Said as the owner knows them: the paired till by the name it was paired under.
+            for (int l = 0; l < d->nb_lignes(); ++l) {
+                const QString compte = d->texte(l, 0);
+                const QString qui = !d->est_nul(l, 3) && !d->texte(l, 3).isEmpty()
+                                        ? QStringLiteral("poste « %1 »").arg(d->texte(l, 3))
+                                    : compte == QLatin1String("kadorune")
+                                        ? QStringLiteral("programme du poste serveur")
+                                    : compte == QLatin1String("zv_entretien") ? QStringLiteral("maintenance")
+                                                                              : compte;
                 noms << QStringLiteral("%1 (%2%3)")
-                            .arg(d->texte(l, 0), d->texte(l, 1),
+                            .arg(qui, d->texte(l, 1),
                                  d->est_nul(l, 2) ? QString() : QStringLiteral(", ") + d->texte(l, 2));
+            }
             noms.removeDuplicates();
             // A session ended finishes its statement first: waited for, so that nothing of it
             // lands after the copy of the current state.

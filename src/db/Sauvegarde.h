@@ -101,8 +101,10 @@ enum class Etape { Verification, Espace, Fermeture, Chargement, Securite, Contro
 QString Nom_Etape(Etape e);
 
 struct Restauration {
-    QString securite;          // the copy of the state replaced; empty when none was taken
-    QStringList postes_fermes; // the sessions ended, "compte (adresse, base)"
+    QString securite; // the copy of the state replaced; empty when none was taken
+    // The sessions ended, as "qui (adresse, base)": a paired till by its name, this server till's
+    // program, the maintenance account.
+    QStringList postes_fermes;
 };
 
 // Restores a backup over the databases it holds, all or nothing:

@@ -693,9 +693,11 @@ TEST_F(Deux_Postes, DuringARestoreNoTillWritesAndAfterItNothingOfBeforeIsWritten
         }
     }));
     ASSERT_TRUE(echec.isEmpty()) << echec.toStdString();
-    EXPECT_TRUE(
-        r.postes_fermes.join(QLatin1Char('|')).contains(QStringLiteral("(%1, zelvamor)").arg(Adresse_Poste)))
-        << r.postes_fermes.join(QLatin1Char('|')).toStdString();
+    // Named as the owner paired it, at its address.
+    const QString fermes = r.postes_fermes.join(QLatin1Char('|'));
+    EXPECT_TRUE(fermes.contains(QStringLiteral("poste « ")) &&
+                fermes.contains(QStringLiteral("(%1, zelvamor)").arg(Adresse_Poste)))
+        << fermes.toStdString();
     EXPECT_TRUE(pendant.valeur("erreur").startsWith(
         QStringLiteral("Une sauvegarde est en cours de restauration sur le poste serveur")))
         << pendant.texte();

@@ -176,7 +176,8 @@ TEST_F(Sauvegarde_Test, ARestoredShopHasEveryTableAsItWasSaved) {
     // The program's own connection is one of the sessions the restore ends, and names.
     Base_Donnees::Lecture().interroger(QStringLiteral("SELECT 1"));
     const Sauvegardes::Restauration r = Sauvegardes::Restaurer(fichier, acces(), dossier.path());
-    EXPECT_TRUE(r.postes_fermes.contains(QStringLiteral("kadorune (127.0.0.1, %1)").arg(base.nom())))
+    EXPECT_TRUE(r.postes_fermes.contains(
+        QStringLiteral("programme du poste serveur (127.0.0.1, %1)").arg(base.nom())))
         << r.postes_fermes.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(ecarts(sommes(base), avant), QStringList());
     EXPECT_TRUE(compte_ouvert());
@@ -610,7 +611,8 @@ TEST_F(Sauvegarde_Test, TheCommandLineWritesAndRestoresThroughTheLauncher) {
         << sortie.toStdString();
     EXPECT_TRUE(sortie.contains(QStringLiteral("Étape: mise en place des données restaurées")))
         << sortie.toStdString();
-    EXPECT_TRUE(sortie.contains(QStringLiteral("Sessions fermées: kadorune (127.0.0.1, %1)").arg(base.nom())))
+    EXPECT_TRUE(sortie.contains(
+        QStringLiteral("Sessions fermées: programme du poste serveur (127.0.0.1, %1)").arg(base.nom())))
         << sortie.toStdString();
     EXPECT_EQ(base.entier(QStringLiteral("SELECT COUNT(*) FROM Credit_Table")), 7);
 }
