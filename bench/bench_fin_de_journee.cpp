@@ -24,6 +24,8 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -144,12 +146,19 @@ int main(int argc, char** argv) {
                     g.lignes_vente);
         Base_Donnees::Lecture().deconnecter();
         Base_Donnees::Instructions().deconnecter();
-        const qint64 moi = base.entier(QStringLiteral("SELECT CONNECTION_ID()"));
         base.executer(QStringLiteral("USE mysql"));
 
         QTemporaryDir dossier;
+        // The maintenance account, as the server till takes it: a restore locks the program's.
         Sauvegardes::Acces acces;
         acces.port = port;
+        QFile ini(QDir(Serveur_Test::instance().dossier_installation())
+                      .filePath(QStringLiteral("mysql/partage/entretien.ini")));
+        if (ini.open(QIODevice::ReadOnly)) {
+            acces.utilisateur = QStringLiteral("zv_entretien");
+            acces.mot_de_passe =
+                QString::fromUtf8(ini.readAll()).section(QStringLiteral("Mot_De_Passe="), 1).trimmed();
+        }
         Serie sauvegardes, restaurations, dumps;
         qint64 taille = 0;
         for (int i = 0; i < Passes; ++i) {
@@ -162,8 +171,8 @@ int main(int argc, char** argv) {
                 p.start(QStringLiteral("mariadb-dump"),
                         {QStringLiteral("--no-defaults"), QStringLiteral("--protocol=TCP"),
                          QStringLiteral("--host=127.0.0.1"), QStringLiteral("--port=%1").arg(port),
-                         QStringLiteral("--user=kadorune"), QStringLiteral("--single-transaction"),
-                         QStringLiteral("--databases"), base.nom()});
+                         QStringLiteral("--user=") + acces.utilisateur,
+                         QStringLiteral("--single-transaction"), QStringLiteral("--databases"), base.nom()});
                 p.waitForFinished(-1);
             });
             QString fichier;
@@ -173,7 +182,7 @@ int main(int argc, char** argv) {
             taille = QFileInfo(fichier).size();
             // Each restore keeps the current state first: that backup is part of what it costs.
             mesurer_avec_cpu(restaurations, RUSAGE_CHILDREN,
-                             [&] { Sauvegardes::Restaurer(fichier, acces, dossier.path(), {moi}); });
+                             [&] { Sauvegardes::Restaurer(fichier, acces, dossier.path()); });
         }
         std::printf("  (fichier de sauvegarde : %.1f Mo)\n", taille / 1048576.0);
         resume.temps("mariadb-dump brut vers /dev/null", dumps.mediane());

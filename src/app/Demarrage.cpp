@@ -1,5 +1,6 @@
 #include "Demarrage.h"
 
+#include "Acces_Serveur.h"
 #include "Apparence.h"
 #include "Base_Donnees.h"
 #include "Configuration.h"
@@ -7,6 +8,7 @@
 #include "Erreur_BDD.h"
 #include "Fin_De_Journee.h"
 #include "Garde_Scan.h"
+#include "Interlocuteur.h"
 #include "Interlocuteur_Fenetres.h"
 #include "Login_Form.h"
 #include "Main_Form.h"
@@ -24,8 +26,10 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPointer>
+#include <QProcess>
 #include <QSocketNotifier>
 #include <QSplashScreen>
+#include <QTimer>
 #include <QTranslator>
 #include <csignal>
 #include <memory>
@@ -143,6 +147,24 @@ bool Arret_Demande() {
     return arret_demande != 0;
 }
 
+namespace {
+bool redemarrage_demande = false;
+}
+
+bool Redemarrage_Demande() {
+    return redemarrage_demande;
+}
+
+void Redemarrer_Programme() {
+    if (redemarrage_demande)
+        return;
+    redemarrage_demande = true;
+    if (auto* principale = qobject_cast<Main_Form*>(Fenetre_Principale()))
+        principale->Quitter_Sans_Demander();
+    else if (QWidget* w = Fenetre_Principale())
+        w->close();
+}
+
 int Demarrer_Zelvamor(QApplication& application) {
     // Before anything is written: the shop's folder is shared by the group's cashiers.
     Appliquer_Masque_Installation();
@@ -185,6 +207,14 @@ int Demarrer_Zelvamor(QApplication& application) {
 
     const Choix_Login choix = Lire_Choix_Login();
     Base_Donnees::Choisir(parametres.adresse_serveur, parametres.port, choix.base);
+    // A restore cut short (the program killed midway) left the tills' accounts closed.
+    if (serveur_demarre && Base_Donnees::Serveur_Sur_Ce_Poste() && Compte_Entretien()) {
+        try {
+            Sauvegardes::Reprendre_Restauration_Interrompue(Acces_Boutique());
+        } catch (const Erreur_BDD&) {
+            // The login says what is wrong with the server.
+        }
+    }
 
     // Every window once, in this order; the others come with the modules that own them.
     auto login = std::make_unique<Login_Form>();
@@ -195,6 +225,24 @@ int Demarrer_Zelvamor(QApplication& application) {
             Arreter_Serveur_Local();
     });
     login->Definir_Principale(fenetre_principale.get());
+    // A restore on the server till: this till's numbers and pending documents belong to the
+    // data replaced. Told once, outside the statement that found it, then the program restarts.
+    Base_Donnees::Sur_Restauration([principale = fenetre_principale.get()] {
+        QTimer::singleShot(0, principale, [principale] {
+            if (Redemarrage_Demande())
+                return;
+            const QStringList pertes = principale->Documents_Non_Enregistres();
+            Afficher_Message(
+                pertes.isEmpty()
+                    ? QStringLiteral("Une sauvegarde a été restaurée sur le poste serveur. Le programme "
+                                     "redémarre pour repartir des données restaurées.")
+                    : QStringLiteral("Une sauvegarde a été restaurée sur le poste serveur. Le programme "
+                                     "redémarre pour repartir des données restaurées ; ces documents non "
+                                     "enregistrés appartiennent aux données d'avant et sont abandonnés :\n%1")
+                          .arg(pertes.join(QLatin1Char('\n'))));
+            Redemarrer_Programme();
+        });
+    });
     Brancher_Modules(*fenetre_principale);
     Message_Alerte_Form::Instance();
     Reglement_Form::Instance();
@@ -209,5 +257,8 @@ int Demarrer_Zelvamor(QApplication& application) {
     // As when the login window goes: after a normal exit the server is already stopped.
     if (arreter_a_la_sortie)
         Arreter_Serveur_Local();
+    if (Redemarrage_Demande())
+        QProcess::startDetached(QCoreApplication::applicationFilePath(),
+                                QCoreApplication::arguments().mid(1));
     return code;
 }

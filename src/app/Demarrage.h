@@ -26,3 +26,8 @@ bool Arret_Demande();
 // Start-up: settings, local server, title, every window once and in order, the event loop,
 // then the exit. Returns the program's exit code.
 int Demarrer_Zelvamor(QApplication& application);
+
+// After a restore: the program ends without asking (what it holds in memory belongs to the data
+// replaced; its unsaved documents are told and dropped) and starts again once ended.
+void Redemarrer_Programme();
+bool Redemarrage_Demande();

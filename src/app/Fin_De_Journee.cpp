@@ -4,6 +4,7 @@
 #include "Base_Donnees.h"
 #include "Comptoir.h"
 #include "Comptoir_Form.h"
+#include "Demarrage.h"
 #include "Erreur_BDD.h"
 #include "Formats.h"
 #include "Interlocuteur.h"
@@ -14,10 +15,12 @@
 #include "Session.h"
 #include "Sql.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -62,19 +65,44 @@ QStringList Bases_Boutique() {
     return bases;
 }
 
-QString Sauvegarder_Boutique() {
+QString Sauvegarder_Boutique(QWidget* parent) {
     // Backups are the server till's: the database is there, and so is the account that may
     // read its structure. Another till's account may not, and its link carries rows only.
     if (!Base_Donnees::Serveur_Sur_Ce_Poste())
         return {};
-    QString chemin;
+    QString chemin, avertissement;
+    // Shown only for a backup asked for now: the others happen at a close or at the exit.
+    std::unique_ptr<QProgressDialog> progression;
+    if (parent) {
+        progression = std::make_unique<QProgressDialog>(QStringLiteral("Sauvegarde en cours..."), QString(),
+                                                        0, 0, parent);
+        progression->setWindowTitle(QStringLiteral("Sauvegarder maintenant"));
+        progression->setWindowModality(Qt::WindowModal);
+        progression->setMinimumDuration(0);
+        progression->show();
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
     try {
-        chemin = Sauvegardes::Sauvegarder(Sauvegardes::Dossier(), Bases_Boutique(), Acces_Boutique());
+        Sauvegardes::Options o;
+        o.dossier_copie = Sauvegardes::Dossier_Copie();
+        o.avertissement = &avertissement;
+        if (progression)
+            o.progression = [&](qint64 octets) {
+                progression->setLabelText(QStringLiteral("Sauvegarde en cours... %1 écrits")
+                                              .arg(Sauvegardes::Texte_Taille(octets)));
+                QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            };
+        chemin = Sauvegardes::Sauvegarder(Sauvegardes::Dossier(), Bases_Boutique(), Acces_Boutique(), o);
     } catch (const Erreur_Sauvegarde& e) {
+        progression.reset();
         Afficher_Erreur(e.texte());
     } catch (const Erreur_BDD& e) {
+        progression.reset();
         Afficher_Erreur(QStringLiteral("La sauvegarde a échoué: %1").arg(e.message()));
     }
+    progression.reset();
+    if (!avertissement.isEmpty())
+        Afficher_Erreur(avertissement);
     actualiser_avertissement();
     return chemin;
 }
@@ -143,6 +171,35 @@ void Brancher_Fin_De_Journee(Main_Form& fenetre, Comptoir_Form& comptoir) {
         Sauvegardes::Ecrire_Dossier(d);
         actualiser_avertissement();
     });
+    fenetre.Brancher_Action(QStringLiteral("Sauvegarder maintenant"), [&fenetre] {
+        if (!Base_Donnees::Serveur_Sur_Ce_Poste()) {
+            Message_Simple(
+                QStringLiteral("Les sauvegardes se font sur le poste serveur, qui garde la base de "
+                               "données : faites-la depuis ce poste-là."));
+            return;
+        }
+        const QString chemin = Sauvegarder_Boutique(&fenetre);
+        if (!chemin.isEmpty())
+            Afficher_Message(
+                QStringLiteral("La sauvegarde est faite : « %1 ».").arg(QDir::toNativeSeparators(chemin)));
+    });
+    fenetre.Brancher_Action(QStringLiteral("Dossier de copie des sauvegardes"), [&fenetre] {
+        const QString actuel = Sauvegardes::Dossier_Copie();
+        if (!actuel.isEmpty() &&
+            Confirmer_Message(QStringLiteral("Chaque sauvegarde est aussi copiée dans « %1 ». Arrêter cette "
+                                             "copie ?")
+                                  .arg(QDir::toNativeSeparators(actuel)))) {
+            Sauvegardes::Ecrire_Dossier_Copie(QString());
+            return;
+        }
+        const QString d = QFileDialog::getExistingDirectory(
+            &fenetre, QStringLiteral("Dossier de copie des sauvegardes (clé USB, partage réseau)"),
+            actuel.isEmpty() ? Sauvegardes::Dossier() : actuel);
+        if (d.isEmpty())
+            return;
+        Sauvegardes::Ecrire_Dossier_Copie(d);
+        actualiser_avertissement();
+    });
     fenetre.Brancher_Action(QStringLiteral("Restaurer une sauvegarde"), [&fenetre] {
         if (!Base_Donnees::Serveur_Sur_Ce_Poste()) {
             Message_Simple(
@@ -151,7 +208,16 @@ void Brancher_Fin_De_Journee(Main_Form& fenetre, Comptoir_Form& comptoir) {
             return;
         }
         Restaurer_Sauvegarde_Form f(
-            Acces_Boutique(), [&fenetre] { fenetre.close(); }, &fenetre);
+            Acces_Boutique(),
+            [&fenetre] {
+                const QStringList pertes = fenetre.Documents_Non_Enregistres();
+                if (!pertes.isEmpty())
+                    Afficher_Message(QStringLiteral("Ces documents non enregistrés appartiennent aux données "
+                                                    "d'avant la restauration et sont abandonnés :\n%1")
+                                         .arg(pertes.join(QLatin1Char('\n'))));
+                Redemarrer_Programme();
+            },
+            &fenetre);
         f.Charger(Sauvegardes::Dossier());
         f.exec();
     });

@@ -12,16 +12,19 @@ class QWidget;
 // The end of the day: the closing report computed, kept, shown and printable when a period
 // is closed, then a backup; a backup at exit when the last one is older than a day; the
 // main window's warning when the last good backup is older than 7 days; and the settings
-// entries "Dossier des sauvegardes" and "Restaurer une sauvegarde".
+// entries "Sauvegarder maintenant", "Dossier des sauvegardes", "Dossier de copie des
+// sauvegardes" and "Restaurer une sauvegarde".
 
 // The server and databases of this run: the chosen database and the shop databases found
 // beside it on the same server.
 Sauvegardes::Acces Acces_Boutique();
 QStringList Bases_Boutique();
 
-// One backup into the chosen folder. A failure is told to the user (in French) and returns
-// an empty path: the closing or the exit that asked for it goes on.
-QString Sauvegarder_Boutique();
+// One backup into the chosen folder, and its copy into the second folder when one is set. A
+// failure is told to the user (in French) and returns an empty path: the closing or the exit
+// that asked for it goes on; a copy that failed is told too. With a parent, its progress is
+// shown ("Sauvegarder maintenant").
+QString Sauvegarder_Boutique(QWidget* parent = nullptr);
 
 // After a period is closed: its report computed from its rows and kept (a failure is told
 // and the report is still shown), shown on screen, then the backup.

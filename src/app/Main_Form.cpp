@@ -345,7 +345,9 @@ void Main_Form::Creer_Menus() {
     d.facture = impression_.value(int(Interrupteur_Impression::Facture))->isChecked();
 
     ajouter(menu_parametres_, QStringLiteral("Serveur"));
+    ajouter(menu_parametres_, QStringLiteral("Sauvegarder maintenant"));
     ajouter(menu_parametres_, QStringLiteral("Dossier des sauvegardes"));
+    ajouter(menu_parametres_, QStringLiteral("Dossier de copie des sauvegardes"));
     ajouter(menu_parametres_, QStringLiteral("Restaurer une sauvegarde"));
     menu_parametres_->addSeparator();
     ajouter(menu_parametres_, QStringLiteral("Informations du magasin"));
@@ -568,6 +570,15 @@ void Main_Form::Quitter_Sans_Demander() {
 }
 
 bool Main_Form::Quitter_Permis() {
+    const QStringList pertes = Documents_Non_Enregistres();
+    if (pertes.isEmpty())
+        return true;
+    return Interlocuteur_Actif().question_prudente(
+        QStringLiteral("Des documents ne sont pas enregistrés et seront perdus :\n%1\n\nQuitter quand même ?")
+            .arg(pertes.join(QLatin1Char('\n'))));
+}
+
+QStringList Main_Form::Documents_Non_Enregistres() {
     QStringList pertes;
     for (const Module& m : std::as_const(modules_)) {
         if (!m.en_attente)
@@ -577,11 +588,7 @@ bool Main_Form::Quitter_Permis() {
         if (!attente.isEmpty())
             pertes << attente;
     }
-    if (pertes.isEmpty())
-        return true;
-    return Interlocuteur_Actif().question_prudente(
-        QStringLiteral("Des documents ne sont pas enregistrés et seront perdus :\n%1\n\nQuitter quand même ?")
-            .arg(pertes.join(QLatin1Char('\n'))));
+    return pertes;
 }
 
 void Main_Form::closeEvent(QCloseEvent* evenement) {

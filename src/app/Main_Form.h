@@ -71,6 +71,8 @@ public:
     // The exit sequence without asking about pending work (a termination signal: nobody may
     // be there to answer).
     void Quitter_Sans_Demander();
+    // What the modules hold unsaved, one line each.
+    QStringList Documents_Non_Enregistres();
 
     // The activation statement, and the clock started.
     void Activation();

@@ -2,8 +2,11 @@
 
 #include "Acces_Serveur.h"
 #include "Configuration.h"
+#include "Erreur_BDD.h"
 #include "Poste_Local.h"
 #include "Session.h"
+
+#include <optional>
 
 namespace {
 struct Connexions {
@@ -16,6 +19,37 @@ Connexions& connexions() {
     return c;
 }
 
+// The count of restores made on the server, as this run first saw it: what the run keeps in
+// memory (sale numbers, pending documents) belongs to that state of the data.
+std::optional<qint64> restaurations_vues;
+std::function<void()> sur_restauration;
+
+// At each connection: a restore made since (the server till closed every session for it)
+// leaves nothing of this run to write into the restored data. The connection is refused, and
+// every later one, until the program starts again.
+void verifier_restauration(Connexion& c) {
+    qint64 n = 0;
+    try {
+        n = c.interroger(QStringLiteral("CALL zelvamor_serveur.numero_restauration()"))->entier(0, 0);
+    } catch (const Erreur_BDD&) {
+        return; // a server started by an older launcher keeps no count
+    }
+    if (!restaurations_vues) {
+        restaurations_vues = n;
+        return;
+    }
+    if (n == *restaurations_vues)
+        return;
+    c.deconnecter();
+    if (sur_restauration)
+        sur_restauration();
+    throw Erreur_BDD(
+        Base_Donnees::Code_Restauration,
+        QStringLiteral("Une sauvegarde a été restaurée sur le poste serveur : ce qui est en cours sur "
+                       "ce poste appartient aux données d'avant et n'est pas enregistré. Le "
+                       "programme doit redémarrer."));
+}
+
 void appliquer(const QString& hote, int port, const QString& nom_base, int choix) {
     Base_En_Usage& b = Session_Courante().base;
     b.hote = hote;
@@ -26,10 +60,13 @@ void appliquer(const QString& hote, int port, const QString& nom_base, int choix
     p.base = nom_base;
     connexions().lecture.definir_parametres(p);
     connexions().instructions.definir_parametres(p);
+    restaurations_vues.reset();
     connexions().lecture.sur_connexion([] {
+        verifier_restauration(connexions().lecture);
         const Base_En_Usage& b = Session_Courante().base;
         Ecrire_Connexion_Structure(b.hote, b.choix);
     });
+    connexions().instructions.sur_connexion([] { verifier_restauration(connexions().instructions); });
 }
 } // namespace
 
@@ -102,6 +139,10 @@ Connexion& Instructions() {
 
 QString Nom_Base_Selon_Choix(int choix) {
     return choix == 1 ? QStringLiteral("Zelvamor_Gros") : QStringLiteral("Zelvamor");
+}
+
+void Sur_Restauration(std::function<void()> rappel) {
+    sur_restauration = std::move(rappel);
 }
 
 void Choisir(const QString& hote, int port, int choix) {

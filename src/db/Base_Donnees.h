@@ -16,6 +16,11 @@ QString Nom_Base_Selon_Choix(int choix); // 0 "Zelvamor" (retail), 1 "Zelvamor_G
 // Points both connections at the database chosen at login. Each time the reading
 // connection connects, the host and the choice are written to Structure.ini.
 void Choisir(const QString& hote, int port, int choix);
+// Called once a connection finds that a backup was restored on the server since this run
+// first connected (choosing a database starts over); that connection and every later one are
+// refused with Code_Restauration until the program starts again.
+void Sur_Restauration(std::function<void()> rappel);
+inline constexpr unsigned Code_Restauration = 9002;
 // Same, for a database of any name (tests build their own); the choice written to
 // Structure.ini is guessed from the name unless given.
 void Definir(const QString& hote, int port, const QString& nom_base);

@@ -253,6 +253,12 @@ QString message_connexion(unsigned code, const Connexion::Parametres& p, const Q
             .arg(p.hote, QString::number(p.port));
     case 1049: // ER_BAD_DB_ERROR
         return QStringLiteral("La base de données « %1 » n'existe pas sur le serveur.").arg(p.base);
+    case 4151: // ER_ACCOUNT_HAS_BEEN_LOCKED: closed for the time of a restore
+        qWarning("Compte fermé : %s", qPrintable(detail));
+        return QStringLiteral(
+            "Une sauvegarde est en cours de restauration sur le poste serveur : aucun poste ne peut "
+            "travailler pendant ce temps. Ce qui est à l'écran est gardé : réessayez dans quelques "
+            "minutes. Si cela dure, ouvrez Zelvamor sur le poste serveur.");
     default:
         return {};
     }

@@ -8,18 +8,20 @@
 // machines, reaches the server through its Unix socket only.
 //
 // Making machines needs root (as CI runs the suite); otherwise the tests are skipped, and say so.
-#include "Connexion.h"
 #include "Acces_Serveur.h"
 #include "Attaques_Journal.h"
+#include "Connexion.h"
 #include "Emplacements.h"
 #include "Machines_Reseau.h"
 #include "Mandataire_Coupure.h"
+#include "Sauvegarde.h"
 #include "Serveur_Test.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
 #include <arpa/inet.h>
 #include <csignal>
@@ -635,6 +637,85 @@ TEST_F(Deux_Postes, ALinkCutOrSilencedIsReportedInSecondsAndNothingIsLostOrDoubl
         verifier();
         mesure(QStringLiteral("during a save"), panne, message, double(t.elapsed()) / 1000);
     }
+}
+
+// A restore on the server till while the other till sells: the other till, named among the
+// sessions ended, is refused and told while it runs; afterwards the sale it still had on
+// screen belongs to the data replaced and is refused too, said as such; started again, it sells.
+TEST_F(Deux_Postes, DuringARestoreNoTillWritesAndAfterItNothingOfBeforeIsWritten) {
+    ASSERT_NO_FATAL_FAILURE(ouvrir_et_appairer());
+    qint64 id = 0;
+    const auto [code, client] = article(QStringLiteral("HUILE 1L"), 50, &id);
+    const QString scan = QStringLiteral("scan ") + code;
+    const auto lignes = [&, id = id] {
+        return sql(QStringLiteral("SELECT COUNT(*) FROM ventearticle_table WHERE Article_ID=%1").arg(id));
+    };
+    poste->lancer({QStringLiteral("comptoir"), QStringLiteral("ADMIN"), QStringLiteral("admin")});
+    ASSERT_TRUE(poste->attendre_ligne("pret", 120000)) << poste->attendre().texte();
+    ASSERT_TRUE(commande(*poste, scan).fait());
+    ASSERT_TRUE(commande(*poste, QStringLiteral("valider")).fait());
+
+    // The server till's maintenance account, as its program takes it; backup and restore run in
+    // its machine.
+    Sauvegardes::Acces acces;
+    acces.port = port;
+    QFile ini(serveur->dossier() + QStringLiteral("/mysql/partage/entretien.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    acces.utilisateur = QStringLiteral("zv_entretien");
+    acces.mot_de_passe =
+        QString::fromUtf8(ini.readAll()).section(QStringLiteral("Mot_De_Passe="), 1).trimmed();
+    QTemporaryDir dossier;
+    QString fichier, echec;
+    ASSERT_TRUE(machines->dans(Serveur, [&] {
+        try {
+            fichier = Sauvegardes::Sauvegarder(dossier.path(), {QStringLiteral("Zelvamor")}, acces);
+        } catch (const Erreur_Sauvegarde& e) {
+            echec = e.texte();
+        }
+    }));
+    ASSERT_TRUE(echec.isEmpty()) << echec.toStdString();
+    // Sold after the backup: the restore takes it back.
+    ASSERT_TRUE(commande(*poste, scan).fait());
+    ASSERT_TRUE(commande(*poste, QStringLiteral("valider")).fait());
+    EXPECT_EQ(stock(id), QStringLiteral("48"));
+
+    ASSERT_TRUE(commande(*poste, scan).fait());
+    Reponse pendant;
+    Sauvegardes::Restauration r;
+    ASSERT_TRUE(machines->dans(Serveur, [&] {
+        try {
+            r = Sauvegardes::Restaurer(fichier, acces, dossier.path(), [&](Sauvegardes::Etape e) {
+                if (e == Sauvegardes::Etape::Chargement)
+                    pendant = commande(*poste, QStringLiteral("valider"));
+            });
+        } catch (const Erreur_Sauvegarde& e) {
+            echec = e.texte();
+        }
+    }));
+    ASSERT_TRUE(echec.isEmpty()) << echec.toStdString();
+    // Named as the owner paired it, at its address.
+    const QString fermes = r.postes_fermes.join(QLatin1Char('|'));
+    EXPECT_TRUE(fermes.contains(QStringLiteral("poste « ")) &&
+                fermes.contains(QStringLiteral("(%1, zelvamor)").arg(Adresse_Poste)))
+        << fermes.toStdString();
+    EXPECT_TRUE(pendant.valeur("erreur").startsWith(
+        QStringLiteral("Une sauvegarde est en cours de restauration sur le poste serveur")))
+        << pendant.texte();
+    EXPECT_EQ(stock(id), QStringLiteral("49"));
+    EXPECT_EQ(lignes(), QStringLiteral("1"));
+
+    const Reponse apres = commande(*poste, QStringLiteral("valider"));
+    EXPECT_TRUE(apres.valeur("erreur").startsWith(
+        QStringLiteral("Une sauvegarde a été restaurée sur le poste serveur")))
+        << apres.texte();
+    EXPECT_EQ(stock(id), QStringLiteral("49"));
+    EXPECT_EQ(lignes(), QStringLiteral("1"));
+    commande(*poste, QStringLiteral("quitter"));
+    poste->attendre();
+
+    const Issue_Poste v = poste->executer(Poste::vente(code, 1, client));
+    ASSERT_EQ(v.code, 0) << v.texte();
+    EXPECT_EQ(stock(id), QStringLiteral("48"));
 }
 
 // A till in the middle of a save, its rows locked, whose link dies or which hangs: the other

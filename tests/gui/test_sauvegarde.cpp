@@ -8,6 +8,7 @@
 #include "Base_Donnees.h"
 #include "Comptoir_Form.h"
 #include "Connexion.h"
+#include "Erreur_BDD.h"
 #include "Fichier_Ini.h"
 #include "Fin_De_Journee.h"
 #include "Impression.h"
@@ -24,10 +25,13 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -36,19 +40,37 @@ inline void PrintTo(const QString& s, std::ostream* os) {
 }
 
 namespace {
+// The maintenance account of the test server, as the server till's program takes it: a
+// restore closes the program's own account.
 Sauvegardes::Acces acces() {
     Sauvegardes::Acces a;
     a.port = Serveur_Test::instance().port();
+    QFile ini(QDir(Serveur_Test::instance().dossier_installation())
+                  .filePath(QStringLiteral("mysql/partage/entretien.ini")));
+    EXPECT_TRUE(ini.open(QIODevice::ReadOnly));
+    a.utilisateur = QStringLiteral("zv_entretien");
+    a.mot_de_passe = QRegularExpression(QStringLiteral("Mot_De_Passe=([0-9a-f]+)"))
+                         .match(QString::fromUtf8(ini.readAll()))
+                         .captured(1);
     return a;
+}
+
+// A connection of the test's own to the test server, with the program's fixed account unless told.
+void diriger(Connexion& c, const Sauvegardes::Acces* compte = nullptr) {
+    Connexion::Parametres p;
+    p.hote = QStringLiteral("127.0.0.1");
+    p.port = Serveur_Test::instance().port();
+    if (compte) {
+        p.utilisateur = compte->utilisateur;
+        p.mot_de_passe = compte->mot_de_passe;
+    }
+    c.definir_parametres(p);
 }
 
 std::map<QString, QString> sommes(Base_Test& base) {
     std::map<QString, QString> r;
     Connexion c;
-    Connexion::Parametres p;
-    p.hote = QStringLiteral("127.0.0.1");
-    p.port = Serveur_Test::instance().port();
-    c.definir_parametres(p);
+    diriger(c);
     const Donnees_Ptr t = c.interroger(
         QStringLiteral("SELECT TABLE_NAME FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_SCHEMA='%1'")
             .arg(base.nom()));
@@ -62,6 +84,57 @@ std::map<QString, QString> sommes(Base_Test& base) {
             c.interroger(QStringLiteral("SHOW CREATE TABLE `%1`.`%2`").arg(base.nom(), t->texte(l, 0)));
         r[t->texte(l, 0) + QStringLiteral(" (structure)")] = d->texte(0, 1);
     }
+    // Procedures and triggers, with their text: a restore replaces them too.
+    r[QStringLiteral("(procédures)")] =
+        c.interroger(
+             QStringLiteral("SELECT GROUP_CONCAT(ROUTINE_NAME, ':', MD5(ROUTINE_DEFINITION) ORDER BY "
+                            "ROUTINE_NAME) FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA='%1'")
+                 .arg(base.nom()))
+            ->texte(0, 0);
+    r[QStringLiteral("(déclencheurs)")] =
+        c.interroger(
+             QStringLiteral("SELECT GROUP_CONCAT(TRIGGER_NAME, ':', EVENT_OBJECT_TABLE, ':', "
+                            "MD5(ACTION_STATEMENT) ORDER BY TRIGGER_NAME) FROM information_schema.TRIGGERS "
+                            "WHERE TRIGGER_SCHEMA='%1'")
+                 .arg(base.nom()))
+            ->texte(0, 0);
+    return r;
+}
+
+// The tables (or objects) that differ, with both states: a whole shop printed says nothing.
+QStringList ecarts(const std::map<QString, QString>& a, const std::map<QString, QString>& b) {
+    QStringList r;
+    for (const auto& [cle, valeur] : a)
+        if (!b.count(cle) || b.at(cle) != valeur)
+            r << QStringLiteral("%1: %2 / %3")
+                     .arg(cle, valeur, b.count(cle) ? b.at(cle) : QStringLiteral("absent"));
+    for (const auto& [cle, valeur] : b)
+        if (!a.count(cle))
+            r << QStringLiteral("%1: absent / %2").arg(cle, valeur);
+    return r;
+}
+
+// Whether the program's fixed account may connect (a restore closes it for its duration).
+bool compte_ouvert() {
+    Connexion c;
+    diriger(c);
+    try {
+        c.interroger(QStringLiteral("SELECT 1"));
+        return true;
+    } catch (const Erreur_BDD&) {
+        return false;
+    }
+}
+
+// The side databases a restore left on the server.
+QStringList bases_restes() {
+    Connexion c;
+    diriger(c);
+    const Donnees_Ptr d = c.interroger(QStringLiteral("SELECT SCHEMA_NAME FROM information_schema.SCHEMATA "
+                                                      "WHERE SCHEMA_NAME LIKE 'zv!_rst!_%' ESCAPE '!'"));
+    QStringList r;
+    for (int l = 0; l < d->nb_lignes(); ++l)
+        r << d->texte(l, 0);
     return r;
 }
 
@@ -100,26 +173,161 @@ TEST_F(Sauvegarde_Test, ARestoredShopHasEveryTableAsItWasSaved) {
     base.executer(QStringLiteral("INSERT INTO journal_actions_table (Action) VALUES ('après')"));
     EXPECT_NE(sommes(base), avant);
 
-    // The program's own connections count as another till for a restore made elsewhere.
+    // The program's own connection is one of the sessions the restore ends, and names.
     Base_Donnees::Lecture().interroger(QStringLiteral("SELECT 1"));
+    const Sauvegardes::Restauration r = Sauvegardes::Restaurer(fichier, acces(), dossier.path());
+    EXPECT_TRUE(r.postes_fermes.contains(
+        QStringLiteral("programme du poste serveur (127.0.0.1, %1)").arg(base.nom())))
+        << r.postes_fermes.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(ecarts(sommes(base), avant), QStringList());
+    EXPECT_TRUE(compte_ouvert());
+    EXPECT_TRUE(bases_restes().isEmpty());
+    // What this run kept in memory belongs to the data replaced: its connections are refused
+    // until it starts again.
     try {
-        Sauvegardes::Restaurer(fichier, acces(), dossier.path(), {admin});
-        ADD_FAILURE() << "restored while another till was connected";
-    } catch (const Erreur_Sauvegarde& e) {
-        EXPECT_TRUE(e.texte().contains(
-            QStringLiteral("d'autres postes sont connectés (127.0.0.1 (%1))").arg(base.nom())))
-            << e.texte().toStdString();
+        Base_Donnees::Lecture().interroger(QStringLiteral("SELECT 1"));
+        ADD_FAILURE() << "the program went on after a restore";
+    } catch (const Erreur_BDD& e) {
+        EXPECT_EQ(e.code(), Base_Donnees::Code_Restauration);
+        EXPECT_TRUE(
+            e.message().startsWith(QStringLiteral("Une sauvegarde a été restaurée sur le poste serveur")));
     }
-    EXPECT_EQ(Sauvegardes::Lister(dossier.path()).size(), 1u) << "a refusal takes no backup";
 
-    deconnecter_programme();
-    const QString securite = Sauvegardes::Restaurer(fichier, acces(), dossier.path(), {admin});
-    EXPECT_EQ(sommes(base), avant);
-    // The state it replaced was kept first, and restores in turn.
-    ASSERT_TRUE(QFile::exists(securite));
+    // The state it replaced was kept first, and restores in turn, without a copy of its own.
+    ASSERT_TRUE(QFile::exists(r.securite));
+    const auto fichiers = Sauvegardes::Lister(dossier.path());
+    ASSERT_EQ(fichiers.size(), 2u);
+    EXPECT_EQ(fichiers[0].chemin, r.securite);
+    EXPECT_TRUE(fichiers[0].avant_restauration);
+    EXPECT_TRUE(r.securite.endsWith(QStringLiteral("_avant_restauration.sql.gz")));
+    EXPECT_EQ(Sauvegardes::Restaurer(r.securite, acces(), dossier.path()).securite, QString());
     EXPECT_EQ(Sauvegardes::Lister(dossier.path()).size(), 2u);
-    Sauvegardes::Restaurer(securite, acces(), dossier.path(), {admin});
     EXPECT_EQ(base.valeur(QStringLiteral("SELECT Nom FROM Client_Table WHERE Nom='NOUVEAU'")), "NOUVEAU");
+}
+
+// Whatever step fails, and however the swap itself fails on the server, the shop is left as it
+// was, its accounts open again and nothing of the restore left behind; the error names the step.
+TEST_F(Sauvegarde_Test, ARestoreThatFailsAtAnyStepLeavesTheShopAsItWas) {
+    const QString fichier = Sauvegardes::Sauvegarder(dossier.path(), {base.nom()}, acces());
+    base.executer(QStringLiteral("DELETE FROM Credit_Table"));
+    base.executer(QStringLiteral("INSERT INTO Client_Table (Nom) VALUES ('APRÈS')"));
+    // A procedure the file has and the shop no longer has: the swap creates it.
+    base.executer(QStringLiteral("DROP PROCEDURE Annulation_Vente"));
+    const auto avant = sommes(base);
+
+    auto maintenance = [] {
+        auto c = std::make_unique<Connexion>();
+        const Sauvegardes::Acces a = acces();
+        diriger(*c, &a);
+        return c;
+    };
+    enum class Panne { Exception, Table_Deja_La, Procedure_Deja_La };
+    using E = Sauvegardes::Etape;
+    const struct {
+        E etape;
+        Panne panne;
+        QString message; // for the failures of the restore itself
+    } cas[] = {
+        {E::Verification, Panne::Exception, {}},
+        {E::Espace, Panne::Exception, {}},
+        {E::Fermeture, Panne::Exception, {}},
+        {E::Securite, Panne::Exception, {}},
+        {E::Chargement, Panne::Exception, {}},
+        {E::Controle, Panne::Exception, {}},
+        {E::Echange, Panne::Exception, {}},
+        // The server refuses the renaming of every table (one is already where it would go).
+        {E::Echange, Panne::Table_Deja_La, QStringLiteral("« mise en place des données restaurées »")},
+        // The server refuses to make a procedure once the tables are swapped.
+        {E::Echange, Panne::Procedure_Deja_La, QStringLiteral("« mise en place des données restaurées »")},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(Sauvegardes::Nom_Etape(c.etape).toStdString() + " " + std::to_string(int(c.panne)));
+        QString texte;
+        bool echec = false;
+        try {
+            Sauvegardes::Restaurer(fichier, acces(), dossier.path(), [&](E e) {
+                if (e != c.etape)
+                    return;
+                if (c.panne == Panne::Exception)
+                    throw std::runtime_error("panne");
+                auto m = maintenance();
+                if (c.panne == Panne::Table_Deja_La)
+                    m->executer(
+                        QStringLiteral("CREATE TABLE zv_rst_a_%1.credit_table (x INT)").arg(base.nom()));
+                else
+                    m->executer(
+                        QStringLiteral("CREATE PROCEDURE %1.Annulation_Vente() SELECT 1").arg(base.nom()));
+            });
+        } catch (const Erreur_Sauvegarde& e) {
+            echec = true;
+            texte = e.texte();
+        } catch (const std::runtime_error&) {
+            echec = true;
+        }
+        EXPECT_TRUE(echec);
+        if (!c.message.isEmpty()) {
+            EXPECT_TRUE(texte.contains(c.message)) << texte.toStdString();
+            EXPECT_TRUE(texte.endsWith(QStringLiteral("Rien n'a été changé dans la boutique.")))
+                << texte.toStdString();
+        }
+        EXPECT_EQ(ecarts(sommes(base), avant), QStringList());
+        EXPECT_TRUE(compte_ouvert());
+        EXPECT_TRUE(bases_restes().isEmpty()) << bases_restes().join(QLatin1Char(' ')).toStdString();
+    }
+    // And once nothing fails, it is restored.
+    Sauvegardes::Restaurer(fichier, acces(), dossier.path());
+    EXPECT_EQ(base.entier(QStringLiteral("SELECT COUNT(*) FROM Credit_Table")), 7);
+    EXPECT_EQ(base.entier(QStringLiteral("SELECT COUNT(*) FROM information_schema.ROUTINES WHERE "
+                                         "ROUTINE_SCHEMA='%1' AND ROUTINE_NAME='Annulation_Vente'")
+                              .arg(base.nom())),
+              1);
+}
+
+// The program running the restore killed in the middle: the shop has not changed, the tills
+// are told a restore runs, and the next start (or restore) opens them again.
+TEST_F(Sauvegarde_Test, ARestoreKilledMidwayIsTakenBackAtTheNextStart) {
+    const QString fichier = Sauvegardes::Sauvegarder(dossier.path(), {base.nom()}, acces());
+    base.executer(QStringLiteral("DELETE FROM Credit_Table"));
+    const auto avant = sommes(base);
+    deconnecter_programme();
+    QProcess p;
+    p.setProgram(
+        QDir(Serveur_Test::instance().dossier_installation()).filePath(QStringLiteral("mysql/bin/mysqld")));
+    p.setArguments({QStringLiteral("--restaurer"), fichier,
+                    QStringLiteral("--port=%1").arg(Serveur_Test::instance().port())});
+    p.start();
+    ASSERT_TRUE(p.waitForStarted());
+    QByteArray sortie;
+    while (!sortie.contains("Étape: chargement") && p.waitForReadyRead(60000))
+        sortie += p.readAllStandardOutput();
+    ASSERT_TRUE(sortie.contains("Étape: chargement")) << sortie.toStdString();
+    p.kill();
+    p.waitForFinished();
+
+    Connexion caisse;
+    Connexion::Parametres pc;
+    pc.hote = QStringLiteral("127.0.0.1");
+    pc.port = Serveur_Test::instance().port();
+    caisse.definir_parametres(pc);
+    try {
+        caisse.interroger(QStringLiteral("SELECT 1"));
+        ADD_FAILURE() << "a till got in during a restore";
+    } catch (const Erreur_BDD& e) {
+        EXPECT_TRUE(e.message().startsWith(
+            QStringLiteral("Une sauvegarde est en cours de restauration sur le poste serveur")))
+            << e.message().toStdString();
+    }
+    // The lock goes with the dead program's connection, once the server has seen it.
+    bool repris = false;
+    for (int i = 0; i < 50 && !repris; ++i) {
+        repris = Sauvegardes::Reprendre_Restauration_Interrompue(acces());
+        if (!repris)
+            QThread::msleep(100);
+    }
+    EXPECT_TRUE(repris);
+    EXPECT_TRUE(compte_ouvert());
+    EXPECT_TRUE(bases_restes().isEmpty());
+    EXPECT_EQ(ecarts(sommes(base), avant), QStringList());
 }
 
 TEST_F(Sauvegarde_Test, FailuresSayWhyInFrenchAndLeaveNoFile) {
@@ -152,31 +360,47 @@ TEST_F(Sauvegarde_Test, FailuresSayWhyInFrenchAndLeaveNoFile) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("DROP DATABASE mysql;\n");
     f.close();
-    EXPECT_THROW(Sauvegardes::Restaurer(faux, acces(), dossier.path(), {admin}), Erreur_Sauvegarde);
-    EXPECT_THROW(Sauvegardes::Restaurer(dossier.filePath(QStringLiteral("absent.sql.gz")), acces(),
-                                        dossier.path(), {admin}),
-                 Erreur_Sauvegarde);
+    EXPECT_THROW(Sauvegardes::Restaurer(faux, acces(), dossier.path()), Erreur_Sauvegarde);
+    EXPECT_THROW(
+        Sauvegardes::Restaurer(dossier.filePath(QStringLiteral("absent.sql.gz")), acces(), dossier.path()),
+        Erreur_Sauvegarde);
 
-    // A backup cut short (a stick pulled out during a copy) is refused before anything is
-    // dropped or saved.
+    // A backup cut short is refused before anything is dropped or saved: cut in the middle of
+    // its compressed data (a stick pulled out during a copy), or after a whole statement and
+    // compressed again, which gzip alone finds whole.
     QFile::remove(faux);
     const QString fichier = Sauvegardes::Sauvegarder(dossier.path(), {base.nom()}, acces());
-    QFile coupe(fichier);
+    const QString abime = dossier.filePath(QStringLiteral("abime.sql.gz"));
+    ASSERT_TRUE(QFile::copy(fichier, abime));
+    QFile coupe(abime);
     ASSERT_TRUE(coupe.open(QIODevice::ReadWrite));
     ASSERT_TRUE(coupe.resize(coupe.size() / 2));
     coupe.close();
+    const QString incomplet = dossier.filePath(QStringLiteral("incomplet.sql.gz"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("bash"),
+                                {QStringLiteral("-c"),
+                                 QStringLiteral("gzip -dc '%1' | awk '{ print } /;$/ && NR > 300 { exit }' | "
+                                                "gzip -c > '%2'")
+                                     .arg(fichier, incomplet)}),
+              0);
     const auto avant = sommes(base);
-    try {
-        Sauvegardes::Restaurer(fichier, acces(), dossier.path(), {admin});
-        ADD_FAILURE() << "a cut file was restored";
-    } catch (const Erreur_Sauvegarde& e) {
-        EXPECT_TRUE(
-            e.texte().startsWith(QStringLiteral("La restauration est impossible: le fichier « %1 » est "
-                                                "abîmé")
-                                     .arg(QDir::toNativeSeparators(fichier))))
-            << e.texte().toStdString();
+    const struct {
+        QString fichier, raison;
+    } cas[] = {{abime, QStringLiteral("est abîmé")}, {incomplet, QStringLiteral("est incomplet")}};
+    for (const auto& c : cas) {
+        try {
+            Sauvegardes::Restaurer(c.fichier, acces(), dossier.path());
+            ADD_FAILURE() << "a cut file was restored";
+        } catch (const Erreur_Sauvegarde& e) {
+            EXPECT_TRUE(e.texte().startsWith(
+                QStringLiteral(
+                    "La restauration a échoué à l'étape « vérification du fichier »: le fichier « %1 » %2")
+                    .arg(QDir::toNativeSeparators(c.fichier), c.raison)))
+                << e.texte().toStdString();
+            EXPECT_TRUE(e.texte().endsWith(QStringLiteral("Rien n'a été changé dans la boutique.")));
+        }
     }
-    EXPECT_EQ(sommes(base), avant);
+    EXPECT_EQ(ecarts(sommes(base), avant), QStringList());
     EXPECT_EQ(Sauvegardes::Lister(dossier.path()).size(), 1u) << "no backup of the current state";
 }
 
@@ -199,8 +423,10 @@ TEST_F(Sauvegarde_Test, AToolThatDoesNotStartIsNamedWithItsReason) {
          QStringLiteral("La sauvegarde a échoué: gzip n'a pas pu être lancé (")},
         {"gzip sans le client", Outils::Gzip_Seul, false,
          QStringLiteral("La sauvegarde a échoué: mariadb-dump est introuvable (paquet mariadb-client).")},
+        // A tool missing is not a damaged file.
         {"restauration sans gzip", Outils::Aucun, true,
-         QStringLiteral("La lecture de la sauvegarde est impossible: gzip est introuvable.")},
+         QStringLiteral(
+             "La restauration a échoué à l'étape « vérification du fichier »: gzip est introuvable.")},
     };
     const QByteArray chemin = qgetenv("PATH");
     const QString gzip = QStandardPaths::findExecutable(QStringLiteral("gzip"));
@@ -224,7 +450,7 @@ TEST_F(Sauvegarde_Test, AToolThatDoesNotStartIsNamedWithItsReason) {
         QString texte;
         try {
             if (c.restaurer)
-                Sauvegardes::Restaurer(fichier, acces(), sauvegardes, {admin});
+                Sauvegardes::Restaurer(fichier, acces(), sauvegardes);
             else
                 Sauvegardes::Sauvegarder(sauvegardes, {base.nom()}, acces());
         } catch (const Erreur_Sauvegarde& e) {
@@ -260,6 +486,50 @@ TEST_F(Sauvegarde_Test, TheLastThirtyAreKeptAndTheAgeDecidesTheWarnings) {
     EXPECT_TRUE(Avertissement_Sauvegarde(dossier.path()).isEmpty());
 }
 
+// The clock set back (a dead board battery): the backups taken from then on are dated before
+// the others, yet they are the newest and the oldest go. Each also goes to the second folder,
+// and one that is missing is said without failing the backup.
+TEST_F(Sauvegarde_Test, TheClockSetBackDeletesTheOldestNotTheNewest) {
+    for (int i = 1; i <= Sauvegardes::Nombre_Garde; ++i) {
+        QFile f(dossier.filePath(QStringLiteral("Zelvamor_2031-01-%1_20-00-00_%2.sql.gz")
+                                     .arg(i, 2, 10, QLatin1Char('0'))
+                                     .arg(i, 6, 10, QLatin1Char('0'))));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QString copie = dossier.filePath(QStringLiteral("cle"));
+    ASSERT_TRUE(QDir().mkpath(copie));
+    QString avertissement;
+    Sauvegardes::Options o;
+    o.dossier_copie = copie;
+    o.avertissement = &avertissement;
+    const QString premiere = Sauvegardes::Sauvegarder(dossier.path(), {base.nom()}, acces(), o);
+    const QString seconde = Sauvegardes::Sauvegarder(dossier.path(), {base.nom()}, acces(), o);
+    EXPECT_TRUE(avertissement.isEmpty()) << avertissement.toStdString();
+    const auto restantes = Sauvegardes::Lister(dossier.path());
+    ASSERT_EQ(restantes.size(), size_t(Sauvegardes::Nombre_Garde));
+    EXPECT_EQ(restantes[0].chemin, seconde);
+    EXPECT_EQ(restantes[1].chemin, premiere);
+    EXPECT_EQ(restantes.back().numero, 3) << "the two oldest went";
+    EXPECT_EQ(Sauvegardes::Derniere(dossier.path()), restantes[0].date);
+    EXPECT_LT(restantes[0].date, restantes[2].date) << "dated before the others";
+
+    const auto copies = Sauvegardes::Lister(copie);
+    ASSERT_EQ(copies.size(), 2u);
+    EXPECT_EQ(QFileInfo(copies[0].chemin).fileName(), QFileInfo(seconde).fileName());
+    QFile a(seconde), b(copies[0].chemin);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.readAll(), b.readAll());
+
+    o.dossier_copie = dossier.filePath(QStringLiteral("cle_absente"));
+    EXPECT_TRUE(QFile::exists(Sauvegardes::Sauvegarder(dossier.path(), {base.nom()}, acces(), o)));
+    EXPECT_TRUE(
+        avertissement.startsWith(QStringLiteral("La sauvegarde est faite, mais pas sa copie: le dossier "
+                                                "de copie « %1 » est introuvable")
+                                     .arg(o.dossier_copie)))
+        << avertissement.toStdString();
+    EXPECT_FALSE(QDir(o.dossier_copie).exists());
+}
+
 TEST_F(Sauvegarde_Test, ABackupOfAnOlderVersionIsUpgradedAtTheNextLogin) {
     const QString ancienne = Base_Test::creer_base_vide(QStringLiteral("Ancienne"));
     {
@@ -285,7 +555,7 @@ TEST_F(Sauvegarde_Test, ABackupOfAnOlderVersionIsUpgradedAtTheNextLogin) {
     const QString fichier = Sauvegardes::Sauvegarder(dossier.path(), {ancienne}, acces());
     Base_Test::supprimer_base(ancienne);
     // Onto a server without the database: nothing to keep first.
-    EXPECT_EQ(Sauvegardes::Restaurer(fichier, acces(), dossier.path(), {admin}), QString());
+    EXPECT_EQ(Sauvegardes::Restaurer(fichier, acces(), dossier.path()).securite, QString());
 
     Verification_Login v(script, [ancienne](int) { return ancienne; });
     EXPECT_EQ(v.Valider(QStringLiteral("ADMIN"), QString(), 0), Resultat_Login::Accepte)
@@ -325,8 +595,6 @@ TEST_F(Sauvegarde_Test, TheCommandLineWritesAndRestoresThroughTheLauncher) {
         {{QStringLiteral("--restaurer"), dossier.filePath(QStringLiteral("absent.sql.gz")), port},
          1,
          QStringLiteral("est introuvable")},
-        // The test's connection sits on the database: another till.
-        {{QStringLiteral("--restaurer"), fichier, port}, 1, QStringLiteral("d'autres postes sont connectés")},
         {{QStringLiteral("--sauvegarder"), dossier.filePath(QStringLiteral("absent")), port, bases},
          1,
          QStringLiteral("est introuvable")},
@@ -337,10 +605,14 @@ TEST_F(Sauvegarde_Test, TheCommandLineWritesAndRestoresThroughTheLauncher) {
         EXPECT_TRUE(sortie.contains(c.raison)) << sortie.toStdString();
     }
 
+    // The test's own connection sits on the database: it is ended, and named with each step.
     base.executer(QStringLiteral("DELETE FROM Credit_Table"));
-    base.executer(QStringLiteral("USE mysql"));
-    deconnecter_programme();
     EXPECT_EQ(Serveur_Test::lancer(installation, {QStringLiteral("--restaurer"), fichier, port}, &sortie), 0)
+        << sortie.toStdString();
+    EXPECT_TRUE(sortie.contains(QStringLiteral("Étape: mise en place des données restaurées")))
+        << sortie.toStdString();
+    EXPECT_TRUE(sortie.contains(
+        QStringLiteral("Sessions fermées: programme du poste serveur (127.0.0.1, %1)").arg(base.nom())))
         << sortie.toStdString();
     EXPECT_EQ(base.entier(QStringLiteral("SELECT COUNT(*) FROM Credit_Table")), 7);
 }
@@ -404,6 +676,21 @@ TEST_F(Sauvegarde_Test, ClosingAPeriodKeepsItsReportShowsItAndBacksUp) {
         EXPECT_GE(Lire_Rapport_Cloture(2)->cloture, avant);
     }
     EXPECT_EQ(Sauvegardes::Lister(dossier.path()).size(), 1u);
+}
+
+// "Sauvegarder maintenant": the backup asked for now, with its progress shown, clears the warning
+// of a shop that had none.
+TEST_F(Sauvegarde_Test, BackingUpNowClearsTheWarning) {
+    Fichier_Ini(QStringLiteral("Parametres.ini"))
+        .ecrire_texte(QStringLiteral("Sauvegarde"), QStringLiteral("Dossier_Sauvegarde"), dossier.path());
+    EXPECT_TRUE(
+        Avertissement_Sauvegarde(dossier.path()).startsWith(QStringLiteral("Attention: aucune sauvegarde")));
+    QWidget fenetre;
+    const QString chemin = Sauvegarder_Boutique(&fenetre);
+    EXPECT_TRUE(script.erreurs.isEmpty()) << script.erreurs.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(QFile::exists(chemin));
+    EXPECT_EQ(Sauvegardes::Bases_Du_Fichier(chemin).first(), base.nom());
+    EXPECT_TRUE(Avertissement_Sauvegarde(dossier.path()).isEmpty());
 }
 
 TEST_F(Sauvegarde_Test, TheReportTicketPrintsEveryFigure) {

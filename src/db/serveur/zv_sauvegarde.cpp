@@ -1,7 +1,7 @@
 // The command line of the backups, reached through the launcher:
 //
 //   mysql/bin/mysqld --sauvegarder [DOSSIER]   writes one backup, prints its path
-//   mysql/bin/mysqld --restaurer FICHIER       restores one, after the window's checks
+//   mysql/bin/mysqld --restaurer FICHIER       restores one, all or nothing, printing each step
 //
 // Options: --port=N (else ZELVAMOR_PORT, else Port_ZV of the installation's Parametres.ini,
 // else 3306); --bases=A,B (the shop databases that exist by default). A server that is not
@@ -138,16 +138,34 @@ int main(int argc, char** argv) {
     }
     int code = 0;
     try {
+        // The accounts a restore cut short left closed are opened again first.
+        try {
+            Sauvegardes::Reprendre_Restauration_Interrompue(acces);
+        } catch (const Erreur_BDD&) {
+            // The job itself says what is wrong with the server.
+        }
         if (action == QLatin1String("sauvegarder")) {
             if (bases.isEmpty())
                 bases = bases_existantes(acces);
             const QString dossier = cible.isEmpty() ? Sauvegardes::Dossier() : cible;
-            sortie() << QDir::toNativeSeparators(Sauvegardes::Sauvegarder(dossier, bases, acces)) << Qt::endl;
+            QString avertissement;
+            Sauvegardes::Options o;
+            o.dossier_copie = Sauvegardes::Dossier_Copie();
+            o.avertissement = &avertissement;
+            sortie() << QDir::toNativeSeparators(Sauvegardes::Sauvegarder(dossier, bases, acces, o))
+                     << Qt::endl;
+            if (!avertissement.isEmpty())
+                erreurs() << "mysqld: " << avertissement << Qt::endl;
         } else {
-            const QString securite = Sauvegardes::Restaurer(cible, acces, Sauvegardes::Dossier());
+            const Sauvegardes::Restauration r =
+                Sauvegardes::Restaurer(cible, acces, Sauvegardes::Dossier(), [](Sauvegardes::Etape e) {
+                    sortie() << "Étape: " << Sauvegardes::Nom_Etape(e) << Qt::endl;
+                });
             sortie() << "Sauvegarde restaurée: " << QDir::toNativeSeparators(cible) << Qt::endl;
-            if (!securite.isEmpty())
-                sortie() << "État d'avant gardé dans: " << QDir::toNativeSeparators(securite) << Qt::endl;
+            if (!r.postes_fermes.isEmpty())
+                sortie() << "Sessions fermées: " << r.postes_fermes.join(QStringLiteral(", ")) << Qt::endl;
+            if (!r.securite.isEmpty())
+                sortie() << "État d'avant gardé dans: " << QDir::toNativeSeparators(r.securite) << Qt::endl;
         }
     } catch (const Erreur_Sauvegarde& e) {
         code = echouer(e.texte());

@@ -1,33 +1,18 @@
 #include "Restaurer_Sauvegarde_Form.h"
 
-#include "Base_Donnees.h"
-#include "Erreur_BDD.h"
 #include "Formats.h"
 #include "Interlocuteur.h"
-#include "Sql.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
-
-namespace {
-// This program's own connections are not "another till".
-QList<qint64> connexions_du_programme() {
-    QList<qint64> ids;
-    try {
-        ids << Interroger_SQL(QStringLiteral("SELECT CONNECTION_ID()"))->entier(0, 0);
-        ids << Interroger_Transaction(QStringLiteral("SELECT CONNECTION_ID()"))->entier(0, 0);
-    } catch (const Erreur_BDD&) {
-        // Not connected: nothing of ours to leave out.
-    }
-    return ids;
-}
-} // namespace
 
 Restaurer_Sauvegarde_Form::Restaurer_Sauvegarde_Form(const Sauvegardes::Acces& acces,
                                                      std::function<void()> apres_restauration,
@@ -47,7 +32,8 @@ Restaurer_Sauvegarde_Form::Restaurer_Sauvegarde_Form(const Sauvegardes::Acces& a
     liste_->horizontalHeader()->setStretchLastSection(true);
     auto* avis = new QLabel(QStringLiteral(
         "La restauration remplace toutes les données de la boutique par celles de la sauvegarde. "
-        "L'état actuel est d'abord sauvegardé. Les autres postes doivent être fermés."));
+        "L'état actuel est d'abord sauvegardé. Pendant la restauration, aucun poste ne peut travailler : "
+        "les postes connectés sont déconnectés et prévenus."));
     avis->setWordWrap(true);
     restaurer_ = new QPushButton(QStringLiteral("Restaurer"));
     auto* fermer = new QPushButton(QStringLiteral("Fermer"));
@@ -108,13 +94,33 @@ bool Restaurer_Sauvegarde_Form::Restaurer_Selection() {
                            "actuelles de la boutique seront remplacées.")
                 .arg(f.date.toString(Format_Date + QStringLiteral(" à ") + Format_Heure))))
         return false;
+    QProgressDialog progression(QStringLiteral("Restauration..."), QString(), 0,
+                                int(Sauvegardes::Etape::Nettoyage) + 1, this);
+    progression.setWindowTitle(QStringLiteral("Restaurer une sauvegarde"));
+    progression.setWindowModality(Qt::WindowModal);
+    progression.setMinimumDuration(0);
     try {
-        const QString securite =
-            Sauvegardes::Restaurer(f.chemin, acces_, dossier_, connexions_du_programme());
-        Afficher_Message(QStringLiteral("La sauvegarde est restaurée (l'état d'avant est gardé dans « %1 »). "
-                                        "Le programme va se fermer: relancez-le et reconnectez-vous.")
-                             .arg(QDir::toNativeSeparators(securite)));
+        const Sauvegardes::Restauration r =
+            Sauvegardes::Restaurer(f.chemin, acces_, dossier_, [&](Sauvegardes::Etape e) {
+                progression.setValue(int(e));
+                progression.setLabelText(
+                    QStringLiteral("Restauration : %1...").arg(Sauvegardes::Nom_Etape(e)));
+                QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            });
+        progression.reset();
+        QString texte = QStringLiteral("La sauvegarde est restaurée.");
+        if (!r.securite.isEmpty())
+            texte += QStringLiteral(" L'état d'avant est gardé dans « %1 ».")
+                         .arg(QDir::toNativeSeparators(r.securite));
+        if (!r.postes_fermes.isEmpty())
+            texte += QStringLiteral("\nSessions fermées pendant la restauration : %1.")
+                         .arg(r.postes_fermes.join(QStringLiteral(", ")));
+        texte +=
+            QStringLiteral("\nLe programme va redémarrer pour repartir des données restaurées ; les autres "
+                           "postes le font d'eux-mêmes.");
+        Afficher_Message(texte);
     } catch (const Erreur_Sauvegarde& e) {
+        progression.reset();
         Afficher_Erreur(e.texte());
         Charger(dossier_);
         return false;

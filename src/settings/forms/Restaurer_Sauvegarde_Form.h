@@ -10,10 +10,9 @@ class QPushButton;
 class QTableWidget;
 
 // "Restaurer une sauvegarde": the backups of the folder, newest first, with their date and
-// size. "Restaurer" asks first, then restores through Sauvegardes::Restaurer, which refuses
-// while another till is connected and keeps the current state first. After a restore the
-// program must be started again (its connections and what its windows loaded belong to the
-// replaced databases): apres_restauration ends it.
+// size. "Restaurer" asks first, then restores through Sauvegardes::Restaurer, showing its
+// steps. After a restore the program starts again (its numbers, pending documents and what its
+// windows loaded belong to the replaced data): apres_restauration restarts it.
 class Restaurer_Sauvegarde_Form : public QDialog {
     Q_OBJECT
 public:
