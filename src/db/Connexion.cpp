@@ -226,6 +226,9 @@ QString message_connexion(unsigned code, const Connexion::Parametres& p, const Q
                    "il n'admet que les postes des réseaux privés du magasin.")
             .arg(p.hote, QString::number(p.port));
     case 1045: // ER_ACCESS_DENIED_ERROR
+    // An account the server does not know (a till unpaired) may be answered with this one: the
+    // server makes up an authentication for it, and the client's empty answer is refused so.
+    case 1698: // ER_ACCESS_DENIED_NO_PASSWORD_ERROR
         if (!p.empreinte.isEmpty()) {
             qWarning("Connexion refusée : %s", qPrintable(detail));
             return QStringLiteral(
