@@ -85,6 +85,7 @@ Enregistrement_En_Cours::enregistrer_avec_resultat(const QByteArray& contenu,
             oublier();
         throw;
     } catch (...) {
+        // Not the server's refusal: the outcome stays in doubt, kept on disk and passed on.
         sur_le_disque();
         throw;
     }

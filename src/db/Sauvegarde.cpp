@@ -1104,6 +1104,7 @@ Restauration Restaurer(const QString& fichier, const Acces& acces, const QString
         qWarning("Restauration : %s", qPrintable(e.detail()));
         throw raison_finale(e.message(), restauree);
     } catch (...) {
+        // Not ours to tell (a tool or memory failure): tidied up like the others, then passed on.
         try {
             if (!restauree)
                 supprimer_bases_de_restauration(c);
