@@ -126,9 +126,19 @@ function ajouter_cles() {
 }
 { if (index($0, "DEFINER=")) gsub(/DEFINER=`[^`]*`@`[^`]*`/, "") }
 /^\/\*!40000 DROP DATABASE |^CREATE DATABASE |^USE `/ { renommer() }
+# A trigger put back by an earlier restore names its database (the swap can only make it so):
+# sent to the side database like the rest, or it would be made over the live one.
+function vers_cible(mot,   q, i) {
+    q = mot " `" base "`."
+    i = index(tolower($0), tolower(q))
+    if (i) $0 = substr($0, 1, i - 1) mot " `" cible[base] "`." substr($0, i + length(q))
+}
 /^\/\*!50003 CREATE\*\/ .*TRIGGER / {
+    vers_cible("TRIGGER")
+    vers_cible(" ON")
     t = $0
     sub(/^.*TRIGGER +/, "", t)
+    sub(/^`[^`]*`\./, "", t)
     sub(/ .*$/, "", t)
     gsub(/`/, "", t)
     objets["declencheur\t" base "\t" tolower(t)] = 1
@@ -967,18 +977,20 @@ Restauration Restaurer(const QString& fichier, const Acces& acces, const QString
             gz.waitForFinished(-1);
             filtre.waitForFinished(-1);
             client.waitForFinished(-1);
-            if (gz.exitStatus() != QProcess::NormalExit || gz.exitCode() != 0)
-                echouer(QStringLiteral("le fichier n'a pas pu être relu"), erreur_processus(gz));
-            if (filtre.exitStatus() != QProcess::NormalExit || filtre.exitCode() != 0)
-                echouer(filtre.exitCode() == 3
-                            ? QStringLiteral("le fichier contient une base qu'il ne déclare pas")
-                            : QStringLiteral("le fichier n'a pas pu être lu"),
-                        erreur_processus(filtre));
+            // Downstream first: a process that stops early takes the one feeding it down with a
+            // broken pipe, which would hide the cause behind its echo.
             if (client.exitStatus() != QProcess::NormalExit || client.exitCode() != 0)
                 echouer(
                     QStringLiteral("le serveur a refusé une partie de la sauvegarde (le détail est dans le "
                                    "journal du programme)"),
                     erreur_processus(client));
+            if (filtre.exitStatus() != QProcess::NormalExit || filtre.exitCode() != 0)
+                echouer(filtre.exitCode() == 3
+                            ? QStringLiteral("le fichier contient une base qu'il ne déclare pas")
+                            : QStringLiteral("le fichier n'a pas pu être lu"),
+                        erreur_processus(filtre));
+            if (gz.exitStatus() != QProcess::NormalExit || gz.exitCode() != 0)
+                echouer(QStringLiteral("le fichier n'a pas pu être relu"), erreur_processus(gz));
         }
 
         commencer(Etape::Controle);

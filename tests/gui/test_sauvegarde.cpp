@@ -203,6 +203,15 @@ TEST_F(Sauvegarde_Test, ARestoredShopHasEveryTableAsItWasSaved) {
     EXPECT_EQ(Sauvegardes::Restaurer(r.securite, acces(), dossier.path()).securite, QString());
     EXPECT_EQ(Sauvegardes::Lister(dossier.path()).size(), 2u);
     EXPECT_EQ(base.valeur(QStringLiteral("SELECT Nom FROM Client_Table WHERE Nom='NOUVEAU'")), "NOUVEAU");
+
+    // A shop restored before is backed up and restored again: what the swaps put back (triggers
+    // named with their database) loads like the rest, and still guards the record.
+    const QString apres = Sauvegardes::Sauvegarder(dossier.path(), {base.nom()}, acces());
+    EXPECT_NO_THROW(Sauvegardes::Restaurer(apres, acces(), dossier.path()));
+    EXPECT_EQ(base.valeur(QStringLiteral("SELECT Nom FROM Client_Table WHERE Nom='NOUVEAU'")), "NOUVEAU");
+    base.executer(QStringLiteral("INSERT INTO journal_actions_table (Action) VALUES ('gardé')"));
+    EXPECT_ANY_THROW(base.executer(QStringLiteral("UPDATE journal_actions_table SET Action='effacé'")));
+    EXPECT_TRUE(bases_restes().isEmpty());
 }
 
 // Whatever step fails, and however the swap itself fails on the server, the shop is left as it
