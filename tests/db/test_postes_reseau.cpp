@@ -872,6 +872,78 @@ TEST_F(Deux_Postes, ATillKilledWhileItsSaveIsInDoubtSettlesItWhenStartedAgain) {
     relais.reset();
 }
 
+// A till killed during its COMMIT, before it could know the outcome (the relay holds the COMMIT,
+// or the server's answer to it): only what the till wrote before sending it tells the next start
+// about the save. Started again, the till brings the sale back, settled: stored (shown as stored,
+// nothing sold twice), or not (back on screen, then stored once).
+TEST_F(Deux_Postes, ATillKilledDuringItsCommitSettlesTheSaleWhenStartedAgain) {
+    ASSERT_NO_FATAL_FAILURE(ouvrir_et_appairer());
+    qint64 id = 0;
+    const auto [code, client] = article(QStringLiteral("SUCRE ROUX"), 100, &id);
+    std::unique_ptr<Mandataire_Coupure> relais;
+    ASSERT_TRUE(machines->dans(Serveur, [&] {
+        relais = std::make_unique<Mandataire_Coupure>(port, Adresse_Serveur.toLatin1().constData());
+    }));
+    Poste relaye(Adresse_Serveur, relais->port(), *machines, Autre);
+    ASSERT_TRUE(QFile::copy(poste->dossier() + QStringLiteral("/Appairage.ini"),
+                            relaye.dossier() + QStringLiteral("/Appairage.ini")));
+    const QStringList comptoir = {QStringLiteral("comptoir"), QStringLiteral("ADMIN"),
+                                  QStringLiteral("admin")};
+    const struct {
+        const char* nom;
+        bool abouti;
+        const char* dit;
+    } cas[] = {{"the answer held", true, "avait bien été enregistrée"},
+               {"the commit held", false, "n'avait pas été enregistrée"},
+               {"the answer held again, the place written over", true, "avait bien été enregistrée"}};
+    int vendus = 0;
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        relaye.lancer(comptoir);
+        ASSERT_TRUE(relaye.attendre_ligne("pret", 120000)) << relaye.attendre().texte();
+        ASSERT_TRUE(commande(relaye, QStringLiteral("scan ") + code).fait());
+        if (c.abouti)
+            relais->retenir_reponse_au_prochain_commit();
+        else
+            relais->retenir_prochain_commit();
+        relaye.ecrire("valider\n");
+        QElapsedTimer attente;
+        attente.start();
+        while (!relais->commit_retenu() && attente.elapsed() < 60000)
+            QThread::msleep(10);
+        ASSERT_TRUE(relais->commit_retenu());
+        relaye.tuer();
+        relaye.attendre();
+        if (c.abouti)
+            ++vendus;
+
+        relaye.lancer(comptoir);
+        ASSERT_TRUE(relaye.attendre_ligne("pret", 120000)) << relaye.attendre().texte();
+        EXPECT_EQ(commande(relaye, QStringLiteral("etat")).valeur("etat"),
+                  QStringLiteral("1 100.00 %1 %2").arg(int(c.abouti)).arg(int(!c.abouti)));
+        if (!c.abouti) {
+            EXPECT_TRUE(commande(relaye, QStringLiteral("valider")).fait());
+            ++vendus;
+        }
+        relaye.ecrire("quitter\n");
+        const Issue_Poste fin = relaye.attendre();
+        ASSERT_EQ(fin.code, 0) << fin.texte();
+        ASSERT_FALSE(fin.dits.isEmpty()) << fin.texte();
+        EXPECT_TRUE(fin.dits[0].contains(QString::fromUtf8(c.dit))) << fin.texte();
+        EXPECT_EQ(stock(id), QString::number(100 - vendus));
+        EXPECT_EQ(sql(QStringLiteral("SELECT COUNT(*) FROM ventearticle_table WHERE Article_ID=%1").arg(id)),
+                  QString::number(vendus));
+    }
+    // Settled: a run after them finds nothing to bring back.
+    relaye.lancer(comptoir);
+    ASSERT_TRUE(relaye.attendre_ligne("pret", 120000)) << relaye.attendre().texte();
+    relaye.ecrire("quitter\n");
+    const Issue_Poste fin = relaye.attendre();
+    EXPECT_EQ(fin.code, 0) << fin.texte();
+    EXPECT_TRUE(fin.dits.isEmpty()) << fin.texte();
+    relais.reset();
+}
+
 namespace {
 // A TCP socket of the test, opened inside a machine.
 int prise_dans(Machines_Reseau& machines, const QString& machine) {
