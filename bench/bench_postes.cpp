@@ -60,6 +60,7 @@ struct Bilan_Etape {
     double secondes = 0;
     int ventes = 0, unites = 0, erreurs = 0;
     qint64 impasses = 0;
+    qint64 attentes = 0, attente_ms = 0; // rows a till waited for, another till's save holding them
     std::vector<double> enregistrements;
     QString premiere_erreur;
 };
@@ -129,9 +130,11 @@ int main(int argc, char** argv) {
                 f.write(QStringLiteral("6139%1\n").arg(premier + i, 9, 10, QLatin1Char('0')).toUtf8());
         }
 
-        const auto impasses = [&] {
+        // A counter of the server's (deadlocks, row lock waits and their total milliseconds).
+        const auto compteur = [&](const char* nom) {
             QString sortie;
-            Serveur_Test::administrer(serveur->dossier(), QStringLiteral("SHOW GLOBAL STATUS LIKE 'Innodb_deadlocks';\n"),
+            Serveur_Test::administrer(serveur->dossier(),
+                                      QStringLiteral("SHOW GLOBAL STATUS LIKE '%1';\n").arg(QLatin1String(nom)),
                                       &sortie);
             return sortie.section(QLatin1Char('\n'), 1, 1).section(QLatin1Char('\t'), 1).trimmed().toLongLong();
         };
@@ -146,7 +149,9 @@ int main(int argc, char** argv) {
                 if (!postes[size_t(i)]->attendre_ligne("pret", 120000))
                     throw std::runtime_error("la caisse ne s'ouvre pas : " + postes[size_t(i)]->attendre().texte());
             }
-            const qint64 impasses_avant = impasses();
+            const qint64 impasses_avant = compteur("Innodb_deadlocks");
+            const qint64 attentes_avant = compteur("Innodb_row_lock_waits");
+            const qint64 attente_ms_avant = compteur("Innodb_row_lock_time");
             const QByteArray commande =
                 QStringLiteral("vendre_pendant %1 %2\n").arg(QString::number(duree), fichier_codes).toUtf8();
             for (int i = 0; i < n; ++i)
@@ -166,7 +171,9 @@ int main(int argc, char** argv) {
                 p.ecrire("quitter\n");
                 p.attendre();
             }
-            b.impasses = impasses() - impasses_avant;
+            b.impasses = compteur("Innodb_deadlocks") - impasses_avant;
+            b.attentes = compteur("Innodb_row_lock_waits") - attentes_avant;
+            b.attente_ms = compteur("Innodb_row_lock_time") - attente_ms_avant;
             ventes_total += b.ventes;
             unites_total += b.unites;
 
@@ -203,19 +210,23 @@ int main(int argc, char** argv) {
             resume.temps(qui + " : validation, 99e centile", {centile(b.enregistrements, 0.99), 0},
                          b.postes == Nb_Postes ? std::optional<double>(100) : std::nullopt);
             resume.valeur(qui + " : impasses reprises", std::to_string(b.impasses));
+            resume.valeur(qui + " : attentes de verrou (ms en tout)",
+                          std::to_string(b.attentes) + " (" + std::to_string(b.attente_ms) + " ms)");
             resume.valeur(qui + " : erreurs montrées au caissier", std::to_string(b.erreurs), "0", b.erreurs == 0);
         }
         resume.valeur("stock exact à la fin", "oui", "oui", true);
         resume.imprimer("Résumé (4 caisses à la fois ; médianes et centiles des validations, CPU non mesuré)");
         // The scaling table after the summary, so that the summary's extract keeps it.
         std::printf("\n%d articles partagés, ventes de 20 lignes, %d s par étape\n\n", Nb_Articles, duree);
-        std::printf("  caisses  ventes/s  par caisse  x une seule  médiane ms  p99 ms  max ms  impasses  erreurs\n");
+        std::printf("  caisses  ventes/s  par caisse  x une seule  médiane ms  p99 ms  max ms  impasses  erreurs  "
+                    "attentes de verrou (ms en tout)\n");
         const double seule = etapes.front().ventes / etapes.front().secondes;
         for (const Bilan_Etape& b : etapes) {
             const double debit = b.ventes / b.secondes;
-            std::printf("  %7d  %8.1f  %10.1f  %11.2f  %10.1f  %6.1f  %6.1f  %8lld  %7d\n", b.postes, debit,
+            std::printf("  %7d  %8.1f  %10.1f  %11.2f  %10.1f  %6.1f  %6.1f  %8lld  %7d  %lld (%lld)\n", b.postes, debit,
                         debit / b.postes, debit / seule, mediane(b.enregistrements), centile(b.enregistrements, 0.99),
-                        centile(b.enregistrements, 1.0), static_cast<long long>(b.impasses), b.erreurs);
+                        centile(b.enregistrements, 1.0), static_cast<long long>(b.impasses), b.erreurs,
+                        static_cast<long long>(b.attentes), static_cast<long long>(b.attente_ms));
             if (!b.premiere_erreur.isEmpty())
                 std::printf("           première erreur : %s\n", qPrintable(b.premiere_erreur));
         }

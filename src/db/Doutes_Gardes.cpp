@@ -236,7 +236,7 @@ private:
     // Zeros written (not a hole or an unwritten extent: writing over them later would change
     // metadata again), then the file synced whole, size included.
     bool agrandir(qint64 taille) {
-        const qint64 nouvelle = std::max(Taille_Place, qint64(qNextPowerOfTwo(quint64(taille))));
+        const qint64 nouvelle = std::max(Taille_Place, qint64(qNextPowerOfTwo(quint64(taille - 1))));
         const QByteArray zeros(qsizetype(nouvelle - taille_), '\0');
         if (!ecrire_tout(fd_, zeros.constData(), zeros.size(), taille_) || ::fsync(fd_) != 0)
             return false;
