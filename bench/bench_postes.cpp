@@ -49,8 +49,8 @@ double centile(std::vector<double> v, double c) {
 // row's first column.
 QString sql(const Poste& serveur, const QString& requete) {
     QString sortie;
-    if (Serveur_Test::administrer(serveur.dossier(), QStringLiteral("USE Zelvamor;\n") + requete + QLatin1Char('\n'),
-                                  &sortie) != 0)
+    if (Serveur_Test::administrer(
+            serveur.dossier(), QStringLiteral("USE Zelvamor;\n") + requete + QLatin1Char('\n'), &sortie) != 0)
         throw std::runtime_error("SQL refusé : " + requete.toStdString() + "\n" + sortie.toStdString());
     return sortie.section(QLatin1Char('\n'), 1, 1).section(QLatin1Char('\t'), -1).trimmed();
 }
@@ -84,7 +84,8 @@ int main(int argc, char** argv) {
         if (!machines.ajouter(Serveur, Adresse_Serveur))
             throw std::runtime_error(machines.erreur().toStdString());
         for (int i = 1; i <= Nb_Postes; ++i)
-            if (!machines.ajouter(QStringLiteral("caisse%1").arg(i), QStringLiteral("10.77.0.%1").arg(20 + i)))
+            if (!machines.ajouter(QStringLiteral("caisse%1").arg(i),
+                                  QStringLiteral("10.77.0.%1").arg(20 + i)))
                 throw std::runtime_error(machines.erreur().toStdString());
         const int port = Serveur_Test::port_libre();
         serveur = std::make_unique<Poste>(QStringLiteral("127.0.0.1"), port, machines, Serveur);
@@ -93,12 +94,13 @@ int main(int argc, char** argv) {
         if (const Issue_Poste r = serveur->executer(Poste::login()); r.code != 0)
             throw std::runtime_error("le poste serveur ne démarre pas : " + r.texte());
         for (int i = 1; i <= Nb_Postes; ++i) {
-            postes.push_back(std::make_unique<Poste>(Adresse_Serveur, port, machines, QStringLiteral("caisse%1").arg(i)));
+            postes.push_back(
+                std::make_unique<Poste>(Adresse_Serveur, port, machines, QStringLiteral("caisse%1").arg(i)));
             serveur->lancer({QStringLiteral("appairage_serveur"), QStringLiteral("300")});
             if (!serveur->attendre_ligne("code", 60000))
                 throw std::runtime_error("pas de code d'appairage : " + serveur->attendre().texte());
-            const Issue_Poste r = postes.back()->executer(
-                {QStringLiteral("appairer"), Adresse_Serveur, serveur->lu("code")});
+            const Issue_Poste r =
+                postes.back()->executer({QStringLiteral("appairer"), Adresse_Serveur, serveur->lu("code")});
             const Issue_Poste s = serveur->attendre();
             if (r.code != 0)
                 throw std::runtime_error("appairage refusé : " + r.texte() + "\n" + s.texte());
@@ -108,10 +110,12 @@ int main(int argc, char** argv) {
         QString lignes;
         for (int i = 0; i < Nb_Articles; ++i)
             lignes += QStringLiteral("%1('BANC CAISSES %2', %3, 0, 250, 180, 0, 0)")
-                          .arg(i ? QStringLiteral(",") : QString(), QString::number(i), QString::number(Stock_Initial));
-        sql(*serveur, QStringLiteral("INSERT INTO Article_Table (Designation, Quantite, Stock_Min, Prix_Vente, "
-                                     "Prix_Achat, Article_Parent_ID, Supprime) VALUES ") +
-                          lignes);
+                          .arg(i ? QStringLiteral(",") : QString(), QString::number(i),
+                               QString::number(Stock_Initial));
+        sql(*serveur,
+            QStringLiteral("INSERT INTO Article_Table (Designation, Quantite, Stock_Min, Prix_Vente, "
+                           "Prix_Achat, Article_Parent_ID, Supprime) VALUES ") +
+                lignes);
         const qint64 premier = sql(*serveur, QStringLiteral("SELECT MIN(Article_ID) FROM Article_Table WHERE "
                                                             "Designation LIKE 'BANC CAISSES %'"))
                                    .toLongLong();
@@ -133,10 +137,13 @@ int main(int argc, char** argv) {
         // A counter of the server's (deadlocks, row lock waits and their total milliseconds).
         const auto compteur = [&](const char* nom) {
             QString sortie;
-            Serveur_Test::administrer(serveur->dossier(),
-                                      QStringLiteral("SHOW GLOBAL STATUS LIKE '%1';\n").arg(QLatin1String(nom)),
-                                      &sortie);
-            return sortie.section(QLatin1Char('\n'), 1, 1).section(QLatin1Char('\t'), 1).trimmed().toLongLong();
+            Serveur_Test::administrer(
+                serveur->dossier(), QStringLiteral("SHOW GLOBAL STATUS LIKE '%1';\n").arg(QLatin1String(nom)),
+                &sortie);
+            return sortie.section(QLatin1Char('\n'), 1, 1)
+                .section(QLatin1Char('\t'), 1)
+                .trimmed()
+                .toLongLong();
         };
 
         std::vector<Bilan_Etape> etapes;
@@ -147,7 +154,8 @@ int main(int argc, char** argv) {
             for (int i = 0; i < n; ++i) {
                 postes[size_t(i)]->lancer(Comptoir);
                 if (!postes[size_t(i)]->attendre_ligne("pret", 120000))
-                    throw std::runtime_error("la caisse ne s'ouvre pas : " + postes[size_t(i)]->attendre().texte());
+                    throw std::runtime_error("la caisse ne s'ouvre pas : " +
+                                             postes[size_t(i)]->attendre().texte());
             }
             const qint64 impasses_avant = compteur("Innodb_deadlocks");
             const qint64 attentes_avant = compteur("Innodb_row_lock_waits");
@@ -179,24 +187,27 @@ int main(int argc, char** argv) {
 
             // The stock: every article moved by exactly what its stored lines took, and all of it
             // by what the tills say they sold.
-            const qint64 faux = sql(*serveur, QStringLiteral("SELECT COUNT(*) FROM Article_Table a WHERE a.%1 AND "
-                                                             "a.Quantite <> %2 - (SELECT COALESCE(SUM(l.Quantite), 0) "
-                                                             "FROM ventearticle_table l WHERE l.Article_ID=a.Article_ID)")
-                                                  .arg(pool, QString::number(Stock_Initial)))
-                                    .toLongLong();
+            const qint64 faux =
+                sql(*serveur, QStringLiteral("SELECT COUNT(*) FROM Article_Table a WHERE a.%1 AND "
+                                             "a.Quantite <> %2 - (SELECT COALESCE(SUM(l.Quantite), 0) "
+                                             "FROM ventearticle_table l WHERE l.Article_ID=a.Article_ID)")
+                                  .arg(pool, QString::number(Stock_Initial)))
+                    .toLongLong();
             const qint64 sortis =
                 sql(*serveur, QStringLiteral("SELECT %1 * %2 - SUM(Quantite) FROM Article_Table WHERE %3")
                                   .arg(QString::number(Stock_Initial), QString::number(Nb_Articles), pool))
                     .toLongLong();
             const qint64 ventes_stockees =
-                sql(*serveur, QStringLiteral("SELECT COUNT(DISTINCT Vente_ID) FROM ventearticle_table")).toLongLong();
+                sql(*serveur, QStringLiteral("SELECT COUNT(DISTINCT Vente_ID) FROM ventearticle_table"))
+                    .toLongLong();
             if (faux != 0 || sortis != unites_total || ventes_stockees != ventes_total)
-                throw std::runtime_error(QStringLiteral("stock faux après %1 caisses : %2 articles faux, %3 unités "
-                                                        "sorties pour %4 vendues, %5 ventes stockées pour %6")
-                                             .arg(QString::number(n), QString::number(faux), QString::number(sortis),
-                                                  QString::number(unites_total), QString::number(ventes_stockees),
-                                                  QString::number(ventes_total))
-                                             .toStdString());
+                throw std::runtime_error(
+                    QStringLiteral("stock faux après %1 caisses : %2 articles faux, %3 unités "
+                                   "sorties pour %4 vendues, %5 ventes stockées pour %6")
+                        .arg(QString::number(n), QString::number(faux), QString::number(sortis),
+                             QString::number(unites_total), QString::number(ventes_stockees),
+                             QString::number(ventes_total))
+                        .toStdString());
             etapes.push_back(b);
         }
 
@@ -212,21 +223,25 @@ int main(int argc, char** argv) {
             resume.valeur(qui + " : impasses reprises", std::to_string(b.impasses));
             resume.valeur(qui + " : attentes de verrou (ms en tout)",
                           std::to_string(b.attentes) + " (" + std::to_string(b.attente_ms) + " ms)");
-            resume.valeur(qui + " : erreurs montrées au caissier", std::to_string(b.erreurs), "0", b.erreurs == 0);
+            resume.valeur(qui + " : erreurs montrées au caissier", std::to_string(b.erreurs), "0",
+                          b.erreurs == 0);
         }
         resume.valeur("stock exact à la fin", "oui", "oui", true);
-        resume.imprimer("Résumé (4 caisses à la fois ; médianes et centiles des validations, CPU non mesuré)");
+        resume.imprimer(
+            "Résumé (4 caisses à la fois ; médianes et centiles des validations, CPU non mesuré)");
         // The scaling table after the summary, so that the summary's extract keeps it.
         std::printf("\n%d articles partagés, ventes de 20 lignes, %d s par étape\n\n", Nb_Articles, duree);
-        std::printf("  caisses  ventes/s  par caisse  x une seule  médiane ms  p99 ms  max ms  impasses  erreurs  "
-                    "attentes de verrou (ms en tout)\n");
+        std::printf(
+            "  caisses  ventes/s  par caisse  x une seule  médiane ms  p99 ms  max ms  impasses  erreurs  "
+            "attentes de verrou (ms en tout)\n");
         const double seule = etapes.front().ventes / etapes.front().secondes;
         for (const Bilan_Etape& b : etapes) {
             const double debit = b.ventes / b.secondes;
-            std::printf("  %7d  %8.1f  %10.1f  %11.2f  %10.1f  %6.1f  %6.1f  %8lld  %7d  %lld (%lld)\n", b.postes, debit,
-                        debit / b.postes, debit / seule, mediane(b.enregistrements), centile(b.enregistrements, 0.99),
-                        centile(b.enregistrements, 1.0), static_cast<long long>(b.impasses), b.erreurs,
-                        static_cast<long long>(b.attentes), static_cast<long long>(b.attente_ms));
+            std::printf("  %7d  %8.1f  %10.1f  %11.2f  %10.1f  %6.1f  %6.1f  %8lld  %7d  %lld (%lld)\n",
+                        b.postes, debit, debit / b.postes, debit / seule, mediane(b.enregistrements),
+                        centile(b.enregistrements, 0.99), centile(b.enregistrements, 1.0),
+                        static_cast<long long>(b.impasses), b.erreurs, static_cast<long long>(b.attentes),
+                        static_cast<long long>(b.attente_ms));
             if (!b.premiere_erreur.isEmpty())
                 std::printf("           première erreur : %s\n", qPrintable(b.premiere_erreur));
         }

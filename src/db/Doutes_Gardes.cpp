@@ -5,8 +5,8 @@
 #include "Journal_Programme.h"
 
 #include <QCryptographicHash>
-#include <QDateTime>
 #include <QDataStream>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -352,7 +352,8 @@ QList<Doute_Garde> Doutes_Gardes(const QString& genre) {
     // A doubt moved to its own file may still show in the place it left (its freeing unsynced).
     QList<Doute_Garde> r;
     for (const Trouve& t : trouves)
-        if (std::none_of(r.cbegin(), r.cend(), [&](const Doute_Garde& d) { return d.jeton == t.doute.jeton; }))
+        if (std::none_of(r.cbegin(), r.cend(),
+                         [&](const Doute_Garde& d) { return d.jeton == t.doute.jeton; }))
             r << t.doute;
     return r;
 }

@@ -163,7 +163,8 @@ void vendre_pendant(Comptoir& c, Caissier& caissier, int secondes, const QString
     if (f.open(QIODevice::ReadOnly))
         codes = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     if (codes.size() < Lignes_Rafale) {
-        dire(QStringLiteral("erreur"), QStringLiteral("moins de %1 codes dans %2").arg(QString::number(Lignes_Rafale), fichier));
+        dire(QStringLiteral("erreur"),
+             QStringLiteral("moins de %1 codes dans %2").arg(QString::number(Lignes_Rafale), fichier));
         return;
     }
     std::mt19937 alea(static_cast<unsigned>(::getpid()));
