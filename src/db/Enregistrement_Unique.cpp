@@ -63,13 +63,18 @@ Enregistrement_En_Cours::enregistrer_avec_resultat(const QByteArray& contenu,
     // Until then a death rolls the transaction back and leaves nothing in doubt, so the file
     // is written (and synced) on another thread while the statements go out, and waited for
     // before the commit and before it may be removed.
+    const Doute_Garde doute{jeton_, genre_, genre_.isEmpty() ? QString() : Base_Garde(), donnees_};
     std::future<void> garde;
     if (!genre_.isEmpty())
-        garde = std::async(std::launch::async,
-                           [d = Doute_Garde{jeton_, genre_, Base_Garde(), donnees_}] { Garder_Doute(d); });
+        garde = std::async(std::launch::async, [&doute] { Garder_Doute(doute); });
     const auto sur_le_disque = [&garde] {
         if (garde.valid())
             garde.wait();
+    };
+    // The outcome stays unknown past this attempt: the doubt needs a file of its own.
+    const auto prolonger = [&] {
+        if (!genre_.isEmpty())
+            Prolonger_Doute(doute);
     };
     Issue_Enregistrement issue;
     try {
@@ -83,10 +88,13 @@ Enregistrement_En_Cours::enregistrer_avec_resultat(const QByteArray& contenu,
         // Refused by the server itself: rolled back, nothing in doubt.
         if (!Issue_Inconnue(e.code()))
             oublier();
+        else
+            prolonger();
         throw;
     } catch (...) {
         // Not the server's refusal: the outcome stays in doubt, kept on disk and passed on.
         sur_le_disque();
+        prolonger();
         throw;
     }
     sur_le_disque();

@@ -41,6 +41,23 @@ const QString Adresse_Poste = QStringLiteral("10.77.0.20");
 const QString Serveur = QStringLiteral("serveur");
 const QString Autre = QStringLiteral("poste");
 
+// The other till behind a relay in the server's machine (its pairing goes with it, as the
+// same till's), to lose or hold what crosses the link, then killed and started again.
+struct Derriere_Relais {
+    std::unique_ptr<Mandataire_Coupure> relais;
+    std::unique_ptr<Poste> poste;
+};
+const QStringList Comptoir_Admin = {QStringLiteral("comptoir"), QStringLiteral("ADMIN"),
+                                    QStringLiteral("admin")};
+
+// The cases of a till killed mid-save: whether the save had reached the server, and what the
+// cashier is told at the next start.
+struct Arret_En_Doute {
+    const char* nom;
+    bool abouti;
+    const char* dit;
+};
+
 // The shop: the server till's installation in its machine, the other till in the other one.
 // Made once for the tests of this file, each of them working on rows of its own.
 class Deux_Postes : public ::testing::Test {
@@ -113,6 +130,11 @@ protected:
         const Issue_Poste r = appairer(*poste, 300, &cote_serveur);
         ASSERT_EQ(r.code, 0) << r.texte() << "\nserver till: " << cote_serveur.texte();
     }
+
+    Derriere_Relais derriere_un_relais();
+    // The till, killed mid-save, started again: its sale is back, shown as stored, or back on
+    // screen and then validated; the cashier told so; the article sold once per sale.
+    void reprendre(Poste& p, const Arret_En_Doute& c, qint64 article, int& vendus);
 
     // The shop's database seen by its administrator, through the server's Unix socket.
     QString sql(const QString& requete) {
@@ -810,6 +832,42 @@ TEST_F(Deux_Postes, RowsHeldPastTheWaitByABusyTillNameThatTill) {
     EXPECT_EQ(ventes_de(client), QStringLiteral("0 0 0"));
 }
 
+namespace {
+Derriere_Relais Deux_Postes::derriere_un_relais() {
+    Derriere_Relais r;
+    EXPECT_TRUE(machines->dans(Serveur, [&] {
+        r.relais = std::make_unique<Mandataire_Coupure>(port, Adresse_Serveur.toLatin1().constData());
+    }));
+    if (!r.relais)
+        return r;
+    r.poste = std::make_unique<Poste>(Adresse_Serveur, r.relais->port(), *machines, Autre);
+    EXPECT_TRUE(QFile::copy(poste->dossier() + QStringLiteral("/Appairage.ini"),
+                            r.poste->dossier() + QStringLiteral("/Appairage.ini")));
+    return r;
+}
+
+void Deux_Postes::reprendre(Poste& p, const Arret_En_Doute& c, qint64 article, int& vendus) {
+    if (c.abouti)
+        ++vendus;
+    p.lancer(Comptoir_Admin);
+    ASSERT_TRUE(p.attendre_ligne("pret", 120000)) << p.attendre().texte();
+    EXPECT_EQ(commande(p, QStringLiteral("etat")).valeur("etat"),
+              QStringLiteral("1 100.00 %1 %2").arg(int(c.abouti)).arg(int(!c.abouti)));
+    if (!c.abouti) {
+        EXPECT_TRUE(commande(p, QStringLiteral("valider")).fait());
+        ++vendus;
+    }
+    p.ecrire("quitter\n");
+    const Issue_Poste fin = p.attendre();
+    ASSERT_EQ(fin.code, 0) << fin.texte();
+    ASSERT_FALSE(fin.dits.isEmpty()) << fin.texte();
+    EXPECT_TRUE(fin.dits[0].contains(QString::fromUtf8(c.dit))) << fin.texte();
+    EXPECT_EQ(stock(article), QString::number(100 - vendus));
+    EXPECT_EQ(sql(QStringLiteral("SELECT COUNT(*) FROM ventearticle_table WHERE Article_ID=%1").arg(article)),
+              QString::number(vendus));
+}
+} // namespace
+
 // A till killed while its save is in doubt (the answer to its commit lost on the way back, or
 // the link gone just before the commit), started again: the sale comes back on its counter,
 // settled with the server, and the cashier is told; it is stored once.
@@ -817,59 +875,68 @@ TEST_F(Deux_Postes, ATillKilledWhileItsSaveIsInDoubtSettlesItWhenStartedAgain) {
     ASSERT_NO_FATAL_FAILURE(ouvrir_et_appairer());
     qint64 id = 0;
     const auto [code, client] = article(QStringLiteral("THE VERT"), 100, &id);
-    std::unique_ptr<Mandataire_Coupure> relais;
-    ASSERT_TRUE(machines->dans(Serveur, [&] {
-        relais = std::make_unique<Mandataire_Coupure>(port, Adresse_Serveur.toLatin1().constData());
-    }));
-    Poste relaye(Adresse_Serveur, relais->port(), *machines, Autre);
-    // The same till behind the relay: its pairing goes with it.
-    ASSERT_TRUE(QFile::copy(poste->dossier() + QStringLiteral("/Appairage.ini"),
-                            relaye.dossier() + QStringLiteral("/Appairage.ini")));
-    const QStringList comptoir = {QStringLiteral("comptoir"), QStringLiteral("ADMIN"),
-                                  QStringLiteral("admin")};
-    const struct {
-        const char* nom;
-        bool abouti;
-        const char* dit;
-    } cas[] = {{"the answer lost", true, "avait bien été enregistrée"},
-               {"the commit lost", false, "n'avait pas été enregistrée"}};
+    Derriere_Relais d = derriere_un_relais();
+    ASSERT_TRUE(d.poste);
+    const Arret_En_Doute cas[] = {{"the answer lost", true, "avait bien été enregistrée"},
+                                  {"the commit lost", false, "n'avait pas été enregistrée"}};
     int vendus = 0;
     for (const auto& c : cas) {
         SCOPED_TRACE(c.nom);
-        relaye.lancer(comptoir);
-        ASSERT_TRUE(relaye.attendre_ligne("pret", 120000)) << relaye.attendre().texte();
-        ASSERT_TRUE(commande(relaye, QStringLiteral("scan ") + code).fait());
+        d.poste->lancer(Comptoir_Admin);
+        ASSERT_TRUE(d.poste->attendre_ligne("pret", 120000)) << d.poste->attendre().texte();
+        ASSERT_TRUE(commande(*d.poste, QStringLiteral("scan ") + code).fait());
         if (c.abouti)
-            relais->perdre_reponse_au_prochain_commit();
+            d.relais->perdre_reponse_au_prochain_commit();
         else
-            relais->couper_avant_le_prochain_commit();
-        const Reponse r = commande(relaye, QStringLiteral("valider"));
+            d.relais->couper_avant_le_prochain_commit();
+        const Reponse r = commande(*d.poste, QStringLiteral("valider"));
         EXPECT_TRUE(serveur_perdu(r.valeur("erreur"))) << r.texte();
-        EXPECT_EQ(commande(relaye, QStringLiteral("etat")).valeur("etat"), QStringLiteral("1 100.00 0 1"));
-        relaye.tuer();
-        relaye.attendre();
-        if (c.abouti)
-            ++vendus;
-
-        relaye.lancer(comptoir);
-        ASSERT_TRUE(relaye.attendre_ligne("pret", 120000)) << relaye.attendre().texte();
-        Reponse etat = commande(relaye, QStringLiteral("etat"));
-        EXPECT_EQ(etat.valeur("etat"),
-                  QStringLiteral("1 100.00 %1 %2").arg(int(c.abouti)).arg(int(!c.abouti)));
-        if (!c.abouti) {
-            EXPECT_TRUE(commande(relaye, QStringLiteral("valider")).fait());
-            ++vendus;
-        }
-        relaye.ecrire("quitter\n");
-        const Issue_Poste fin = relaye.attendre();
-        ASSERT_EQ(fin.code, 0) << fin.texte();
-        ASSERT_FALSE(fin.dits.isEmpty()) << fin.texte();
-        EXPECT_TRUE(fin.dits[0].contains(QString::fromUtf8(c.dit))) << fin.texte();
-        EXPECT_EQ(stock(id), QString::number(100 - vendus));
-        EXPECT_EQ(sql(QStringLiteral("SELECT COUNT(*) FROM ventearticle_table WHERE Article_ID=%1").arg(id)),
-                  QString::number(vendus));
+        EXPECT_EQ(commande(*d.poste, QStringLiteral("etat")).valeur("etat"), QStringLiteral("1 100.00 0 1"));
+        d.poste->tuer();
+        d.poste->attendre();
+        ASSERT_NO_FATAL_FAILURE(reprendre(*d.poste, c, id, vendus));
     }
-    relais.reset();
+}
+
+// A till killed during its COMMIT, before it could know the outcome (the relay holds the COMMIT,
+// or the server's answer to it): only what the till wrote before sending it tells the next start
+// about the save. Started again, the till brings the sale back settled, and a run after that
+// finds nothing left to settle.
+TEST_F(Deux_Postes, ATillKilledDuringItsCommitSettlesTheSaleWhenStartedAgain) {
+    ASSERT_NO_FATAL_FAILURE(ouvrir_et_appairer());
+    qint64 id = 0;
+    const auto [code, client] = article(QStringLiteral("SUCRE ROUX"), 100, &id);
+    Derriere_Relais d = derriere_un_relais();
+    ASSERT_TRUE(d.poste);
+    const Arret_En_Doute cas[] = {{"the answer held", true, "avait bien été enregistrée"},
+                                  {"the commit held", false, "n'avait pas été enregistrée"},
+                                  {"the answer held again", true, "avait bien été enregistrée"}};
+    int vendus = 0;
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        d.poste->lancer(Comptoir_Admin);
+        ASSERT_TRUE(d.poste->attendre_ligne("pret", 120000)) << d.poste->attendre().texte();
+        ASSERT_TRUE(commande(*d.poste, QStringLiteral("scan ") + code).fait());
+        if (c.abouti)
+            d.relais->retenir_reponse_au_prochain_commit();
+        else
+            d.relais->retenir_prochain_commit();
+        d.poste->ecrire("valider\n");
+        QElapsedTimer attente;
+        attente.start();
+        while (!d.relais->commit_retenu() && attente.elapsed() < 60000)
+            QThread::msleep(10);
+        ASSERT_TRUE(d.relais->commit_retenu());
+        d.poste->tuer();
+        d.poste->attendre();
+        ASSERT_NO_FATAL_FAILURE(reprendre(*d.poste, c, id, vendus));
+    }
+    d.poste->lancer(Comptoir_Admin);
+    ASSERT_TRUE(d.poste->attendre_ligne("pret", 120000)) << d.poste->attendre().texte();
+    d.poste->ecrire("quitter\n");
+    const Issue_Poste fin = d.poste->attendre();
+    EXPECT_EQ(fin.code, 0) << fin.texte();
+    EXPECT_TRUE(fin.dits.isEmpty()) << fin.texte();
 }
 
 namespace {

@@ -78,6 +78,7 @@ struct Paire {
     int client;
     int serveur;
     bool attend_reponse_commit = false;
+    bool reponse_retenue = false; // its server side no longer read
 };
 } // namespace
 
@@ -131,7 +132,7 @@ void Mandataire_Coupure::boucle() {
         std::vector<pollfd> f{{reveil_[0], POLLIN, 0}, {ecoute_, POLLIN, 0}};
         for (const Paire& p : paires) {
             f.push_back({p.client, POLLIN, 0});
-            f.push_back({p.serveur, POLLIN, 0});
+            f.push_back({p.reponse_retenue ? -1 : p.serveur, POLLIN, 0});
         }
         if (::poll(f.data(), f.size(), -1) < 0)
             continue;
@@ -174,6 +175,18 @@ void Mandataire_Coupure::boucle() {
                     (refuser ? refuser_ : ignorer_mode_) = false;
                     const std::string r = reponse(tampon, refuser);
                     [[maybe_unused]] const ssize_t e = ::write(p.client, r.data(), r.size());
+                    continue;
+                }
+                if (retenir_commit_ && est_commit(tampon, n)) {
+                    retenir_commit_ = false;
+                    retenu_ = true;
+                    continue;
+                }
+                if (retenir_reponse_ && est_commit(tampon, n)) {
+                    retenir_reponse_ = false;
+                    p.reponse_retenue = true;
+                    [[maybe_unused]] const ssize_t e = ::write(p.serveur, tampon, size_t(n));
+                    retenu_ = true;
                     continue;
                 }
                 if (armer_ && est_commit(tampon, n)) {

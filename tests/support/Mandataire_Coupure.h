@@ -33,6 +33,19 @@ public:
     // The next query that sets sql_mode never reaches the server; the relay answers "OK", as a
     // proxy or a server that dropped it would.
     void ignorer_prochain_mode_sql() { ignorer_mode_ = true; }
+    // The next COMMIT is held by the relay and never reaches the server, the connection left
+    // open; commit_retenu() says when it came. A till killed then leaves its save rolled back.
+    void retenir_prochain_commit() {
+        retenu_ = false;
+        retenir_commit_ = true;
+    }
+    // The next COMMIT goes through to the server, its answer held by the relay, the connection
+    // left open; commit_retenu() says when it went. A till killed then leaves its save stored.
+    void retenir_reponse_au_prochain_commit() {
+        retenu_ = false;
+        retenir_reponse_ = true;
+    }
+    bool commit_retenu() const { return retenu_; }
     // How many answers were lost so far.
     int coupures() const { return coupures_; }
 
@@ -48,6 +61,9 @@ private:
     std::atomic<bool> refuser_{false};
     std::atomic<bool> couper_avant_{false};
     std::atomic<bool> ignorer_mode_{false};
+    std::atomic<bool> retenir_commit_{false};
+    std::atomic<bool> retenir_reponse_{false};
+    std::atomic<bool> retenu_{false};
     std::atomic<int> coupures_{0};
     std::thread fil_;
 };

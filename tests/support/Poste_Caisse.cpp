@@ -31,6 +31,12 @@
 //   scan CODE    what a scan does     valider   "Enregistrer" (Enter on an empty field)
 //   lire         a look-up (the article list's count)      etat    "etat=<lines> <total> <locked> <in doubt>"
 //   quitter      the program ends
+//   vendre_pendant SECONDES FICHIER   sales of 20 different articles drawn from the barcodes
+//                of FICHIER (one a line), each scanned then validated, one after the other until
+//                SECONDES have passed; then "ventes=", "unites=", "enregistrements=" (each
+//                validation's milliseconds, comma-separated) and "erreurs=" (what the cashier
+//                was shown, the first one as "premiere_erreur="). A failed validation is tried
+//                again, as a cashier would, up to three times.
 // Exit code 0 when everything asked was done; 3 when Port_ZV is no port.
 //
 // "appairage_serveur", on the server till, shows a pairing code as Paramètres > Serveur does:
@@ -64,11 +70,15 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <random>
 #include <string>
+#include <unistd.h>
 
 namespace {
 void dire(const QString& cle, const QString& valeur) {
@@ -145,6 +155,64 @@ struct Caissier : Interlocuteur_Script, Dialogues_Comptoir {
     }
 };
 
+constexpr int Lignes_Rafale = 20;
+
+void vendre_pendant(Comptoir& c, Caissier& caissier, int secondes, const QString& fichier) {
+    QFile f(fichier);
+    QStringList codes;
+    if (f.open(QIODevice::ReadOnly))
+        codes = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (codes.size() < Lignes_Rafale) {
+        dire(QStringLiteral("erreur"),
+             QStringLiteral("moins de %1 codes dans %2").arg(QString::number(Lignes_Rafale), fichier));
+        return;
+    }
+    std::mt19937 alea(static_cast<unsigned>(::getpid()));
+    int ventes = 0, unites = 0, erreurs = 0;
+    QString premiere;
+    QStringList temps;
+    const auto erreur = [&](const QString& message) {
+        if (erreurs++ == 0)
+            premiere = message;
+    };
+    QElapsedTimer duree;
+    duree.start();
+    while (duree.elapsed() < qint64(secondes) * 1000) {
+        std::shuffle(codes.begin(), codes.end(), alea);
+        for (int i = 0; i < Lignes_Rafale; ++i)
+            c.Traiter_Saisie(codes[i]);
+        for (const QString& d : std::as_const(caissier.dits))
+            erreur(d);
+        caissier.dits.clear();
+        bool enregistree = false;
+        for (int essai = 0; essai < 3 && !enregistree; ++essai) {
+            QElapsedTimer t;
+            t.start();
+            try {
+                c.Traiter_Saisie(QString());
+                enregistree = c.Verrouillee();
+                if (!enregistree)
+                    erreur(QStringLiteral("vente non enregistrée"));
+            } catch (const Erreur_BDD& e) {
+                erreur(e.message());
+            }
+            temps << QString::number(double(t.nsecsElapsed()) / 1e6, 'f', 3);
+            for (const QString& d : std::as_const(caissier.dits))
+                erreur(d);
+            caissier.dits.clear();
+        }
+        if (!enregistree)
+            break;
+        ++ventes;
+        unites += c.Ventes().nb_lignes();
+    }
+    dire(QStringLiteral("ventes"), QString::number(ventes));
+    dire(QStringLiteral("unites"), QString::number(unites));
+    dire(QStringLiteral("enregistrements"), temps.join(QLatin1Char(',')));
+    dire(QStringLiteral("erreurs"), QString::number(erreurs));
+    dire(QStringLiteral("premiere_erreur"), premiere);
+}
+
 int comptoir() {
     Caissier caissier;
     Comptoir c(caissier, caissier);
@@ -172,6 +240,8 @@ int comptoir() {
                 c.Traiter_Saisie(mots[1]);
             else if (mots[0] == QLatin1String("valider"))
                 c.Traiter_Saisie(QString());
+            else if (mots[0] == QLatin1String("vendre_pendant") && mots.size() > 2)
+                vendre_pendant(c, caissier, mots[1].toInt(), mots[2]);
             else if (mots[0] == QLatin1String("lire"))
                 Interroger_SQL(QStringLiteral("SELECT COUNT(*) FROM Article_Table"));
             else if (mots[0] == QLatin1String("etat"))
