@@ -41,6 +41,8 @@ std::vector<quint8> marquer_exigences(const Contexte& x, const std::vector<Exige
             quint8* c = courant.data() + debut;
             for (size_t j = 0; j < exigences.size(); ++j) {
                 quint8* cible = j == 0 ? t : c;
+                if (j > 1)
+                    std::fill(c, c + taille, quint8(0)); // else every row in play counts as found
                 for (const auto& [source, champ] : exigences[j].sources)
                     marquer_tranche(x.sources[size_t(source)]->tranche(k), exigences[j].morceau, cible,
                                     j == 0 ? nullptr : t);

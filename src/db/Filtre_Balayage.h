@@ -10,9 +10,9 @@
 
 // The scan of text columns for a word, block of rows after block, with the processor's
 // widest vectors (AVX2 where the processor has it, else SSE2, else plain code: chosen once,
-// at start-up) and the split of the blocks between two cores. Nothing here allocates; the
-// marks are bytes 0 or 1 indexed by row, written only to 1 (a scan adds rows, it never
-// removes one, but where `seulement` says so).
+// at start-up) and the split of the blocks between two cores. No memory is taken per row
+// or per block; the marks are bytes 0 or 1 indexed by row, written only to 1 (a scan adds
+// rows, it never removes one, but where `seulement` says so).
 namespace Filtrage {
 
 // The first place of `n` in h[depuis, limite), or -1; `depuis` itself when `n` is empty.
@@ -21,9 +21,10 @@ qsizetype chercher(QStringView h, QStringView n, qsizetype depuis, qsizetype lim
 
 // Marks (1) in `trouve` every row of the block `t` whose text holds `motif`; an empty motif
 // marks nothing. `trouve` (and `seulement`, when given) hold one byte per row of the block,
-// first row first. `seulement`, when given, holds the rows still in play: a row not in play
-// ends unmarked even if it was marked on entry. Rows marked on entry stay marked and are
-// not read again. Two calls may run at once only on different blocks' marks.
+// first row first. `seulement`, when given, holds the rows still in play: the scan marks
+// none of the others, and `trouve` must not come with one of them marked. Rows marked on
+// entry stay marked and are not read again: they count as holding the word. Two calls may
+// run at once only on different blocks' marks.
 void marquer_tranche(const Textes_Colonne::Tranche& t, QStringView motif, quint8* trouve,
                      const quint8* seulement = nullptr);
 
