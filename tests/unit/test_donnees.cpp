@@ -110,7 +110,7 @@ TEST(Donnees, NumberBlocksEditedApartFromTheirCopies) {
         d.definir_nul(l, 3);
     }
     d.definir_reel(Bloc + 5, 1, 99.5);
-    EXPECT_EQ(&d.colonne(0).entiers[0], &avant.colonne(0).entiers[0])
+    EXPECT_EQ(&d.colonne(0).entiers[2 * Bloc], &avant.colonne(0).entiers[2 * Bloc])
         << "a block left unwritten stays shared";
     EXPECT_NE(&d.colonne(0).entiers[Bloc], &avant.colonne(0).entiers[Bloc]);
 
