@@ -301,14 +301,19 @@ int main(int argc, char** argv) {
         Rapport_Medianes r;
         benchmark::RunSpecifiedBenchmarks(&r);
         constexpr double Edition_Ms = 0.15, Chargement_X = 1.3;
+        const bool grossiste = parametres.nb_articles > 100000;
         const double Frappe_Ms = Cible_Frappe_Ms(parametres.nb_articles);
+        // A wholesaler's first search, one to three words, answers as fast as a shop's keystroke
+        // (4 ms), and the picker opens nearly as fast as its rows are read.
+        const double Premiere_Mots_Ms = grossiste ? 4.0 : Frappe_Ms;
+        const double Choix_X = grossiste ? 1.15 : Chargement_X;
         if (chargements.brut.taille() > 0) {
             const Chargements& c = chargements;
             resume.temps("lecture brute de la liste (Connector/C)", c.brut.mediane());
             resume.rapport("chargement de la liste", c.liste.mediane(),
                            rapport_median(c.liste.mur, c.brut.mur), Chargement_X);
             resume.rapport("chargement du sélecteur d'articles", c.choix.mediane(),
-                           rapport_median(c.choix.mur, c.brut.mur), Chargement_X);
+                           rapport_median(c.choix.mur, c.brut.mur), Choix_X);
             resume.temps("lecture brute de la liste avec photos", c.brut_photos.mediane());
             resume.rapport("chargement de la liste avec photos", c.liste_photos.mediane(),
                            rapport_median(c.liste_photos.mur, c.brut_photos.mur));
@@ -317,22 +322,21 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 5; ++i)
             if (r.a_tourne("Premiere_Frappe/" + std::to_string(i)))
                 resume.temps(std::string("première frappe après chargement, ") + premieres[i],
-                             r.temps("Premiere_Frappe/" + std::to_string(i)), Frappe_Ms);
+                             r.temps("Premiere_Frappe/" + std::to_string(i)),
+                             i >= 2 ? Premiere_Mots_Ms : Frappe_Ms);
         for (const auto& [nom, libelle] : {std::pair{"Filtre_Un_Mot", "frappe suivante, 1 mot"},
                                            std::pair{"Filtre_Deux_Mots", "frappe suivante, 2 mots"},
                                            std::pair{"Filtre_Trois_Mots", "frappe suivante, 3 mots"}})
             if (r.a_tourne(nom))
                 resume.temps(libelle, r.temps(nom), Frappe_Ms);
-        // The edit's target is the shop's catalogue's: while a grid shares the rows, an edit
-        // copies the edited column's numbers and NULL flags whole, so a wholesaler's list
-        // edits in proportion to its size.
+        // While a grid shares the rows, an edit copies one block of the edited column: a
+        // wholesaler's list edits as fast as a shop's, but where the row moves in the order.
         const char* editions[] = {"ordre du chargement", "triée et filtrée", "ligne déplacée"};
-        const std::optional<double> cible_edition =
-            parametres.nb_articles <= 100000 ? std::optional<double>(Edition_Ms) : std::nullopt;
         for (int i = 0; i < 3; ++i)
             if (r.a_tourne("Edition_Ligne/" + std::to_string(i)))
                 resume.temps(std::string("édition d'une ligne (grille liée), ") + editions[i],
-                             r.temps("Edition_Ligne/" + std::to_string(i)), cible_edition);
+                             r.temps("Edition_Ligne/" + std::to_string(i)),
+                             i < 2 || !grossiste ? std::optional<double>(Edition_Ms) : std::nullopt);
         if (r.a_tourne("Tri_Designation"))
             resume.temps("tri par désignation", r.temps("Tri_Designation"));
         if (r.a_tourne("Chercher_Code_Barre"))

@@ -549,35 +549,35 @@ int Donnees::ajouter_ligne() {
 
 void Donnees::definir_nul(int ligne, int c) {
     Colonne& col = modifiable(c);
-    col.nuls[size_t(ligne)] = 1;
+    col.nuls.ecrire(size_t(ligne), 1);
     if (col.champ.type == Type_Champ::Texte) {
         col.textes.definir(ligne, {});
         col.recherche.definir(ligne, {});
     } else if (col.champ.type == Type_Champ::Binaire) {
-        col.binaires[size_t(ligne)].clear();
+        col.binaires.ecrire(size_t(ligne), QByteArray());
     }
 }
 
 void Donnees::definir_entier(int ligne, int c, qint64 v) {
     const Type_Champ t = champ(c).type;
     if (t == Type_Champ::Reel)
-        modifiable(c).reels[size_t(ligne)] = double(v);
+        modifiable(c).reels.ecrire(size_t(ligne), double(v));
     else if (stocke_entier(t))
-        modifiable(c).entiers[size_t(ligne)] = v;
+        modifiable(c).entiers.ecrire(size_t(ligne), v);
     else
         return definir(ligne, c, QVariant(v));
-    modifiable(c).nuls[size_t(ligne)] = 0;
+    modifiable(c).nuls.ecrire(size_t(ligne), 0);
 }
 
 void Donnees::definir_reel(int ligne, int c, double v) {
     const Type_Champ t = champ(c).type;
     if (t == Type_Champ::Reel)
-        modifiable(c).reels[size_t(ligne)] = v;
+        modifiable(c).reels.ecrire(size_t(ligne), v);
     else if (t == Type_Champ::Entier)
-        modifiable(c).entiers[size_t(ligne)] = qRound64(v);
+        modifiable(c).entiers.ecrire(size_t(ligne), qRound64(v));
     else
         return definir(ligne, c, QVariant(v));
-    modifiable(c).nuls[size_t(ligne)] = 0;
+    modifiable(c).nuls.ecrire(size_t(ligne), 0);
 }
 
 void Donnees::definir_texte(int ligne, int c, QString v) {
@@ -586,15 +586,15 @@ void Donnees::definir_texte(int ligne, int c, QString v) {
     Colonne& col = modifiable(c);
     col.textes.definir(ligne, v);
     col.recherche.definir(ligne, Texte_Recherche(v));
-    col.nuls[size_t(ligne)] = 0;
+    col.nuls.ecrire(size_t(ligne), 0);
 }
 
 void Donnees::definir_binaire(int ligne, int c, QByteArray v) {
     if (champ(c).type != Type_Champ::Binaire)
         return definir(ligne, c, QVariant(v));
     Colonne& col = modifiable(c);
-    col.binaires[size_t(ligne)] = std::move(v);
-    col.nuls[size_t(ligne)] = 0;
+    col.binaires.ecrire(size_t(ligne), std::move(v));
+    col.nuls.ecrire(size_t(ligne), 0);
 }
 
 void Donnees::definir(int ligne, int c, const QVariant& v) {
@@ -603,10 +603,10 @@ void Donnees::definir(int ligne, int c, const QVariant& v) {
     const size_t l = size_t(ligne);
     switch (champ(c).type) {
     case Type_Champ::Entier:
-        modifiable(c).entiers[l] = v.toLongLong();
+        modifiable(c).entiers.ecrire(l, v.toLongLong());
         break;
     case Type_Champ::Reel:
-        modifiable(c).reels[l] = v.toDouble();
+        modifiable(c).reels.ecrire(l, v.toDouble());
         break;
     case Type_Champ::Texte:
         return definir_texte(ligne, c, v.toString());
@@ -614,7 +614,7 @@ void Donnees::definir(int ligne, int c, const QVariant& v) {
         const QDate d = v.toDate();
         if (!d.isValid())
             return definir_nul(ligne, c);
-        modifiable(c).entiers[l] = d.toJulianDay();
+        modifiable(c).entiers.ecrire(l, d.toJulianDay());
         break;
     }
     case Type_Champ::Date_Heure: {
@@ -622,41 +622,41 @@ void Donnees::definir(int ligne, int c, const QVariant& v) {
         if (!dt.isValid())
             return definir_nul(ligne, c);
         // Its reading, in whatever zone it was given.
-        modifiable(c).entiers[l] = QDateTime(dt.date(), dt.time(), Qt::UTC).toMSecsSinceEpoch();
+        modifiable(c).entiers.ecrire(l, QDateTime(dt.date(), dt.time(), Qt::UTC).toMSecsSinceEpoch());
         break;
     }
     case Type_Champ::Heure: {
         const QTime t = v.toTime();
         if (!t.isValid())
             return definir_nul(ligne, c);
-        modifiable(c).entiers[l] = t.msecsSinceStartOfDay();
+        modifiable(c).entiers.ecrire(l, t.msecsSinceStartOfDay());
         break;
     }
     case Type_Champ::Binaire:
-        modifiable(c).binaires[l] = v.toByteArray();
+        modifiable(c).binaires.ecrire(l, v.toByteArray());
         break;
     }
-    modifiable(c).nuls[l] = 0;
+    modifiable(c).nuls.ecrire(l, 0);
 }
 
 void Donnees::supprimer_ligne(int ligne) {
     const auto i = long(ligne);
     for (size_t c = 0; c < colonnes_.size(); ++c) {
         Colonne& col = modifiable(int(c));
-        col.nuls.erase(col.nuls.begin() + i);
+        col.nuls.erase(size_t(i));
         switch (col.champ.type) {
         case Type_Champ::Reel:
-            col.reels.erase(col.reels.begin() + i);
+            col.reels.erase(size_t(i));
             break;
         case Type_Champ::Texte:
             col.textes.supprimer(ligne);
             col.recherche.supprimer(ligne);
             break;
         case Type_Champ::Binaire:
-            col.binaires.erase(col.binaires.begin() + i);
+            col.binaires.erase(size_t(i));
             break;
         default:
-            col.entiers.erase(col.entiers.begin() + i);
+            col.entiers.erase(size_t(i));
         }
     }
     --nb_lignes_;

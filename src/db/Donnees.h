@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTime>
 #include <QVariant>
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <vector>
@@ -72,22 +73,144 @@ private:
     int nb_lignes_ = 0;
 };
 
+// The values of one number, date, picture or NULL-flag column, in blocks of
+// Textes_Colonne::Lignes_Par_Tranche rows, as the texts are: blocks are shared between copies
+// of a column, and writing a value copies its one block, not the column (a grid that shares
+// the rows of a wholesaler's list would otherwise have an edit copy megabytes). Reading
+// never copies; only the writers below may change a value. Every block but the last is
+// full.
+template <typename T> class Valeurs_Colonne {
+public:
+    static constexpr int Bits = Textes_Colonne::Bits_Tranche;
+    static constexpr size_t Par_Bloc = size_t(1) << Bits;
+
+    size_t size() const { return taille_; }
+    bool empty() const { return taille_ == 0; }
+    const T& operator[](size_t i) const { return adresses_[i >> Bits][i & (Par_Bloc - 1)]; }
+    const T& back() const { return (*this)[taille_ - 1]; }
+    // Room held, every block together.
+    size_t capacity() const {
+        size_t n = 0;
+        for (const auto& b : blocs_)
+            n += b->capacity();
+        return n;
+    }
+
+    void push_back(T v) {
+        // A load appends every value of a column here: the common case, room left in a block
+        // of its own, costs no call.
+        if ((taille_ & (Par_Bloc - 1)) != 0) {
+            auto& p = blocs_.back();
+            if (p->size() < p->capacity() && p.use_count() == 1) {
+                p->push_back(std::move(v));
+                ++taille_;
+                return;
+            }
+        }
+        std::vector<T>& b = bloc_d_ajout();
+        b.push_back(std::move(v));
+        adresses_.back() = b.data();
+        ++taille_;
+    }
+    template <typename... A> void emplace_back(A&&... a) { push_back(T(std::forward<A>(a)...)); }
+    // The room a known number of rows needs, taken block by block as they fill.
+    void reserve(size_t n) {
+        prevues_ = n;
+        blocs_.reserve((n + Par_Bloc - 1) >> Bits);
+        adresses_.reserve((n + Par_Bloc - 1) >> Bits);
+    }
+    void assign(size_t n, const T& v) {
+        blocs_.clear();
+        adresses_.clear();
+        taille_ = 0;
+        reserve(n);
+        while (taille_ < n)
+            push_back(v);
+    }
+    // Grows to n values, the new ones T().
+    void resize(size_t n) {
+        reserve(n);
+        while (taille_ < n)
+            push_back(T());
+    }
+    // The last block gives back its spare room (the others are full).
+    void shrink_to_fit() {
+        if (blocs_.empty() || blocs_.back()->capacity() == blocs_.back()->size())
+            return;
+        std::vector<T>& b = bloc_ecrit(blocs_.size() - 1);
+        b.shrink_to_fit();
+        adresses_.back() = b.data();
+    }
+    T& a_ecrire(size_t i) { return bloc_ecrit(i >> Bits)[i & (Par_Bloc - 1)]; }
+    void ecrire(size_t i, T v) { a_ecrire(i) = std::move(v); }
+    // Removes the value at i: the values after it move back by one, their blocks copied
+    // when shared.
+    void erase(size_t i) {
+        const size_t k0 = i >> Bits;
+        std::vector<T>& premier = bloc_ecrit(k0);
+        premier.erase(premier.begin() + qint64(i & (Par_Bloc - 1)));
+        for (size_t k = k0 + 1; k < blocs_.size(); ++k) {
+            std::vector<T>& b = bloc_ecrit(k);
+            std::vector<T>& avant = *blocs_[k - 1];
+            avant.push_back(std::move(b.front()));
+            adresses_[k - 1] = avant.data();
+            b.erase(b.begin());
+        }
+        if (blocs_.back()->empty()) {
+            blocs_.pop_back();
+            adresses_.pop_back();
+        }
+        --taille_;
+    }
+
+private:
+    std::vector<T>& bloc_ecrit(size_t k) {
+        auto& p = blocs_[k];
+        if (p.use_count() > 1) {
+            p = std::make_shared<std::vector<T>>(*p);
+            adresses_[k] = p->data();
+        }
+        return *p;
+    }
+    Q_NEVER_INLINE std::vector<T>& bloc_d_ajout() {
+        if ((taille_ & (Par_Bloc - 1)) == 0) {
+            // After a full block the column is a large one: the next ones get their whole room
+            // at once, and are never moved as they fill.
+            auto b = std::make_shared<std::vector<T>>();
+            const size_t reste = prevues_ > taille_ ? prevues_ - taille_ : 0;
+            b->reserve(reste > 0 ? std::min(Par_Bloc, reste) : blocs_.empty() ? 8 : Par_Bloc);
+            adresses_.push_back(b->data());
+            blocs_.push_back(std::move(b));
+            return *blocs_.back();
+        }
+        std::vector<T>& b = bloc_ecrit(blocs_.size() - 1);
+        if (b.size() == b.capacity())
+            b.reserve(std::min(Par_Bloc, b.capacity() * 2));
+        return b;
+    }
+
+    std::vector<std::shared_ptr<std::vector<T>>> blocs_;
+    std::vector<const T*> adresses_; // blocs_[k]->data(), one load less for every read
+    size_t taille_ = 0;
+    size_t prevues_ = 0;
+};
+
 // Rows as the server sent them, stored by column: one typed vector per field, so that
 // a catalogue of a hundred thousand articles stays compact and a filter scans one column.
 // Once published a block of rows is never written: it is shared read-only between a result
 // set, its grids and its copies. Copying a block shares its columns; writing to a copy
-// copies the one column written (and, for texts, the one block of rows).
+// copies the one column's list of blocks and the one block of rows written.
 class Donnees {
 public:
     struct Colonne {
         Champ champ;
-        std::vector<qint64> entiers; // Entier; Date as Julian day; Date_Heure as its wall-clock reading in ms
-                                     // since epoch, taken as UTC; Heure as ms of day
-        std::vector<double> reels;
+        Valeurs_Colonne<qint64> entiers; // Entier; Date as Julian day; Date_Heure as its wall-clock reading
+                                         // in ms since epoch, taken as UTC; Heure as ms of day
+        Valeurs_Colonne<double> reels;
         Textes_Colonne textes;    // Texte; a NULL row is empty
         Textes_Colonne recherche; // Texte: Texte_Recherche of each row, kept with the texts
-        std::vector<QByteArray> binaires;
-        std::vector<quint8> nuls;
+        Valeurs_Colonne<QByteArray> binaires;
+        Valeurs_Colonne<quint8> nuls;
     };
 
     Donnees() = default;

@@ -133,10 +133,10 @@ Inventaire::Inventaire(QObject* parent)
         [](const Donnees& d, Donnees::Colonne& ecart) {
             const int theorique = d.indice_champ(u"Quantite_Theorique"),
                       reelle = d.indice_champ(u"Quantite_Reelle");
-            ecart.reels.resize(size_t(d.nb_lignes()));
+            ecart.reels.reserve(size_t(d.nb_lignes()));
             ecart.nuls.assign(size_t(d.nb_lignes()), 0);
             for (int l = 0; l < d.nb_lignes(); ++l)
-                ecart.reels[size_t(l)] = d.reel(l, theorique) - d.reel(l, reelle);
+                ecart.reels.push_back(d.reel(l, theorique) - d.reel(l, reelle));
         });
     Ajouter_Champ_Pays_Origine(liste_);
     // A packet's stock is its parent's: it is counted there.

@@ -83,6 +83,68 @@ TEST(Donnees, TextBlocksEditedAndCopiedRowByRow) {
     }
 }
 
+// Numbers, dates, pictures and NULL flags are kept in blocks of rows too: an edit copies the
+// one block it writes, and a removed row moves every later value back across the blocks.
+TEST(Donnees, NumberBlocksEditedApartFromTheirCopies) {
+    constexpr int Bloc = Textes_Colonne::Lignes_Par_Tranche;
+    Donnees d({{"ID", Type_Champ::Entier},
+               {"Prix", Type_Champ::Reel},
+               {"Jour", Type_Champ::Date},
+               {"Photo", Type_Champ::Binaire}});
+    const auto prix = [](int l) { return l * 0.25; };
+    for (int l = 0; l < Nb_Lignes; ++l) {
+        d.ajouter_ligne();
+        d.definir_entier(l, 0, l);
+        if (l % 5 != 0)
+            d.definir_reel(l, 1, prix(l));
+        d.definir(l, 2, QDate(2026, 1, 1).addDays(l % 365));
+        d.definir_binaire(l, 3, QByteArray::number(l));
+    }
+    const Donnees avant = d;
+    std::vector<qint64> ids(Nb_Lignes);
+    std::iota(ids.begin(), ids.end(), 0);
+    // The last row of a block, the first of the next, and the last row of all.
+    for (const int l : {Bloc - 1, Bloc, Nb_Lignes - 1}) {
+        d.definir_entier(l, 0, -l);
+        ids[size_t(l)] = -l;
+        d.definir_nul(l, 3);
+    }
+    d.definir_reel(Bloc + 5, 1, 99.5);
+    EXPECT_EQ(&d.colonne(0).entiers[2 * Bloc], &avant.colonne(0).entiers[2 * Bloc])
+        << "a block left unwritten stays shared";
+    EXPECT_NE(&d.colonne(0).entiers[Bloc], &avant.colonne(0).entiers[Bloc]);
+
+    d.supprimer_ligne(3);
+    ids.erase(ids.begin() + 3);
+    ASSERT_EQ(d.nb_lignes(), Nb_Lignes - 1);
+    for (int l = 0; l < d.nb_lignes(); ++l) {
+        const int source = l < 3 ? l : l + 1; // the row it was before the removal
+        ASSERT_EQ(d.entier(l, 0), ids[size_t(l)]) << l;
+        if (source == Bloc + 5)
+            ASSERT_EQ(d.reel(l, 1), 99.5);
+        else
+            ASSERT_EQ(d.est_nul(l, 1), source % 5 == 0) << l;
+        ASSERT_EQ(d.date(l, 2), QDate(2026, 1, 1).addDays(source % 365)) << l;
+        const bool sans_photo = source == Bloc - 1 || source == Bloc || source == Nb_Lignes - 1;
+        ASSERT_EQ(d.binaire(l, 3), sans_photo ? QByteArray() : QByteArray::number(source)) << l;
+    }
+    for (int l = 0; l < Nb_Lignes; ++l) {
+        ASSERT_EQ(avant.entier(l, 0), l) << l;
+        ASSERT_EQ(avant.est_nul(l, 1), l % 5 == 0) << l;
+        if (l % 5 != 0)
+            ASSERT_EQ(avant.reel(l, 1), prix(l)) << l;
+        ASSERT_EQ(avant.binaire(l, 3), QByteArray::number(l)) << l;
+    }
+
+    // Rows appended after a copy land in a block of their own: the copy keeps its count.
+    Donnees suite = avant;
+    const int n = suite.ajouter_ligne();
+    suite.definir_entier(n, 0, 7);
+    EXPECT_EQ(suite.entier(n, 0), 7);
+    EXPECT_EQ(avant.colonne(0).entiers.size(), size_t(Nb_Lignes));
+    EXPECT_EQ(avant.entier(Nb_Lignes - 1, 0), Nb_Lignes - 1);
+}
+
 TEST(Donnees, SearchFormIgnoresCaseAndAccentsAsTheServer) {
     const struct {
         const char* texte;
