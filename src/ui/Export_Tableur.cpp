@@ -155,7 +155,9 @@ constexpr double Marge_Cote = 0.5, Marge_Haut = 0.75, Marge_Bas = 0.75;
 QString Nom_Fichier_Export(const QString& quoi, const QDate& jour) {
     QString nom;
     for (const QChar c : quoi.simplified())
-        nom += c.isSpace() ? QChar(QLatin1Char('_')) : QStringLiteral("<>:\"/\\|?*").contains(c) ? QChar(QLatin1Char('-')) : c;
+        nom += c.isSpace()                                 ? QChar(QLatin1Char('_'))
+               : QStringLiteral("<>:\"/\\|?*").contains(c) ? QChar(QLatin1Char('-'))
+                                                           : c;
     if (nom.isEmpty())
         nom = QStringLiteral("Export");
     return nom + QLatin1Char('_') + jour.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".xlsx");
@@ -174,8 +176,9 @@ void Definir_Ouverture_Export(std::function<bool(const QString&)> ouvrir) {
 
 QString Chemin_Export(const Options_Export& options) {
     const QString dossier = options.dossier.isEmpty() ? Dossier_Documents() : options.dossier;
-    return QDir(dossier).filePath(options.nom_fichier.isEmpty() ? Nom_Fichier_Export(options.quoi, QDate::currentDate())
-                                                                : options.nom_fichier);
+    return QDir(dossier).filePath(options.nom_fichier.isEmpty()
+                                      ? Nom_Fichier_Export(options.quoi, QDate::currentDate())
+                                      : options.nom_fichier);
 }
 
 std::optional<QString> Verifier_Fichier_Export(const QString& chemin) {
@@ -300,7 +303,8 @@ std::optional<QString> Ecrire_Classeur(const QString& chemin, const Jeu_Resultat
     format_set_font_size(format_titre, 13);
     const QByteArray texte_titre = titre.join(QStringLiteral(" — ")).toUtf8();
     if (colonnes.size() > 1)
-        worksheet_merge_range(feuille, 0, 0, 0, lxw_col_t(colonnes.size() - 1), texte_titre.constData(), format_titre);
+        worksheet_merge_range(feuille, 0, 0, 0, lxw_col_t(colonnes.size() - 1), texte_titre.constData(),
+                              format_titre);
     else
         worksheet_write_string(feuille, 0, 0, texte_titre.constData(), format_titre);
     for (int c = 0; c < int(colonnes.size()); ++c)
@@ -342,8 +346,8 @@ std::optional<QString> Ecrire_Classeur(const QString& chemin, const Jeu_Resultat
             case Type_Champ::Texte: {
                 const QString t = d.texte(ligne, e.champ);
                 // A "DateHeure" stamp kept as text is a moment: a date cell sorts and filters.
-                if (const std::optional<QDateTime> moment = Lire_Horodatage(t)) {
-                    lxw_datetime dt = date_tableur(moment->date(), moment->time());
+                if (const std::optional<Horodatage> moment = Decomposer_Horodatage(t)) {
+                    lxw_datetime dt = date_tableur(moment->jour, moment->heure);
                     erreur = worksheet_write_datetime(feuille, r, lxw_col_t(c), &dt, format_horodatage);
                 } else if (!t.isEmpty())
                     erreur = worksheet_write_string(feuille, r, lxw_col_t(c),
