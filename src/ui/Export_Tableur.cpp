@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstring>
 #include <locale.h>
+#include <map>
 #include <memory>
 #include <vector>
 #include <xlsxwriter.h>
@@ -247,9 +248,16 @@ std::optional<QString> Ecrire_Classeur(const QString& chemin, const Jeu_Resultat
         return QStringLiteral("La feuille du classeur ne peut pas être créée.");
     lxw_format* gras = workbook_add_format(classeur.get());
     format_set_bold(gras);
+    // One format per pattern: the library looks a format equal to an earlier one up again at
+    // every cell it is written with (a hash of the whole format), where it keeps the index of
+    // the first.
+    std::map<QByteArray, lxw_format*> formats;
     auto format_texte = [&](const QByteArray& motif) {
-        lxw_format* f = workbook_add_format(classeur.get());
-        format_set_num_format(f, motif.constData());
+        lxw_format*& f = formats[motif];
+        if (!f) {
+            f = workbook_add_format(classeur.get());
+            format_set_num_format(f, motif.constData());
+        }
         return f;
     };
     for (Colonne_Ecrite& e : ecrites) {
