@@ -145,7 +145,7 @@ int main(int argc, char** argv) {
         std::snprintf(libelle, sizeof libelle, "  la même dans la fenêtre Articles (max %.2f ms)",
                       frappes_liste.max_mur());
         resume.temps(libelle, frappes_liste.mediane(), Frappe_Ms);
-        resume.temps("clôture de l'inventaire (écritures, liste relue, capital)", clotures.mediane(),
+        resume.temps("clôture de l'inventaire (écritures, lignes comptées relues, capital)", clotures.mediane(),
                      Cible_Cloture_Ms);
         resume.temps("  dont la transaction seule", clotures_sql.mediane());
         std::snprintf(libelle, sizeof libelle, "export de %d lignes, 8 colonnes (.xlsx)",

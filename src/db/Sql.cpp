@@ -5,7 +5,6 @@
 #include "Literaux.h"
 
 #include <QDateTime>
-#include <QRegularExpression>
 
 void Executer_SQL(const QString& sql) {
     QString texte = sql.trimmed();
@@ -35,18 +34,41 @@ QString Horodatage_DateHeure() {
            QString::number(maintenant.time().msec());
 }
 
-std::optional<QDateTime> Lire_Horodatage(const QString& t) {
-    static const QRegularExpression motif(
-        QStringLiteral("^(\\d\\d)/(\\d\\d)/(\\d{4}) (\\d\\d):(\\d\\d):(\\d\\d)(?::(\\d{1,3}))?$"));
-    const QRegularExpressionMatch m = motif.match(t);
-    if (!m.hasMatch())
+std::optional<Horodatage> Decomposer_Horodatage(const QString& t) {
+    // "dd/MM/yyyy hh:mm:ss" then ":z" with one to three digits. Read by hand: an export tries
+    // every text cell of a long list, most of them no stamp at all.
+    const qsizetype n = t.size();
+    if (n != 19 && (n < 21 || n > 23))
         return std::nullopt;
-    const QDate d(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
-    const QTime h(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt(),
-                  m.captured(7).isEmpty() ? 0 : m.captured(7).toInt());
+    const QChar* p = t.constData();
+    const auto nombre = [p](qsizetype debut, qsizetype fin, int& v) {
+        v = 0;
+        for (qsizetype i = debut; i < fin; ++i) {
+            const char16_t c = p[i].unicode();
+            if (c < u'0' || c > u'9')
+                return false;
+            v = v * 10 + (c - u'0');
+        }
+        return true;
+    };
+    int jour, mois, annee, heure, minute, seconde, ms = 0;
+    if (p[2] != u'/' || p[5] != u'/' || p[10] != u' ' || p[13] != u':' || p[16] != u':' ||
+        (n > 19 && p[19] != u':') || !nombre(0, 2, jour) || !nombre(3, 5, mois) || !nombre(6, 10, annee) ||
+        !nombre(11, 13, heure) || !nombre(14, 16, minute) || !nombre(17, 19, seconde) ||
+        (n > 19 && !nombre(20, n, ms)))
+        return std::nullopt;
+    const QDate d(annee, mois, jour);
+    const QTime h(heure, minute, seconde, ms);
     if (!d.isValid() || !h.isValid())
         return std::nullopt;
-    return QDateTime(d, h);
+    return Horodatage{d, h};
+}
+
+std::optional<QDateTime> Lire_Horodatage(const QString& t) {
+    const std::optional<Horodatage> h = Decomposer_Horodatage(t);
+    if (!h)
+        return std::nullopt;
+    return QDateTime(h->jour, h->heure);
 }
 
 qint64 Nouvel_ID(const QString& table) {

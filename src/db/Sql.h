@@ -34,3 +34,10 @@ QString Horodatage_DateHeure();
 // ("13/12/2026 13:08:50"); nothing for any other text. The milliseconds are written without
 // leading zeros: ":5" is 5 ms.
 std::optional<QDateTime> Lire_Horodatage(const QString& texte);
+// The same stamp as its day and its time of day, for a caller that needs no zone: building a
+// local QDateTime costs more than reading the text.
+struct Horodatage {
+    QDate jour;
+    QTime heure;
+};
+std::optional<Horodatage> Decomposer_Horodatage(const QString& texte);

@@ -6,6 +6,8 @@
 // clang-format off
 namespace Modeles_Historique {
 
+// The lines are grouped first and each group named after: naming every line before grouping
+// looked the article up once per line and grouped rows that carried its whole name.
 const QString Vente_Memo = QStringLiteral(
     "SELECT \n"
     "*\n"
@@ -15,22 +17,28 @@ const QString Vente_Memo = QStringLiteral(
     "\n"
     " FROM \n"
     "(SELECT \n"
-    "* , SUM(Quantite) AS Qte\n"
+    "VA_Table.Article_ID\n"
+    ",VA_Table.PU\n"
+    ",VA_Table.Prix_Achat\n"
+    ",(Select Concat(Designation ,' ',Marque,' ',Intitule) FROM  Article_Table WHERE VA_Table.Article_ID=Article_Table.Article_ID)AS Article\n"
+    ",VA_Table.Quantite\n"
+    ",VA_Table.Article_Parent_ID\n"
+    ",VA_Table.Packet_Quantite_Unitaire\n"
+    ",VA_Table.Qte\n"
     "FROM (\n"
     "SELECT\n"
     "VenteArticle_table.Article_ID\n"
     ",ventearticle_table.PU \n"
     ",ventearticle_table.Prix_Achat\n"
-    ",(Select Concat(Designation ,' ',Marque,' ',Intitule) FROM  Article_Table WHERE VenteArticle_Table.Article_ID=Article_Table.Article_ID)AS Article\n"
     ",ventearticle_table.Quantite\n"
     ",ventearticle_table.Article_Parent_ID \n"
     ",ventearticle_table.Packet_Quantite_Unitaire\n"
+    ",SUM(ventearticle_table.Quantite) AS Qte\n"
     "\n"
     "FROM VenteArticle_table\n"
     "WHERE VenteArticle_table.Vente_ID in(Select Vente_ID FROM Vente_Table WHERE ((DateDu_Exp) and (DateAu_Exp) and (UserID_Exp)))\n"
-    ") \n"
-    "AS VA_Table\n"
-    "GROUP BY Article_ID, PU, Prix_Achat)\n"
+    "GROUP BY Article_ID, PU, Prix_Achat) \n"
+    "AS VA_Table)\n"
     "AS AV_Table\n"
     "WHERE Qte is not null");
 const QString Retour_Memo = QStringLiteral(
@@ -248,16 +256,19 @@ const QString Exercice_Memo = QStringLiteral(
 
 namespace Modeles_Administration {
 
+// The sale's moment and the article's name by joins: one subquery per line each was half the
+// statement's time. The sales of the period drive the join, in the order they always did.
 const QString Vente_Memo = QStringLiteral(
     "SELECT\n"
-    " Article_ID\n"
-    ",Vente_ID\n"
-    ",PU \n"
-    ",(Select Concat(Designation ,' ',Marque,' ',Intitule) FROM  Article_Table WHERE VenteArticle_Table.Article_ID=Article_Table.Article_ID)AS Article\n"
-    ",(SELECT DateHeure FROM Vente_Table WHERE VenteArticle_Table.Vente_ID=Vente_Table.Vente_ID) AS DateHeure\n"
-    ",Quantite\n"
-    "FROM VenteArticle_table\n"
-    "WHERE VenteArticle_table.Vente_ID in(Select Vente_ID FROM Vente_Table WHERE ((DateDu_Exp) and (DateAu_Exp) and (UserID_Exp)))");
+    " VenteArticle_Table.Article_ID\n"
+    ",VenteArticle_Table.Vente_ID\n"
+    ",VenteArticle_Table.PU \n"
+    ",Concat(Article_Table.Designation ,' ',Article_Table.Marque,' ',Article_Table.Intitule) AS Article\n"
+    ",Vente_Table.DateHeure\n"
+    ",VenteArticle_Table.Quantite\n"
+    "FROM Vente_Table JOIN VenteArticle_table ON VenteArticle_table.Vente_ID=Vente_Table.Vente_ID\n"
+    "LEFT JOIN Article_Table ON VenteArticle_Table.Article_ID=Article_Table.Article_ID\n"
+    "WHERE ((DateDu_Exp) and (DateAu_Exp) and (UserID_Exp))");
 const QString Retour_Memo = QStringLiteral(
     "SELECT\n"
     " Article_ID\n"

@@ -228,16 +228,11 @@ void Inventaire::Publier_Capitaux() {
     capital_.charger_donnees(std::move(d));
 }
 
-void Inventaire::Actualiser_Article(qint64 article_id) {
-    const Donnees_Ptr lu =
-        Interroger_SQL(Requete_Inventaire + QStringLiteral(" WHERE Article_ID=%1").arg(article_id));
-    const auto suivi = [&] {
-        return liste_.entier(Article_ID) == article_id || liste_.localiser(Article_ID, article_id);
-    };
-    if (!lu || lu->nb_lignes() != 1 || !liste_.est_ouvert() || !suivi()) {
-        Recharger();
-        return;
-    }
+bool Inventaire::Remplacer_Ligne(const Donnees& lu, int ligne) {
+    const qint64 article_id = lu.entier(ligne, lu.indice_champ(Article_ID));
+    if (!liste_.est_ouvert() ||
+        !(liste_.entier(Article_ID) == article_id || liste_.localiser(Article_ID, article_id)))
+        return false;
     const auto valoriser = [&](double signe) {
         capitaux_.ajouter(liste_.reel(QStringLiteral("Prix_Achat")),
                           liste_.reel(QStringLiteral("Prix_Vente")),
@@ -245,20 +240,52 @@ void Inventaire::Actualiser_Article(qint64 article_id) {
                           liste_.reel(QStringLiteral("Quantite_Reelle")), signe);
     };
     valoriser(-1);
-    for (int c = 0; c < lu->nb_champs(); ++c) {
-        const QString& nom = lu->champ(c).nom;
-        const QVariant avant = liste_.valeur(nom), apres = lu->valeur(0, c);
+    for (int c = 0; c < lu.nb_champs(); ++c) {
+        const QString& nom = lu.champ(c).nom;
+        const QVariant avant = liste_.valeur(nom), apres = lu.valeur(ligne, c);
         if (avant.isNull() == apres.isNull() && (avant.isNull() || avant == apres))
             continue;
         liste_.definir_valeur(nom, apres);
         // The edit may move the row in the order; a row that leaves the list (it became a
         // packet meanwhile) is not followed: everything is read again.
-        if (liste_.entier(Article_ID) != article_id) {
+        if (liste_.entier(Article_ID) != article_id)
+            return false;
+    }
+    valoriser(1);
+    return true;
+}
+
+void Inventaire::Actualiser_Article(qint64 article_id) {
+    const Donnees_Ptr lu =
+        Interroger_SQL(Requete_Inventaire + QStringLiteral(" WHERE Article_ID=%1").arg(article_id));
+    if (!lu || lu->nb_lignes() != 1 || lu->entier(0, lu->indice_champ(Article_ID)) != article_id ||
+        !Remplacer_Ligne(*lu, 0)) {
+        Recharger();
+        return;
+    }
+    Publier_Capitaux();
+    if (sources_.vider_recherche)
+        sources_.vider_recherche();
+}
+
+void Inventaire::Actualiser_Comptes() {
+    // A close changes the stock of the counted articles alone (through the index of the counted
+    // flag): their rows read again and put in the list cost little beside the whole list read
+    // again, unless most of the catalogue was counted. The summary values the frozen and
+    // counted quantities, which a close leaves as they are; it is moved row by row all the same.
+    const Donnees_Ptr lu = Interroger_SQL(Requete_Inventaire + QStringLiteral(" WHERE Quantite_Modified=1"));
+    if (!lu || lu->nb_lignes() > Lignes_Max_Sans_Relecture || !liste_.est_ouvert()) {
+        Recharger();
+        return;
+    }
+    const qint64 courant = liste_.est_vide() ? 0 : liste_.entier(Article_ID);
+    for (int l = 0; l < lu->nb_lignes(); ++l)
+        if (!Remplacer_Ligne(*lu, l)) {
             Recharger();
             return;
         }
-    }
-    valoriser(1);
+    if (courant != 0)
+        liste_.localiser(Article_ID, courant);
     Publier_Capitaux();
     if (sources_.vider_recherche)
         sources_.vider_recherche();
@@ -277,8 +304,9 @@ QString Inventaire::Texte_Ligne() const {
 }
 
 bool Inventaire::Cloture_ButtonClick(Interlocuteur& interlocuteur) {
-    // Each of them reads the list and its summary again once, when the answer is yes; either
-    // way the flag ends as asked (changed here or on another workstation meanwhile).
+    // When the answer is yes, an opening reads the list and its summary again, a close reads
+    // back the counted rows; either way the flag ends as asked (changed here or on another
+    // workstation meanwhile, and then the whole list is read again).
     if (Inventaire_Est_Ouvert())
         return !Cloturer_Inventaire(interlocuteur);
     return Ouvrir_Inventaire(interlocuteur);
@@ -299,9 +327,12 @@ bool Inventaire::Cloturer_Inventaire(Interlocuteur& interlocuteur) {
                            "les nouvelles quantités\n\rVoulez vous vraiment clôturer "
                            "l'inventaire en cours?")))
         return false;
-    if (!Cloturer_Inventaire_Base())
+    if (!Cloturer_Inventaire_Base()) {
         interlocuteur.message(QStringLiteral("L'inventaire vient d'être clôturé sur un autre poste."));
-    Recharger();
+        Recharger();
+        return true;
+    }
+    Actualiser_Comptes();
     return true;
 }
 

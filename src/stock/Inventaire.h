@@ -72,6 +72,11 @@ public:
     // field emptied. Other workstations' counts show at the next reload. When the row cannot
     // be followed (gone, or no longer listed) the whole list is read again.
     void Actualiser_Article(qint64 article_id);
+    // After this workstation's close: the rows of the counted articles read again and put in
+    // the list as after a count; the whole list read again when they are too many for that
+    // (Lignes_Max_Sans_Relecture), or one of them cannot be followed.
+    void Actualiser_Comptes();
+    static constexpr int Lignes_Max_Sans_Relecture = 300;
     // A value of the summary as shown ("# ### ##0.00 DA"), "----" before the first computation.
     QString Texte_Capital(const QString& champ) const;
     // "Ligne 3 sur 250 enregistrements".
@@ -112,6 +117,10 @@ public:
     qint64 Article_Courant_ID() const;
 
 private:
+    // One row read again put in the list's row of the same article, the summary moved by its
+    // difference (not published). False when that row cannot be followed: the caller reads
+    // the whole list again.
+    bool Remplacer_Ligne(const Donnees& lu, int ligne);
     // The list's row of the article with this code (a packet's code: its parent's row).
     bool Aller_A_Code(const QString& champ, const QString& code);
 

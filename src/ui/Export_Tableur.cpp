@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstring>
 #include <locale.h>
+#include <map>
 #include <memory>
 #include <vector>
 #include <xlsxwriter.h>
@@ -155,7 +156,9 @@ constexpr double Marge_Cote = 0.5, Marge_Haut = 0.75, Marge_Bas = 0.75;
 QString Nom_Fichier_Export(const QString& quoi, const QDate& jour) {
     QString nom;
     for (const QChar c : quoi.simplified())
-        nom += c.isSpace() ? QChar(QLatin1Char('_')) : QStringLiteral("<>:\"/\\|?*").contains(c) ? QChar(QLatin1Char('-')) : c;
+        nom += c.isSpace()                                 ? QChar(QLatin1Char('_'))
+               : QStringLiteral("<>:\"/\\|?*").contains(c) ? QChar(QLatin1Char('-'))
+                                                           : c;
     if (nom.isEmpty())
         nom = QStringLiteral("Export");
     return nom + QLatin1Char('_') + jour.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".xlsx");
@@ -174,8 +177,9 @@ void Definir_Ouverture_Export(std::function<bool(const QString&)> ouvrir) {
 
 QString Chemin_Export(const Options_Export& options) {
     const QString dossier = options.dossier.isEmpty() ? Dossier_Documents() : options.dossier;
-    return QDir(dossier).filePath(options.nom_fichier.isEmpty() ? Nom_Fichier_Export(options.quoi, QDate::currentDate())
-                                                                : options.nom_fichier);
+    return QDir(dossier).filePath(options.nom_fichier.isEmpty()
+                                      ? Nom_Fichier_Export(options.quoi, QDate::currentDate())
+                                      : options.nom_fichier);
 }
 
 std::optional<QString> Verifier_Fichier_Export(const QString& chemin) {
@@ -244,9 +248,16 @@ std::optional<QString> Ecrire_Classeur(const QString& chemin, const Jeu_Resultat
         return QStringLiteral("La feuille du classeur ne peut pas être créée.");
     lxw_format* gras = workbook_add_format(classeur.get());
     format_set_bold(gras);
+    // One format per pattern: the library looks a format equal to an earlier one up again at
+    // every cell it is written with (a hash of the whole format), where it keeps the index of
+    // the first.
+    std::map<QByteArray, lxw_format*> formats;
     auto format_texte = [&](const QByteArray& motif) {
-        lxw_format* f = workbook_add_format(classeur.get());
-        format_set_num_format(f, motif.constData());
+        lxw_format*& f = formats[motif];
+        if (!f) {
+            f = workbook_add_format(classeur.get());
+            format_set_num_format(f, motif.constData());
+        }
         return f;
     };
     for (Colonne_Ecrite& e : ecrites) {
@@ -300,7 +311,8 @@ std::optional<QString> Ecrire_Classeur(const QString& chemin, const Jeu_Resultat
     format_set_font_size(format_titre, 13);
     const QByteArray texte_titre = titre.join(QStringLiteral(" — ")).toUtf8();
     if (colonnes.size() > 1)
-        worksheet_merge_range(feuille, 0, 0, 0, lxw_col_t(colonnes.size() - 1), texte_titre.constData(), format_titre);
+        worksheet_merge_range(feuille, 0, 0, 0, lxw_col_t(colonnes.size() - 1), texte_titre.constData(),
+                              format_titre);
     else
         worksheet_write_string(feuille, 0, 0, texte_titre.constData(), format_titre);
     for (int c = 0; c < int(colonnes.size()); ++c)
@@ -342,8 +354,8 @@ std::optional<QString> Ecrire_Classeur(const QString& chemin, const Jeu_Resultat
             case Type_Champ::Texte: {
                 const QString t = d.texte(ligne, e.champ);
                 // A "DateHeure" stamp kept as text is a moment: a date cell sorts and filters.
-                if (const std::optional<QDateTime> moment = Lire_Horodatage(t)) {
-                    lxw_datetime dt = date_tableur(moment->date(), moment->time());
+                if (const std::optional<Horodatage> moment = Decomposer_Horodatage(t)) {
+                    lxw_datetime dt = date_tableur(moment->jour, moment->heure);
                     erreur = worksheet_write_datetime(feuille, r, lxw_col_t(c), &dt, format_horodatage);
                 } else if (!t.isEmpty())
                     erreur = worksheet_write_string(feuille, r, lxw_col_t(c),

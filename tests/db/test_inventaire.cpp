@@ -214,6 +214,63 @@ TEST_F(Inventaires, ACountChangesItsRowAndTheSummaryAndTheCloseReadsEveryCountBa
     resume_juste("after the close");
 }
 
+// The close puts the counted rows back into the list it has, or reads the whole list again when
+// too many were counted: either way the list and its summary end as a window just opened shows
+// them, with counts typed elsewhere, sales made meanwhile and uncounted articles around them.
+TEST_F(Inventaires, AfterTheCloseTheListAndSummaryAreWhatAFreshWindowShows) {
+    for (const int comptes : {3, Inventaire::Lignes_Max_Sans_Relecture + 1}) {
+        SCOPED_TRACE(comptes);
+        base.executer("UPDATE informations_personnelles_table SET Inventaire_Ouvert=0");
+        base.executer("DELETE FROM Article_Table WHERE Article_ID>100");
+        base.executer(
+            QStringLiteral("INSERT INTO Article_Table (Article_ID, Designation, Marque, Quantite, "
+                           "Article_Parent_ID, Prix_Achat, Prix_Vente) SELECT 100+seq, "
+                           "CONCAT('ARTICLE ', seq), 'MARQUE', seq, 0, seq/4, seq/2 FROM seq_1_to_%1")
+                .arg(comptes + 20));
+        Inventaire fenetre;
+        fenetre.Ouvrir();
+        script.reponses = {true};
+        ASSERT_TRUE(fenetre.Cloture_ButtonClick(script));
+        fenetre.Liste().selectionner_index(QStringLiteral("QUANTITE_ASC"));
+        ASSERT_TRUE(fenetre.Liste().localiser("Article_ID", 2));
+        // Counted on another workstation, then sold; one uncounted article sold as well.
+        for (int i = 1; i <= comptes; ++i)
+            Enregistrer_Comptage(100 + i, (i * 7) % 11);
+        base.executer("UPDATE Article_Table SET Quantite=Quantite-3 WHERE Article_ID IN (101, 102)");
+        script.reponses = {true};
+        ASSERT_FALSE(fenetre.Cloture_ButtonClick(script));
+        EXPECT_EQ(fenetre.Liste().entier("Article_ID"), 2) << "the same article stays current";
+        EXPECT_EQ(champ(101, "Quantite"), 7 - 3);
+
+        // Rows of equal stock may come in any order: both lists are read by article.
+        Inventaire neuve;
+        neuve.Ouvrir();
+        neuve.Liste().selectionner_index(QStringLiteral("ARTICLE_ID_ASC"));
+        fenetre.Liste().selectionner_index(QStringLiteral("ARTICLE_ID_ASC"));
+        const auto lignes = [](const Jeu_Resultats& l) {
+            QStringList r;
+            for (int i = 0; i < l.nb_lignes(); ++i) {
+                QStringList champs;
+                for (const char* c : {"Article_ID", "Quantite", "Quantite_Theorique", "Quantite_Reelle",
+                                      "Quantite_Modified", "Ecart"})
+                    champs << l.texte(i, QLatin1String(c));
+                r << champs.join(QLatin1Char(' '));
+            }
+            return r;
+        };
+        const QStringList attendues = lignes(neuve.Liste());
+        const QStringList obtenues = lignes(fenetre.Liste());
+        EXPECT_EQ(obtenues.size(), attendues.size());
+        for (int i = 0; i < std::min(obtenues.size(), attendues.size()); ++i)
+            EXPECT_EQ(obtenues[i], attendues[i]) << "row " << i;
+        for (const char* c :
+             {"Capital_Theorique", "Capital_Reel", "PU_Theorique", "PU_Reel", "Ecart_Achat", "Ecart_Vente"})
+            EXPECT_NEAR(fenetre.Capital().reel(QLatin1String(c)), neuve.Capital().reel(QLatin1String(c)),
+                        1e-6)
+                << c;
+    }
+}
+
 TEST_F(Inventaires, NothingIsCountedWhileTheInventoryIsClosed) {
     inventaire.Ouvrir();
     ASSERT_TRUE(inventaire.Liste().localiser("Article_ID", 1));

@@ -1,5 +1,6 @@
-// The display patterns of amounts, quantities and numbers.
+// The display patterns of amounts, quantities and numbers; the stamps of "DateHeure" read back.
 #include "Formats.h"
+#include "Sql.h"
 
 #include <QDate>
 #include <QLocale>
@@ -92,4 +93,48 @@ TEST(Formats, TheSessionLocaleNeverChangesTheFormats) {
 TEST(Formats, ValuesThatAreNoNumberShowNoDigits) {
     EXPECT_EQ(Formater_Nombre(std::numeric_limits<double>::quiet_NaN(), "# ### ##0.00 DA", '.'), " DA");
     EXPECT_EQ(Formater_Nombre(std::numeric_limits<double>::infinity(), "# ### ##0.00", '.'), "");
+}
+
+// The stamps the program writes into "DateHeure" ("dd/MM/yyyy hh:mm:ss:z", milliseconds without
+// leading zeros), read back by the exports and the movements; any other text is no stamp.
+TEST(Formats, StampsAreReadBackAndOtherTextsAreNot) {
+    struct Cas_Horodatage {
+        const char* texte;
+        const char* attendu; // "yyyy-MM-dd hh:mm:ss.zzz", or empty for no stamp
+    };
+    const Cas_Horodatage cas[] = {
+        {"13/12/2026 13:08:50:5", "2026-12-13 13:08:50.005"},
+        {"13/12/2026 13:08:50:57", "2026-12-13 13:08:50.057"},
+        {"01/02/2024 00:00:00:999", "2024-02-01 00:00:00.999"},
+        {"29/02/2024 23:59:59", "2024-02-29 23:59:59.000"},
+        {"29/02/2023 10:00:00", ""}, // no such day
+        {"31/04/2024 10:00:00", ""},
+        {"13/12/2026 24:00:00", ""},
+        {"13/12/2026 13:60:00", ""},
+        {"13/12/2026 13:08:50:", ""},
+        {"13/12/2026 13:08:50:1000", ""},
+        {"13/12/2026 13:08:50.5", ""},
+        {"13-12-2026 13:08:50", ""},
+        {"13/12/2026T13:08:50", ""},
+        {"3/12/2026 13:08:50:5", ""},
+        {" 13/12/2026 13:08:50", ""},
+        {"13/12/2026 13:08:5a", ""},
+        {"+3/12/2026 13:08:50", ""},
+        {"EAU MINERALE IFRI 1L", ""},
+        {"", ""},
+    };
+    for (const Cas_Horodatage& c : cas) {
+        const QString texte = QString::fromUtf8(c.texte);
+        const std::optional<QDateTime> lu = Lire_Horodatage(texte);
+        const std::optional<Horodatage> champs = Decomposer_Horodatage(texte);
+        const QString attendu = QString::fromUtf8(c.attendu);
+        EXPECT_EQ(lu ? lu->toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")) : QString(), attendu)
+            << c.texte;
+        EXPECT_EQ(
+            champs
+                ? QDateTime(champs->jour, champs->heure).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"))
+                : QString(),
+            attendu)
+            << c.texte;
+    }
 }
