@@ -25,11 +25,14 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <map>
+#include <optional>
 #include <sys/resource.h>
 #include <vector>
 
@@ -160,6 +163,9 @@ int main(int argc, char** argv) {
                 QString::fromUtf8(ini.readAll()).section(QStringLiteral("Mot_De_Passe="), 1).trimmed();
         }
         Serie sauvegardes, restaurations, dumps;
+        // Each step of a restore, from its start to the next one's (the load runs beside the
+        // copy of the current state: "chargement" is what is left of it once that copy is done).
+        std::map<Sauvegardes::Etape, Serie> etapes;
         qint64 taille = 0;
         for (int i = 0; i < Passes; ++i) {
             mesurer_avec_cpu(dumps, RUSAGE_CHILDREN, [&] {
@@ -181,15 +187,32 @@ int main(int argc, char** argv) {
             });
             taille = QFileInfo(fichier).size();
             // Each restore keeps the current state first: that backup is part of what it costs.
-            mesurer_avec_cpu(restaurations, RUSAGE_CHILDREN,
-                             [&] { Sauvegardes::Restaurer(fichier, acces, dossier.path()); });
+            std::map<Sauvegardes::Etape, double> duree;
+            QElapsedTimer montre;
+            std::optional<Sauvegardes::Etape> en_cours;
+            const auto suivre = [&](Sauvegardes::Etape e) {
+                if (en_cours)
+                    duree[*en_cours] += double(montre.nsecsElapsed()) / 1e6;
+                en_cours = e;
+                montre.start();
+            };
+            mesurer_avec_cpu(restaurations, RUSAGE_CHILDREN, [&] {
+                Sauvegardes::Restaurer(fichier, acces, dossier.path(), suivre);
+                if (en_cours)
+                    duree[*en_cours] += double(montre.nsecsElapsed()) / 1e6;
+            });
+            for (const auto& [e, ms] : duree)
+                etapes[e].ajouter({ms, 0});
         }
         std::printf("  (fichier de sauvegarde : %.1f Mo)\n", taille / 1048576.0);
         resume.temps("mariadb-dump brut vers /dev/null", dumps.mediane());
         resume.rapport("Sauvegarde (dump, compression)", sauvegardes.mediane(),
                        rapport_median(sauvegardes.mur, dumps.mur), {}, 60000);
         resume.temps("Restauration (sauvegarde de l'état actuel, puis restauration)", restaurations.mediane(),
-                     60000);
+                     8000);
+        for (const auto& [e, serie] : etapes)
+            resume.valeur("  dont " + Sauvegardes::Nom_Etape(e).toStdString(),
+                          QString::number(serie.mediane().mur, 'f', 0).toStdString() + " ms");
     }
     Serveur_Test::instance().arreter();
     resume.imprimer("Fin de journée (CPU : ce programme pour le rapport, ses enfants pour les sauvegardes)");

@@ -12,11 +12,11 @@ debut=$(date +%s)
 # Each benchmark's table ends with the load average at its start and end; the machine's is
 # printed around each one too, so that a figure taken on a busy machine shows it.
 charge() { echo "    charge moyenne (1, 5, 15 min) : $(cut -d' ' -f1-3 /proc/loadavg)" | tee -a "$dossier/resume.txt"; }
-for b in bench_jeu_resultats bench_catalogue bench_inventaire bench_comptoir bench_historique bench_fin_de_journee bench_postes; do
+for b in bench_jeu_resultats bench_catalogue bench_inventaire bench_comptoir bench_historique bench_fin_de_journee bench_demarrage bench_postes; do
     echo "=== $b" | tee -a "$dossier/resume.txt"
     charge
     "build/bench/$b" > "$dossier/$b.txt" 2>&1
-    sed -n '/^Résumé\|^Fin de journée/,$p' "$dossier/$b.txt" | tee -a "$dossier/resume.txt"
+    sed -n '/^Résumé\|^Fin de journée\|^Démarrage et login/,$p' "$dossier/$b.txt" | tee -a "$dossier/resume.txt"
 done
 for b in bench_jeu_resultats bench_catalogue; do
     echo "=== $b, 300 000 articles" | tee -a "$dossier/resume.txt"

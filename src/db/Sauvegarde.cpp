@@ -126,17 +126,25 @@ function ajouter_cles() {
 }
 { if (index($0, "DEFINER=")) gsub(/DEFINER=`[^`]*`@`[^`]*`/, "") }
 /^\/\*!40000 DROP DATABASE |^CREATE DATABASE |^USE `/ { renommer() }
-# A trigger put back by an earlier restore names its database (the swap can only make it so):
-# sent to the side database like the rest, or it would be made over the live one.
-function vers_cible(mot,   q, i) {
-    q = mot " `" base "`."
-    i = index(tolower($0), tolower(q))
-    if (i) $0 = substr($0, 1, i - 1) mot " `" cible[base] "`." substr($0, i + length(q))
-}
 /^\/\*!50003 CREATE\*\/ .*TRIGGER / {
-    vers_cible("TRIGGER")
-    vers_cible(" ON")
-    t = $0
+    # A trigger put back by an earlier restore names its database (the swap can only make it
+    # so): sent to the side database like the rest, or it would be made over the live one. A
+    # file naming any other database is refused.
+    fin = index($0, " FOR EACH ROW")
+    tete = fin ? substr($0, 1, fin - 1) : $0
+    refaite = ""
+    while (match(tete, /`[^`]*`\.`/)) {
+        nom = tolower(substr(tete, RSTART + 1, RLENGTH - 4))
+        if (!(nom in cible)) {
+            print "base inattendue dans le fichier: " nom > "/dev/stderr"
+            refus = 1
+            exit 3
+        }
+        refaite = refaite substr(tete, 1, RSTART - 1) "`" cible[nom] "`.`"
+        tete = substr(tete, RSTART + RLENGTH)
+    }
+    t = refaite tete
+    $0 = t (fin ? substr($0, fin) : "")
     sub(/^.*TRIGGER +/, "", t)
     sub(/^`[^`]*`\./, "", t)
     sub(/ .*$/, "", t)

@@ -28,6 +28,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -212,6 +213,64 @@ TEST_F(Sauvegarde_Test, ARestoredShopHasEveryTableAsItWasSaved) {
     base.executer(QStringLiteral("INSERT INTO journal_actions_table (Action) VALUES ('gardé')"));
     EXPECT_ANY_THROW(base.executer(QStringLiteral("UPDATE journal_actions_table SET Action='effacé'")));
     EXPECT_TRUE(bases_restes().isEmpty());
+}
+
+// A backup of a shop restored before holds triggers that name their database: a file whose
+// trigger or statement names a database it does not declare is refused before anything reaches
+// that database.
+TEST_F(Sauvegarde_Test, AFileNamingAnotherDatabaseReachesNothing) {
+    Sauvegardes::Restaurer(Sauvegardes::Sauvegarder(dossier.path(), {base.nom()}, acces()), acces(),
+                           dossier.path());
+    const QString apres = Sauvegardes::Sauvegarder(dossier.path(), {base.nom()}, acces());
+    const QString declencheur = QStringLiteral("TRIGGER `%1`.`").arg(base.nom().toLower());
+    ASSERT_EQ(QProcess::execute(QStringLiteral("bash"),
+                                {QStringLiteral("-c"),
+                                 QStringLiteral("gzip -dc '%1' | grep -qF '%2'").arg(apres, declencheur)}),
+              0)
+        << "the triggers no longer name their database: this test shows nothing";
+    const auto avant = sommes(base);
+    const QString autre = base.nom().toLower() + QStringLiteral("_autre");
+    base.executer(QStringLiteral("CREATE DATABASE %1").arg(autre));
+    const auto supprimer = qScopeGuard([&] { base.executer(QStringLiteral("DROP DATABASE %1").arg(autre)); });
+    // The table the file's triggers are on, there too: a trigger sent there would be made.
+    base.executer(
+        QStringLiteral("CREATE TABLE %1.journal_actions_table LIKE journal_actions_table").arg(autre));
+    const struct {
+        QString nom, sed;
+    } cas[] = {
+        {QStringLiteral("declencheur.sql.gz"),
+         QStringLiteral("s/`%1`\\./`%2`./g").arg(base.nom().toLower(), autre)},
+        {QStringLiteral("use.sql.gz"),
+         QStringLiteral("0,/^USE `%1`/s//USE `%2`/").arg(base.nom().toLower(), autre)},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom.toStdString());
+        const QString faux = dossier.filePath(c.nom);
+        ASSERT_EQ(QProcess::execute(
+                      QStringLiteral("bash"),
+                      {QStringLiteral("-c"),
+                       QStringLiteral("gzip -dc '%1' | sed '%2' | gzip -c > '%3'").arg(apres, c.sed, faux)}),
+                  0);
+        try {
+            Sauvegardes::Restaurer(faux, acces(), dossier.path());
+            ADD_FAILURE() << "a file naming another database was loaded";
+        } catch (const Erreur_Sauvegarde& e) {
+            EXPECT_TRUE(
+                e.texte().contains(QStringLiteral("le fichier contient une base qu'il ne déclare pas")))
+                << e.texte().toStdString();
+        }
+        EXPECT_EQ(ecarts(sommes(base), avant), QStringList());
+        EXPECT_EQ(base.entier(QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE "
+                                             "TABLE_SCHEMA='%1'")
+                                  .arg(autre)),
+                  1);
+        EXPECT_EQ(base.entier(QStringLiteral("SELECT COUNT(*) FROM information_schema.TRIGGERS WHERE "
+                                             "TRIGGER_SCHEMA='%1'")
+                                  .arg(autre)),
+                  0);
+        EXPECT_TRUE(compte_ouvert());
+        EXPECT_TRUE(bases_restes().isEmpty());
+    }
 }
 
 // Whatever step fails, and however the swap itself fails on the server, the shop is left as it
