@@ -67,8 +67,14 @@ Enregistrement_En_Cours::enregistrer_avec_resultat(const QByteArray& contenu,
     std::future<void> garde;
     if (!genre_.isEmpty())
         garde = std::async(std::launch::async, [&doute] { Garder_Doute(doute); });
-    const auto sur_le_disque = [&garde] {
-        if (garde.valid())
+    // Before the COMMIT the write's own failure is taken (get), so that it rolls the save back
+    // rather than vanish with the thread; once an error is on its way, only waited for.
+    const auto sur_le_disque = [&garde](bool avant_commit = false) {
+        if (!garde.valid())
+            return;
+        if (avant_commit)
+            garde.get();
+        else
             garde.wait();
     };
     // The outcome stays unknown past this attempt: the doubt needs a file of its own.
@@ -81,7 +87,7 @@ Enregistrement_En_Cours::enregistrer_avec_resultat(const QByteArray& contenu,
         issue = Enregistrer_Une_Fois(jeton_, [&] {
             QVariant r = ecrire();
             resultat_ = std::move(r);
-            sur_le_disque();
+            sur_le_disque(true);
         });
     } catch (const Erreur_BDD& e) {
         sur_le_disque();
@@ -92,7 +98,9 @@ Enregistrement_En_Cours::enregistrer_avec_resultat(const QByteArray& contenu,
             prolonger();
         throw;
     } catch (...) {
-        // Not the server's refusal: the outcome stays in doubt, kept on disk and passed on.
+        // Not the server's refusal (the link, the till's disk, memory): whether the COMMIT went
+        // through is unknown, so the doubt is kept on disk; the error goes on to the caller to
+        // be shown, and the next start settles the save.
         sur_le_disque();
         prolonger();
         throw;
